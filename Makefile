@@ -1,0 +1,38 @@
+# Wrappers around CMake presets. `make run` plays the game, `make test` runs every test.
+PRESET ?= default
+BUILD := build/$(PRESET)
+JOBS ?= $(shell nproc)
+
+.PHONY: all bootstrap configure build run test demo asan-test bench format clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+configure: bootstrap
+	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@scripts/run-game $(BUILD)
+
+demo: build
+	@scripts/run-game $(BUILD) --demo
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+asan-test:
+	@$(MAKE) test PRESET=asan
+
+bench: build
+	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -executable | sort); do echo "== $$b"; $$b; done
+
+format:
+	@find engine src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf build

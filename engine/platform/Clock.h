@@ -1,0 +1,39 @@
+#pragma once
+// Wall-clock time for the game: "now" in epoch seconds and local midnights. Tests set a fixed clock.
+#include <cstdint>
+#include <memory>
+
+namespace eng {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Seconds since the epoch.
+    virtual int64_t now() const = 0;
+    // The local midnight that begins the day holding `epochSeconds` (local time zone, DST aware).
+    virtual int64_t localMidnight(int64_t epochSeconds) const;
+
+    // The clock in use; the system clock unless a test installed another.
+    static Clock& get();
+    // Installs a clock (nullptr restores the system clock).
+    static void set(std::shared_ptr<Clock> clock);
+};
+
+class SystemClock : public Clock {
+public:
+    int64_t now() const override;
+};
+
+// A clock that stands still until moved.
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(int64_t t) : t_(t) {}
+    int64_t now() const override { return t_; }
+    void setNow(int64_t t) { t_ = t; }
+    void advance(int64_t seconds) { t_ += seconds; }
+
+private:
+    int64_t t_;
+};
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+// File access: search paths, reading files, property lists, the writable directory.
+#include <string>
+#include <vector>
+
+#include "engine/base/Value.h"
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    // Forgets search paths and the writable directory setting (tests start clean).
+    static void destroyInstance();
+
+    // Relative names are looked up in each search path in order, then as given.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // The first existing file for `filename`; "" when none exists. Absolute names are kept as they are.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+    bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+
+    // Whole file contents; "" (and a log line) when it cannot be read. Files above `maxBytes` are refused.
+    std::string getStringFromFile(const std::string& filename, size_t maxBytes = kDefaultMaxBytes) const;
+    std::vector<unsigned char> getDataFromFile(const std::string& filename,
+                                               size_t maxBytes = kDefaultMaxBytes) const;
+    // The top-level dictionary of an XML property list; empty (and a log line) when malformed.
+    ValueMap getValueMapFromFile(const std::string& filename) const;
+    // Parses property-list text already in memory.
+    static ValueMap parsePlistDictionary(const std::string& text, const std::string& nameForLog);
+
+    // Where saves live, ending in '/': the setting, else $REEFSHOT_DATA_DIR, else
+    // $XDG_DATA_HOME/reefshot, else ~/.local/share/reefshot. Created on first use.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+
+    // Writes through a temporary file in the same directory, flushed and synced, renamed over the old
+    // file, then the directory synced. On failure the old file is untouched and false is returned.
+    bool writeDataAtomically(const std::string& data, const std::string& fullPath) const;
+    bool removeFile(const std::string& fullPath) const;
+
+    static constexpr size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
+
+private:
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace eng
