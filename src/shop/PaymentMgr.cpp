@@ -43,7 +43,7 @@ void PaymentMgr::internalPay(PayMode mode, int itemId, int amount) {
     }
     std::string code;
     int price = 0;
-    if (row->category == eCATEGORYITEM_COIN) {
+    if (row->category == CATEGORY_COINS) {
         int level = UserDataMgr::GetInstance()->getLevel();
         int m = level <= 0 ? 10 : (level < 20 ? 50 : 500);
         if (!pay.getPayData(1, itemId, code, price)) return;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <fstream>
-#include <list>
+#include <vector>
 
 #include "support/GameTestEnv.h"
 #include "support/LogCapture.h"
@@ -16,7 +16,7 @@ protected:
     // Puts the player at a level with that level's cannon list, as the fishing scene would.
     void AtLevel(int level) {
         UserDataMgr::GetInstance()->setLevel(level);
-        std::list<int> cannons;
+        std::vector<int> cannons;
         DataDefine::GetInstance()->setCannonRange(level, cannons);
     }
     void WriteSave(const std::string& json) {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <list>
+#include <vector>
 
 #include "app/Observer.h"
 #include "support/GameTestEnv.h"
@@ -25,7 +25,7 @@ public:
         if (name != "UserDataMgr" || event != 0) return;
         ++levelUps;
         int level = UserDataMgr::GetInstance()->getLevel();
-        std::list<int> bets, cannons;
+        std::vector<int> bets, cannons;
         DataDefine::GetInstance()->setBetRange(level, location_, bets);
         DataDefine::GetInstance()->setCannonRange(level, cannons);
     }
