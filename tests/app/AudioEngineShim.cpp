@@ -1,5 +1,5 @@
-// Stand-in for the engine's backend selection until engine/audio/AudioEngine.cpp reaches this branch:
-// remove this file then (the engine's own definitions take over; the tests install FakeAudioEngine).
+// Stand-in for the engine's backend selection until engine/audio/AudioEngine.cpp reaches this branch.
+// The definitions are weak, so the engine's own win as soon as they are linked; remove this file then.
 #include <memory>
 
 #include "FakeAudioEngine.h"
@@ -11,11 +11,11 @@ std::unique_ptr<AudioEngine>& slot() {
     return instance;
 }
 }  // namespace
-AudioEngine* AudioEngine::getInstance() {
+[[gnu::weak]] AudioEngine* AudioEngine::getInstance() {
     if (!slot()) slot() = std::make_unique<FakeAudioEngine>();
     return slot().get();
 }
-void AudioEngine::setInstance(std::unique_ptr<AudioEngine> engine) {
+[[gnu::weak]] void AudioEngine::setInstance(std::unique_ptr<AudioEngine> engine) {
     slot().reset();
     slot() = engine ? std::move(engine) : std::make_unique<FakeAudioEngine>();
 }
