@@ -18,6 +18,32 @@ const char* kNoSceneLine =
     "PaymentMgr's _nowScene is Null,did u forget calling 'SetPayFinishScene' function in current 'Scene' ?";
 }  // namespace
 
+std::string PaymentMgr::FormatCoinName(const std::string& format, int coins) {
+    // The text comes from an asset, so it is never handed to printf: "%d" takes the coins, "%%" is a
+    // percent sign, and any other conversion stays as it stands.
+    std::string out;
+    bool used = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            char next = format[i + 1];
+            if (next == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (next == 'd' && !used) {
+                out += std::to_string(coins);
+                used = true;
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    if (out.size() > kMaxNameBytes) out.resize(kMaxNameBytes);
+    return out;
+}
+
 bool PaymentMgr::init() {
     SetName("PaymentMgr");
     return true;
@@ -58,13 +84,8 @@ void PaymentMgr::internalPay(PayMode mode, int itemId, int amount) {
         eng::log("index  = %s", product.nameKey.c_str());
         std::string format = DataDefine::GetInstance()->getString(product.nameKey);
         eng::log("temp = %s", format.c_str());
-        char name[200];
-        // The string table's format takes exactly one integer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        std::snprintf(name, sizeof name, format.c_str(), coins);
-#pragma GCC diagnostic pop
-        eng::log("name  = %s", name);
+        std::string name = FormatCoinName(format, coins);
+        eng::log("name  = %s", name.c_str());
         StartPay(mode, coins, itemId, name, code, price);
     } else {
         if (!pay.getPayData(2, itemId, code, price)) return;

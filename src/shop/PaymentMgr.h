@@ -34,6 +34,11 @@ public:
     // A purchase result from the activity. Returns true when it answered an open purchase and reached a scene.
     bool PayFinish(const std::string& text);
 
+    // The coin pack's display name: the string table's text with its one integer filled in.
+    static std::string FormatCoinName(const std::string& format, int coins);
+    // Names are cut to what a 200-byte buffer holds.
+    static constexpr size_t kMaxNameBytes = 199;
+
     struct Purchase {
         int payMode, itemId, amount, price;
     };

@@ -34,6 +34,7 @@ protected:
                 ("reefshot-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name()))
                    .string();
         std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
         eng::FileUtils::getInstance()->setWritablePath(dir_);
         eng::FileUtils::getInstance()->setSearchPaths({REEFSHOT_SOURCE_ASSET_DIR, REEFSHOT_BUILD_ASSET_DIR});
         srand48(12345);
