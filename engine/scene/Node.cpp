@@ -417,6 +417,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    KeepAlive keep(this);  // the actions may hold the last reference
     stopAllActions();
     unscheduleAllCallbacks();
     eventDispatcher_->removeEventListenersForTarget(this);
@@ -490,10 +491,24 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAction(Action* action) { actionManager_->removeAction(action); }
-void Node::stopAllActions() { actionManager_->removeAllActionsFromTarget(this); }
-void Node::stopActionByTag(int tag) { actionManager_->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { actionManager_->removeAllActionsByTag(tag, this); }
+// A running action holds its target: stopping the last one may drop the last reference to this node, so the
+// node is kept until the call returns.
+void Node::stopAction(Action* action) {
+    KeepAlive keep(this);
+    actionManager_->removeAction(action);
+}
+void Node::stopAllActions() {
+    KeepAlive keep(this);
+    actionManager_->removeAllActionsFromTarget(this);
+}
+void Node::stopActionByTag(int tag) {
+    KeepAlive keep(this);
+    actionManager_->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    KeepAlive keep(this);
+    actionManager_->removeAllActionsByTag(tag, this);
+}
 Action* Node::getActionByTag(int tag) const { return actionManager_->getActionByTag(tag, const_cast<Node*>(this)); }
 size_t Node::getNumberOfRunningActions() const {
     return actionManager_->getNumberOfRunningActionsInTarget(const_cast<Node*>(this));
@@ -519,7 +534,7 @@ void Node::setActionManager(ActionManager* manager) {
         return;
     }
     if (manager == actionManager_.get()) return;
-    RefPtr<Node> keep(getReferenceCount() > 0 ? this : nullptr);
+    KeepAlive keep(this);
     actionManager_->removeAllActionsFromTarget(this);
     actionManager_ = manager;
 }
