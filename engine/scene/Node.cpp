@@ -425,12 +425,14 @@ void Node::cleanup() {
 }
 
 void Node::pause() {
+    paused_ = true;
     scheduler_->pauseTarget(this);
     actionManager_->pauseTarget(this);
     eventDispatcher_->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
+    paused_ = false;
     scheduler_->resumeTarget(this);
     actionManager_->resumeTarget(this);
     eventDispatcher_->resumeEventListenersForTarget(this);
@@ -456,7 +458,7 @@ void Node::schedule(ScheduleCallback callback, float interval, unsigned repeat, 
             KeepAlive keep(this);
             cb(dt);
         },
-        this, interval, repeat, delay, !running_, key);
+        this, interval, repeat, delay, !running_ || paused_, key);
 }
 
 void Node::scheduleOnce(ScheduleCallback callback, float delay, const std::string& key) {
@@ -470,7 +472,7 @@ void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); 
 bool Node::isScheduled(const std::string& key) const { return scheduler_->isScheduled(key, const_cast<Node*>(this)); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler_->scheduleUpdate(this, priority, !running_, [this](float dt) {
+    scheduler_->scheduleUpdate(this, priority, !running_ || paused_, [this](float dt) {
         KeepAlive keep(this);
         update(dt);
     });
@@ -487,7 +489,7 @@ Action* Node::runAction(Action* action) {
         log("Node::runAction: action is null");
         return nullptr;
     }
-    actionManager_->addAction(action, this, !running_);
+    actionManager_->addAction(action, this, !running_ || paused_);
     return action;
 }
 
@@ -523,7 +525,7 @@ void Node::setScheduler(Scheduler* scheduler) {
     scheduler_->unscheduleAllForTarget(this);
     scheduler_->resumeTarget(this);
     scheduler_ = scheduler;
-    if (!running_) scheduler_->pauseTarget(this);
+    if (!running_ || paused_) scheduler_->pauseTarget(this);
 }
 
 Scheduler* Node::getScheduler() const { return scheduler_.get(); }

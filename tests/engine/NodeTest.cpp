@@ -289,7 +289,7 @@ TEST_F(NodeTest, LookupByTagAndName) {
     auto a = Node::create();
     auto b = Node::create();
     p->addChild(a, 0, 5);
-    p->addChild(b, 0, std::string("bee"));
+    p->addChild(b, 0, "bee");
     EXPECT_EQ(p->getChildByTag(5), a.get());
     EXPECT_EQ(p->getChildByName("bee"), b.get());
     EXPECT_EQ(p->getChildByTag(6), nullptr);
@@ -437,4 +437,33 @@ TEST_F(NodeTest, OwnSchedulerAtTimeScaleZeroStopsJustThatNode) {
     clock->setTimeScale(1);
     for (int i = 0; i < 60; ++i) Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_EQ(ticks, 10);
+}
+
+TEST_F(NodeTest, WorkStartedOnAPausedNodeWaitsForResume) {
+    auto scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    auto n = Node::create();
+    scene->addChild(n);
+    n->pause();
+    int fired = 0, heard = 0;
+    n->schedule([&](float) { ++fired; }, "t");
+    struct Nudge : ActionInstant {
+        int* count;
+        void update(float) override { ++*count; }
+    };
+    RefPtr<Nudge> nudge(new Nudge());
+    nudge->count = &fired;
+    n->runAction(nudge);
+    auto l = EventListenerKeyboard::create();
+    l->onKeyPressed = [&](EventKeyboard::KeyCode, Event*) { ++heard; };
+    n->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+    Director::getInstance()->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
+    Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(heard, 0);
+    n->resume();
+    Director::getInstance()->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
+    Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(heard, 1);
 }
