@@ -4,6 +4,7 @@
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstants.h"
 #include "engine/action/ActionManager.h"
+#include "engine/action/Animate.h"
 #include "engine/action/BezierActions.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/FadeActions.h"
