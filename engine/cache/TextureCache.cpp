@@ -1,5 +1,7 @@
 #include "engine/cache/TextureCache.h"
 
+#include <filesystem>
+
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -35,7 +37,9 @@ TextureCache::~TextureCache() {
 }
 
 std::string TextureCache::keyFor(const std::string& path) const {
-    return FileUtils::getInstance()->fullPathForFilename(path);
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    // One key per file however it was named ("image/../image/a.png", "./a.png").
+    return full.empty() ? full : std::filesystem::path(full).lexically_normal().string();
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
