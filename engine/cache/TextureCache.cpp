@@ -47,6 +47,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         log("TextureCache: empty image path");
         return nullptr;
     }
+    auto added = textures_.find(path);  // a texture added under this very name
+    if (added != textures_.end()) return added->second.get();
     std::string key = keyFor(path);
     if (key.empty()) {
         log("TextureCache: image %s not found", path.c_str());

@@ -166,3 +166,10 @@ TEST_F(TextureCacheTest, OneTexturePerFileHoweverItIsNamed) {
     EXPECT_EQ(c->addImage("./image/a.png"), t);
     EXPECT_EQ(c->getTextureCount(), 1u);
 }
+
+TEST_F(TextureCacheTest, TexturesAddedUnderANameAreFoundByIt) {
+    RefPtr<Texture2D> t = Texture2D::createWithPixels(1, 1, {1, 2, 3, 4}, true);
+    TextureCache::getInstance()->addTexture(t.get(), "generated:dot");
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("generated:dot"), t.get());
+    EXPECT_EQ(TextureCache::getInstance()->addImage("generated:dot"), t.get());
+}
