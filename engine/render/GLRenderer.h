@@ -44,6 +44,8 @@ public:
     int getDrawCalls() const override { return drawCalls_; }
     int getTriangleCount() const override { return triangles_; }
 
+    // Waits until the GPU has finished the frame (benchmarks).
+    void finish() { gl_.Finish(); }
     const char* glVersion() const;
     const char* glRendererName() const;
     bool isGLES() const { return gles_; }
