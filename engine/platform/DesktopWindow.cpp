@@ -69,14 +69,17 @@ std::unique_ptr<DesktopWindow> DesktopWindow::create(const WindowOptions& option
 
 std::unique_ptr<DesktopWindow> DesktopWindow::createOffscreen(int width, int height) {
     // Only when the caller named no driver: an explicit SDL_VIDEODRIVER (x11 under xvfb) wins.
-    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const bool pick = !std::getenv("SDL_VIDEODRIVER");
+    if (pick) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     WindowOptions o;
     o.width = width;
     o.height = height;
     o.resizable = false;
     o.hidden = true;
     o.vsync = false;
-    return create(o);
+    std::unique_ptr<DesktopWindow> w = create(o);
+    if (pick) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a later real window picks the display's driver
+    return w;
 }
 
 DesktopWindow::~DesktopWindow() {
@@ -94,6 +97,10 @@ void DesktopWindow::updateViewport() {
     drawableSize(pw, ph);
     if (pw <= 0 || ph <= 0) return;  // minimised
     renderer_->setViewport(pw, ph, GLRenderer::fixedHeightVisibleSize(pw, ph, designHeight_));
+}
+
+void DesktopWindow::makeCurrent() {
+    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
 }
 
 void DesktopWindow::present() { SDL_GL_SwapWindow(window_); }

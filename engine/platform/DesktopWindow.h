@@ -39,6 +39,8 @@ public:
     Size visibleSize() const { return renderer_->getVisibleSize(); }
     // Follows a new window size: viewport and visible design size.
     void updateViewport();
+    // Makes this window's GL context the current one (several windows may live in one process).
+    void makeCurrent();
     // Shows the finished frame (swaps buffers).
     void present();
     void setFullscreen(bool on);

@@ -31,6 +31,7 @@ protected:
     }
     void SetUp() override {
         if (!window_) GTEST_SKIP() << "no GL context (SDL offscreen driver unavailable)";
+        window_->makeCurrent();
         r_ = window_->renderer();
         r_->setBatching(true);
         r_->setTime(0);
