@@ -109,7 +109,8 @@ GLProgram* GLProgramCache::programFor(ShaderProgram* record) {
     p.mvp = loc(uniforms::kMVPMatrix);
     p.texture = loc(uniforms::kTexture);
     p.time = loc(uniforms::kTime);
-    p.alphaThreshold = loc(uniforms::kAlphaThreshold);
+    p.alphaThreshold = loc(uniforms::kAlphaValue);
+    if (auto u = p.uniforms.find(uniforms::kTime); u != p.uniforms.end()) p.timeIsVec4 = u->second.type == gl::kFloatVec4;
     return &p;
 }
 

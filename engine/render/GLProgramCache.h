@@ -14,6 +14,7 @@ struct GLProgram {
     RefPtr<ShaderProgram> record;
     gl::GLuint id = 0;
     gl::GLint mvp = -1, texture = -1, time = -1, alphaThreshold = -1;
+    bool timeIsVec4 = false;
     struct Uniform {
         gl::GLint location = -1;
         gl::GLenum type = 0;

@@ -206,7 +206,14 @@ void GLRenderer::setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape)
     if (p.builtinsFrame != frame_) {
         if (p.mvp >= 0) gl_.UniformMatrix4fv(p.mvp, 1, 0, mvp_);
         if (p.texture >= 0) gl_.Uniform1i(p.texture, 0);
-        if (p.time >= 0) gl_.Uniform1f(p.time, time_);
+        if (p.time >= 0) {
+            if (p.timeIsVec4) {
+                const float t[4] = {time_ / 10, time_, time_ * 2, time_ * 4};
+                gl_.Uniform4fv(p.time, 1, t);
+            } else {
+                gl_.Uniform1f(p.time, time_);
+            }
+        }
         p.builtinsFrame = frame_;
     }
     if (stencilShape && p.alphaThreshold >= 0) {

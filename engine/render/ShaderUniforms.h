@@ -13,9 +13,11 @@
 // Uniforms the renderer sets when a program declares them:
 //   u_MVPMatrix       mat4       design units -> clip space (vertices arrive already in world space)
 //   u_texture         sampler2D  texture unit 0: the command's texture, or 1x1 white when untextured
-//   u_time            float      seconds of the renderer's clock (GLRenderer::setTime)
-//   u_alphaThreshold  float      built-in clipping program only: fragments with alpha at or below it
-//                                are discarded while a stencil shape is written
+//   u_time            float      seconds of the renderer's clock (GLRenderer::setTime); declared as a
+//                     or vec4    vec4 it holds (t / 10, t, 2t, 4t)
+//   u_alphaValue      float      while a clipping node writes its stencil shape: fragments with alpha
+//                                at or below it are discarded (the shape is drawn with the built-in
+//                                alpha-test program, whatever program its node has)
 // Any other uniform comes from TrianglesCommand::uniforms by name: 1 to 4 floats (float .. vec4),
 // 16 floats for a mat4, or one value for an int / sampler uniform.
 //
@@ -27,7 +29,7 @@ namespace eng::uniforms {
 inline constexpr const char* kMVPMatrix = "u_MVPMatrix";
 inline constexpr const char* kTexture = "u_texture";
 inline constexpr const char* kTime = "u_time";
-inline constexpr const char* kAlphaThreshold = "u_alphaThreshold";
+inline constexpr const char* kAlphaValue = "u_alphaValue";
 
 inline constexpr const char* kAttribPosition = "a_position";
 inline constexpr const char* kAttribColor = "a_color";

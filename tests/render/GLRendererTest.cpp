@@ -313,6 +313,17 @@ void main() { gl_FragColor = vec4(u_time, u_tint.g, a_time, 1.0); }
     EXPECT_EQ(r_->getDrawCalls(), 2);
 }
 
+TEST_F(GLRendererTest, TimeAsVec4HoldsItsMultiples) {
+    const char* vs = "attribute vec4 a_position; uniform mat4 u_MVPMatrix; void main() { gl_Position = u_MVPMatrix * a_position; }";
+    const char* fs = "uniform vec4 u_time; void main() { gl_FragColor = vec4(u_time.x, u_time.y, u_time.z / 4.0, 1.0); }";
+    RefPtr<ShaderProgram> p = ShaderProgram::createWithSources("time4", vs, fs);
+    r_->setTime(0.5f);
+    r_->beginFrame(Color4F(0, 0, 0, 1));
+    addRect(0, 0, 100, 100, Color4B(), nullptr, 0, BlendFunc::DISABLE, p);
+    r_->endFrame();
+    expectNear(at(50, 50), 13, 128, 64, 3);
+}
+
 TEST_F(GLRendererTest, ProgramThatDoesNotCompileIsLoggedAndDrawsPlain) {
     LogCapture logs;
     RefPtr<ShaderProgram> bad = ShaderProgram::createWithSources("broken", "void main() { oops }", "void main() {}");

@@ -43,10 +43,10 @@ precision mediump float;
 varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 uniform sampler2D u_texture;
-uniform float u_alphaThreshold;
+uniform float u_alphaValue;
 void main() {
     vec4 c = v_color * texture2D(u_texture, v_texCoord);
-    if (c.a <= u_alphaThreshold) discard;
+    if (c.a <= u_alphaValue) discard;
     gl_FragColor = c;
 }
 )";
