@@ -35,11 +35,14 @@ Canvas stripBg() { return panelFrame(60, 36, 12, {1.0, 0.90, 0.55}, {0.95, 0.70,
 
 // ------------------------------------------------------------------ text pictures
 
-Canvas titleBanner(const std::string& text) {
-    const double size = 34;
+// A red ribbon with the title in gold; fixedWidth > 0 gives an exact width (the layout files name sizes).
+Canvas titleBanner(const std::string& text, int fixedWidth = 0) {
+    double size = 34;
     Canvas probe(4, 4);
-    const double tw = textWidth(probe.cr(), text, size);
-    const int w = static_cast<int>(tw + 110), h = 72;
+    double tw = textWidth(probe.cr(), text, size);
+    if (fixedWidth > 0)
+        while (size > 12 && tw > fixedWidth - 110) tw = textWidth(probe.cr(), text, --size);
+    const int w = fixedWidth > 0 ? fixedWidth : static_cast<int>(tw + 110), h = 72;
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     // Ribbon tails behind, folded down.
@@ -67,6 +70,17 @@ Canvas titleBanner(const std::string& text) {
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     glossText(c, text, w / 2.0, (h - 14) / 2.0 + 8, size, kGoldLight, kGold, kBrown, 4);
+    return c;
+}
+
+// Text of one look centred in a picture of an exact size, shrunk until it fits.
+Canvas fitText(const std::string& text, double size, int w, int h, bool gold) {
+    Canvas probe(4, 4);
+    while (size > 10 && textWidth(probe.cr(), text, size) + size * 0.3 > w) size -= 1;
+    Canvas label = gold ? goldText(text, size) : whiteText(text, size);
+    Canvas c(w, h);
+    cairo_set_source_surface(c.cr(), label.surface(), (w - label.width()) / 2.0, (h - label.height()) / 2.0);
+    cairo_paint(c.cr());
     return c;
 }
 
@@ -977,17 +991,18 @@ ASSETGEN_GENERATOR(uiGameSheet, ctx) {
 // Pictures of the layout files (gift and leave dialogs).
 ASSETGEN_GENERATOR(uiDialogSheet, ctx) {
     SheetBuilder s("image/common_ui1.plist", "image/common_ui1.png");
-    s.add("dialog_title_quit.png", titleBanner("Leave the game?"));
-    s.add("dialog_text_quit.png", whiteText("Take today's gift before you go!", 22));
+    // Sizes here are fixed: the layout files give every node its picture's size.
+    s.add("dialog_title_quit.png", titleBanner("Leave the game?", 420));
+    s.add("dialog_text_quit.png", fitText("Take today's gift before you go!", 24, 520, 40, false));
     s.add("dialog_btn_quit.png", glossyButton(170, 64, kRed, "Quit", 28));
     s.add("dialog_btn_stay.png", glossyButton(170, 64, kBlue, "Stay", 28));
     s.add("dialog_btn_get.png", glossyButton(170, 64, kGreen, "Get it!", 28));
     s.add("dialog_btn_buy.png", glossyButton(170, 64, kGreen, "Buy", 28));
-    s.add("dialog_title_best.png", titleBanner("Starter Pack"));
-    s.add("dialog_text_best.png", whiteText("2,500 coins for new captains", 24));
-    s.add("dialog_price_best.png", goldText("Special price!", 30));
-    s.add("dialog_title_item.png", titleBanner("Weapon offer"));
-    s.add("dialog_text_item.png", whiteText("Use it right away on big fish!", 22));
+    s.add("dialog_title_best.png", titleBanner("Starter Pack", 420));
+    s.add("dialog_text_best.png", fitText("2,500 coins for new captains", 24, 340, 40, false));
+    s.add("dialog_price_best.png", fitText("Special price!", 32, 300, 48, true));
+    s.add("dialog_title_item.png", titleBanner("Weapon offer", 420));
+    s.add("dialog_text_item.png", fitText("Use it right away on big fish!", 24, 460, 40, false));
     s.add("dialog_gift_row.png", insetBg());
     if (!s.write(ctx)) ctx.fail("image/common_ui1.plist");
 }
@@ -997,9 +1012,9 @@ Canvas vipPanel() { return panelFrame(96, 96, 26, {0.55, 0.25, 0.85}, {0.25, 0.0
 ASSETGEN_GENERATOR(uiVipSheet, ctx) {
     SheetBuilder s("NewUi_vip/VIP0.plist", "NewUi_vip/VIP0.png");
     s.add("vip_bg.png", vipPanel());
-    s.add("vip_title.png", titleBanner("VIP Gift"));
+    s.add("vip_title.png", titleBanner("VIP Gift", 420));
     s.add("vip_crown.png", vipIcon(false));
-    s.add("vip_text.png", whiteText("Coins and a Thunder Chain, once a day", 22));
+    s.add("vip_text.png", fitText("Coins and a Thunder Chain, once a day", 24, 520, 40, false));
     s.add("vip_get.png", glossyButton(200, 70, kOrange, "Get it now", 28));
     if (!s.write(ctx)) ctx.fail("NewUi_vip/VIP0.plist");
 }
