@@ -892,6 +892,7 @@ ASSETGEN_GENERATOR(uiCommonSheet, ctx) {
     s.add("card_2.png", weaponCard(Weapon::Sword, false));
     s.add("card_3.png", weaponCard(Weapon::Thunder, false));
     s.add("moneyHD_005.png", coinPileIcon());
+    s.add("fixme_SpriteName.png", coinPileIcon());  // the item catalogue's placeholder picture
     s.add("progress_bg.png", progressBg());
     s.add("progress_bar.png", progressBar());
     // The location screen.
