@@ -1,0 +1,145 @@
+#include "app/AppDelegate.h"
+
+#include <cstdlib>
+
+#include "app/AndroidEventMgr.h"
+#include "app/DesktopBridge.h"
+#include "app/PersonalAudioEngine.h"
+#include "data/DataDefine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
+#include "items/ItemMgr.h"
+
+namespace {
+
+bool gManagersAlive = false;
+// The scheduler key of the bridge's per-frame tick.
+int gBridgeTickTarget = 0;
+
+std::function<eng::RefPtr<eng::Scene>()>& firstSceneFactory() {
+    static std::function<eng::RefPtr<eng::Scene>()> factory;
+    return factory;
+}
+
+template <typename T>
+void create() {
+    T::GetInstance();
+}
+
+template <typename T>
+void destroy() {
+    T::DestroyInstance();
+}
+
+}  // namespace
+
+// The lead's managers are marked LEAD: put create<T> / destroy<T> in their place once they exist.
+const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerCreateOrder() {
+    static const std::vector<ManagerStep> steps = {
+        {"DataDefine", create<DataDefine>},
+        {"DataEncode", nullptr},  // LEAD
+        {"ProgressBar", nullptr},  // gamea: ProgressBar::getInstance once it is built
+        {"AndroidEventMgr", create<AndroidEventMgr>},
+        {"UserDataMgr", nullptr},  // LEAD (creates ItemMgr when a player file exists)
+        {"ChanceMgr", nullptr},  // LEAD
+        {"ItemMgr", create<ItemMgr>},
+        {"PersonalAudioEngine", create<PersonalAudioEngine>},
+        {"ShowWinValueMgr", nullptr},  // LEAD
+        {"FishAnimationCache", nullptr},  // gamea: once the sprite-frame cache is on this branch
+        {"PaymentMgr", nullptr},  // LEAD
+    };
+    return steps;
+}
+
+const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerDestroyOrder() {
+    static const std::vector<ManagerStep> steps = {
+        {"PaymentMgr", nullptr},  // LEAD
+        {"FishAnimationCache", nullptr},  // gamea
+        {"ProgressBar", nullptr},  // gamea
+        {"ChanceMgr", nullptr},  // LEAD
+        {"UserDataMgr", nullptr},  // LEAD
+        {"DataEncode", nullptr},  // LEAD
+        {"ItemMgr", destroy<ItemMgr>},
+        {"PersonalAudioEngine", destroy<PersonalAudioEngine>},
+        {"ShowWinValueMgr", nullptr},  // LEAD
+        {"DataDefine", destroy<DataDefine>},
+        {"AndroidEventMgr", destroy<AndroidEventMgr>},
+    };
+    return steps;
+}
+
+AppDelegate::AppDelegate(GameSettings settings) : settings_(std::move(settings)) {}
+
+AppDelegate::~AppDelegate() { Finish(); }
+
+void AppDelegate::SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> factory) {
+    firstSceneFactory() = std::move(factory);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    if (settings_.seed) {
+        srand48(*settings_.seed);
+    } else {
+        srand48(static_cast<long>(eng::Clock::get().now()));
+    }
+
+    eng::Director* director = eng::Director::getInstance();
+    if (!director->getOpenGLView()) {
+        eng::RefPtr<eng::GLView> view = eng::GLView::create("My Game");
+        director->setOpenGLView(view.get());
+    }
+    director->getOpenGLView()->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT,
+                                                       eng::ResolutionPolicy::FIXED_HEIGHT);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60);
+
+    // SHARED SHEETS: "image/common_ui.plist" then "image/bullet.plist" into the sprite-frame cache, once
+    // the cache is on this branch.
+
+    // The desktop plays the activity unless a bridge was installed already (tests, another platform).
+    if (!AndroidEventMgr::HasBridge()) {
+        auto bridge = std::make_unique<DesktopBridge>(settings_);
+        bridge->SetExitHandler([] { eng::Director::getInstance()->end(); });
+        AndroidEventMgr::SetBridge(std::move(bridge));
+    }
+    AndroidEventMgr::SetQuitHandler([] {
+        Finish();
+        eng::Director::getInstance()->end();
+    });
+    director->getScheduler()->scheduleUpdate(&gBridgeTickTarget, 0, false,
+                                             [](float dt) { AndroidEventMgr::GetBridge()->Tick(dt); });
+
+    DataDefine::SetScreenScale(director->getVisibleSize().width / DESIGN_WIDTH);
+    Init();
+
+    eng::RefPtr<eng::Scene> scene;
+    if (firstSceneFactory()) scene = firstSceneFactory()();
+    if (!scene) {
+        eng::log("AppDelegate: no location select scene; starting an empty scene");
+        scene = eng::Scene::create();
+    }
+    director->runWithScene(scene.get());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
+
+void AppDelegate::Init() {
+    for (const ManagerStep& step : ManagerCreateOrder())
+        if (step.run) step.run();
+    gManagersAlive = true;
+}
+
+void AppDelegate::Finish() {
+    if (!gManagersAlive) return;
+    gManagersAlive = false;  // first: a save that reaches Finish again must not run it twice
+    // LEAD: if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
+    // LEAD: if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
+    for (const ManagerStep& step : ManagerDestroyOrder())
+        if (step.run) step.run();
+}

@@ -1,0 +1,164 @@
+#include "app/AppDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "FakeAudioEngine.h"
+#include "app/AndroidEventMgr.h"
+#include "app/Observer.h"
+#include "app/PersonalAudioEngine.h"
+#include "app/TestBridge.h"
+#include "data/DataDefine.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "items/ItemMgr.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+std::vector<std::string> names(const std::vector<AppDelegate::ManagerStep>& steps) {
+    std::vector<std::string> out;
+    for (const auto& s : steps) out.push_back(s.name);
+    return out;
+}
+
+bool anyManagerAlive() {
+    return DataDefine::HasInstance() || AndroidEventMgr::HasInstance() || ItemMgr::HasInstance() ||
+           PersonalAudioEngine::HasInstance();
+}
+
+struct AppDelegateTest : ::testing::Test {
+    FakeAudioEngine* fake = nullptr;
+    void SetUp() override {
+        eng::Director::destroyInstance();
+        fake = FakeAudioEngine::install();
+        AndroidEventMgr::SetBridge(std::make_unique<TestBridge>());
+    }
+    void TearDown() override {
+        AppDelegate::Finish();
+        AndroidEventMgr::SetBridge(nullptr);
+        AndroidEventMgr::SetQuitHandler(nullptr);
+        AppDelegate::SetFirstSceneFactory(nullptr);
+        eng::Director::destroyInstance();
+    }
+};
+
+TEST(AppDelegateOrderTest, ManagersAreCreatedAndDestroyedInTheFixedOrder) {
+    EXPECT_EQ(names(AppDelegate::ManagerCreateOrder()),
+              (std::vector<std::string>{"DataDefine", "DataEncode", "ProgressBar", "AndroidEventMgr", "UserDataMgr",
+                                        "ChanceMgr", "ItemMgr", "PersonalAudioEngine", "ShowWinValueMgr",
+                                        "FishAnimationCache", "PaymentMgr"}));
+    EXPECT_EQ(names(AppDelegate::ManagerDestroyOrder()),
+              (std::vector<std::string>{"PaymentMgr", "FishAnimationCache", "ProgressBar", "ChanceMgr", "UserDataMgr",
+                                        "DataEncode", "ItemMgr", "PersonalAudioEngine", "ShowWinValueMgr",
+                                        "DataDefine", "AndroidEventMgr"}));
+    // Every manager that is built is both created and destroyed.
+    std::vector<std::string> created, destroyed;
+    for (const auto& s : AppDelegate::ManagerCreateOrder())
+        if (s.run) created.push_back(s.name);
+    for (const auto& s : AppDelegate::ManagerDestroyOrder())
+        if (s.run) destroyed.push_back(s.name);
+    std::sort(created.begin(), created.end());
+    std::sort(destroyed.begin(), destroyed.end());
+    EXPECT_EQ(created, destroyed);
+}
+
+TEST_F(AppDelegateTest, LaunchSetsUpTheEngineManagersAndFirstScene) {
+    GameSettings settings;
+    settings.seed = 1234;
+    AppDelegate app(settings);
+    int built = 0;
+    AppDelegate::SetFirstSceneFactory([&] {
+        ++built;
+        EXPECT_TRUE(ItemMgr::HasInstance());  // managers exist before the first scene
+        return eng::Scene::create();
+    });
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+
+    long first = lrand48();
+    srand48(1234);
+    EXPECT_EQ(first, lrand48());
+
+    eng::Director* d = eng::Director::getInstance();
+    ASSERT_NE(d->getOpenGLView(), nullptr);
+    EXPECT_EQ(d->getOpenGLView()->getDesignResolutionSize().width, 1136);
+    EXPECT_EQ(d->getOpenGLView()->getDesignResolutionSize().height, 640);
+    EXPECT_EQ(d->getOpenGLView()->getResolutionPolicy(), eng::ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_FALSE(d->isDisplayStats());
+    EXPECT_FLOAT_EQ(d->getAnimationInterval(), 1.0f / 60);
+    EXPECT_EQ(built, 1);
+    EXPECT_NE(d->getRunningScene(), nullptr);
+
+    DataDefine* book = DataDefine::GetInstance();
+    EXPECT_EQ(AndroidEventMgr::GetInstance()->GetName(), "AndroidEventMgr");
+    EXPECT_TRUE(PersonalAudioEngine::HasInstance());
+    // Later requests find the same objects.
+    EXPECT_EQ(DataDefine::GetInstance(), book);
+}
+
+TEST_F(AppDelegateTest, BackgroundStopsAndForegroundRestartsTheFrameLoop) {
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(eng::Director::getInstance()->isAnimationRunning());
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(eng::Director::getInstance()->isAnimationRunning());
+    EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), scene);
+    EXPECT_TRUE(ItemMgr::HasInstance());
+}
+
+TEST_F(AppDelegateTest, FinishTwiceDestroysOnceAndTheDelegateMayDieAfterwards) {
+    {
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        int n;
+        ItemMgr::GetInstance()->BuyOwnItem(4, 1, 1, n);
+        AppDelegate::Finish();
+        EXPECT_FALSE(anyManagerAlive());
+        // A manager reached again after Finish is a fresh one, and a second Finish leaves it alone.
+        EXPECT_EQ(ItemMgr::GetInstance()->getItemsNum(), 0);
+        AppDelegate::Finish();
+        EXPECT_TRUE(ItemMgr::HasInstance());
+        ItemMgr::DestroyInstance();
+    }  // the delegate's destruction reaches Finish a third time
+    EXPECT_FALSE(anyManagerAlive());
+}
+
+TEST_F(AppDelegateTest, QuitMessageFinishesAndEndsTheEngine) {
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    TestBridge::Deliver(5, "");
+    EXPECT_FALSE(anyManagerAlive());
+    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+}
+
+TEST_F(AppDelegateTest, TheBridgeIsTickedByTheEngineScheduler) {
+    AndroidEventMgr::SetBridge(nullptr);  // the desktop bridge, from the settings
+    GameSettings settings;
+    settings.channel = "orumm";
+    AppDelegate app(settings);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(AndroidEventMgr::GetInstance()->GetChannelID(), "orumm");
+    struct PayListener : Observer {
+        std::vector<std::string> heard;
+        void MyOnEvnet(const std::string&, uint32_t e, const std::string& t) override {
+            heard.push_back(std::to_string(e) + ":" + t);
+        }
+    } listener;
+    listener.RegediterNotifier(AndroidEventMgr::GetInstance());
+    AndroidEventMgr::GetInstance()->SendMessageToJava(0, R"({"PayMode":2,"Amount":1,"ItemID":17,"Price":19})");
+    app.runHeadless(29);
+    EXPECT_TRUE(listener.heard.empty());
+    app.runHeadless(2);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{R"(0:{"PayMode":2,"Amount":1,"ItemID":17,"Price":19})"}));
+    listener.UnRegediterAllNotifier();
+    // The exit message ends the desktop game.
+    AndroidEventMgr::GetInstance()->SendMessageToJava(TO_ANDROID_EXIT, "");
+    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+}
+
+}  // namespace
