@@ -6,6 +6,8 @@
 #include "app/DesktopBridge.h"
 #include "app/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
+#include "data/FishAnimationCache.h"
+#include "engine/cache/SpriteFrameCache.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
@@ -48,7 +50,7 @@ const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerCreateOrder() {
         {"ItemMgr", create<ItemMgr>},
         {"PersonalAudioEngine", create<PersonalAudioEngine>},
         {"ShowWinValueMgr", nullptr},  // LEAD
-        {"FishAnimationCache", nullptr},  // gamea: once the sprite-frame cache is on this branch
+        {"FishAnimationCache", create<FishAnimationCache>},
         {"PaymentMgr", nullptr},  // LEAD
     };
     return steps;
@@ -57,7 +59,7 @@ const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerCreateOrder() {
 const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerDestroyOrder() {
     static const std::vector<ManagerStep> steps = {
         {"PaymentMgr", nullptr},  // LEAD
-        {"FishAnimationCache", nullptr},  // gamea
+        {"FishAnimationCache", destroy<FishAnimationCache>},
         {"ProgressBar", nullptr},  // gamea
         {"ChanceMgr", nullptr},  // LEAD
         {"UserDataMgr", nullptr},  // LEAD
@@ -96,8 +98,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
 
-    // SHARED SHEETS: "image/common_ui.plist" then "image/bullet.plist" into the sprite-frame cache, once
-    // the cache is on this branch.
+    // Shared by every screen for the whole run.
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/common_ui.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/bullet.plist");
 
     // The desktop plays the activity unless a bridge was installed already (tests, another platform).
     if (!AndroidEventMgr::HasBridge()) {

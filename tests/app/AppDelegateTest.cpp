@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <stb/stb_image_write.h>
+#include <unistd.h>
 
 #include "FakeAudioEngine.h"
 #include "app/AndroidEventMgr.h"
@@ -11,6 +16,8 @@
 #include "app/PersonalAudioEngine.h"
 #include "app/TestBridge.h"
 #include "data/DataDefine.h"
+#include "data/FishAnimationCache.h"
+#include "engine/cache/SpriteFrameCache.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
@@ -27,7 +34,7 @@ std::vector<std::string> names(const std::vector<AppDelegate::ManagerStep>& step
 
 bool anyManagerAlive() {
     return DataDefine::HasInstance() || AndroidEventMgr::HasInstance() || ItemMgr::HasInstance() ||
-           PersonalAudioEngine::HasInstance();
+           PersonalAudioEngine::HasInstance() || FishAnimationCache::HasInstance();
 }
 
 struct AppDelegateTest : ::testing::Test {
@@ -159,6 +166,35 @@ TEST_F(AppDelegateTest, TheBridgeIsTickedByTheEngineScheduler) {
     // The exit message ends the desktop game.
     AndroidEventMgr::GetInstance()->SendMessageToJava(TO_ANDROID_EXIT, "");
     EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppDelegateTest, TheTwoSharedSheetsAreLoadedAtLaunch) {
+    auto dir = std::filesystem::temp_directory_path() / ("reefshot-app-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "image");
+    const char* frame = "<key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>"
+                        "<key>rotated</key><false/><key>sourceSize</key><string>{2,2}</string>";
+    for (const char* sheet : {"common_ui", "bullet"}) {
+        std::ofstream(dir / "image" / (std::string(sheet) + ".plist"))
+            << "<plist><dict><key>frames</key><dict><key>" << sheet << "_a.png</key><dict>" << frame
+            << "</dict></dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+            << "<key>textureFileName</key><string>" << sheet << ".png</string></dict></dict></plist>";
+        std::vector<uint8_t> px(2 * 2 * 4, 255);
+        stbi_write_png((dir / "image" / (std::string(sheet) + ".png")).c_str(), 2, 2, 4, px.data(), 8);
+    }
+    eng::FileUtils::getInstance()->setSearchPaths({dir.string()});
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("image/common_ui.plist"));
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("image/bullet.plist"));
+    EXPECT_NE(frames->getSpriteFrameByName("bullet_a.png"), nullptr);
+    eng::SpriteFrameCache::destroyInstance();
+    eng::FileUtils::destroyInstance();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
