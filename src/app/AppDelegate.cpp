@@ -13,6 +13,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
+#include "frontend/ProgressBar.h"
 #include "items/ItemMgr.h"
 
 namespace {
@@ -43,7 +44,7 @@ const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerCreateOrder() {
     static const std::vector<ManagerStep> steps = {
         {"DataDefine", create<DataDefine>},
         {"DataEncode", nullptr},  // LEAD
-        {"ProgressBar", nullptr},  // gamea: ProgressBar::getInstance once it is built
+        {"ProgressBar", [] { ProgressBar::getInstance(); }},
         {"AndroidEventMgr", create<AndroidEventMgr>},
         {"UserDataMgr", nullptr},  // LEAD (creates ItemMgr when a player file exists)
         {"ChanceMgr", nullptr},  // LEAD
@@ -60,7 +61,7 @@ const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerDestroyOrder() 
     static const std::vector<ManagerStep> steps = {
         {"PaymentMgr", nullptr},  // LEAD
         {"FishAnimationCache", destroy<FishAnimationCache>},
-        {"ProgressBar", nullptr},  // gamea
+        {"ProgressBar", ProgressBar::destroyInstance},
         {"ChanceMgr", nullptr},  // LEAD
         {"UserDataMgr", nullptr},  // LEAD
         {"DataEncode", nullptr},  // LEAD

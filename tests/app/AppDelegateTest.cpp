@@ -17,6 +17,7 @@
 #include "app/TestBridge.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
+#include "frontend/ProgressBar.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -34,7 +35,7 @@ std::vector<std::string> names(const std::vector<AppDelegate::ManagerStep>& step
 
 bool anyManagerAlive() {
     return DataDefine::HasInstance() || AndroidEventMgr::HasInstance() || ItemMgr::HasInstance() ||
-           PersonalAudioEngine::HasInstance() || FishAnimationCache::HasInstance();
+           PersonalAudioEngine::HasInstance() || FishAnimationCache::HasInstance() || ProgressBar::hasInstance();
 }
 
 struct AppDelegateTest : ::testing::Test {
@@ -102,6 +103,8 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheEngineManagersAndFirstScene) {
     DataDefine* book = DataDefine::GetInstance();
     EXPECT_EQ(AndroidEventMgr::GetInstance()->GetName(), "AndroidEventMgr");
     EXPECT_TRUE(PersonalAudioEngine::HasInstance());
+    EXPECT_TRUE(ProgressBar::hasInstance());
+    EXPECT_TRUE(FishAnimationCache::HasInstance());
     // Later requests find the same objects.
     EXPECT_EQ(DataDefine::GetInstance(), book);
 }
