@@ -34,7 +34,7 @@ bool ItemMgr::init() {
     addRow(bullet(20, CATEGORY_GIFT_PACK, 9, "Voma超值大禮包_離開遊戲", "商城道具12", "card_3.png", 26));
     addRow(bullet(21, CATEGORY_GIFT_PACK, 9, "VomaVIP禮包_離開遊戲", "商城道具13", "card_3.png", 26));
     counts_.fill(0);
-    // CHANNEL PAY: m_ChannelPay.init();
+    m_ChannelPay.init();
     return true;
 }
 

@@ -10,8 +10,7 @@
 #include "app/Singleton.h"
 #include "items/ItemData.h"
 
-// CHANNEL PAY: the channel billing table (shop/ChannelPay) belongs to ItemMgr. When it lands, add here
-//   #include "shop/ChannelPay.h"
+#include "shop/ChannelPay.h"
 // and see the two other CHANNEL PAY marks below.
 
 class ItemMgr : public Singleton<ItemMgr> {
@@ -44,7 +43,7 @@ public:
     // skipped; unknown ids, coins and gift packs are dropped.
     void ReadOwnItems(const rapidjson::Value& document);
 
-    // CHANNEL PAY: ChannelPay& getChannelPay() { return m_ChannelPay; }
+    ChannelPay& getChannelPay() { return m_ChannelPay; }
 
 private:
     void addRow(std::unique_ptr<CommonItemInfo> row);
@@ -52,5 +51,5 @@ private:
     std::map<int, std::unique_ptr<CommonItemInfo>> catalogue_;
     std::map<int, std::deque<OwnItem>> stock_;
     std::array<int, 6> counts_{};
-    // CHANNEL PAY: ChannelPay m_ChannelPay;
+    ChannelPay m_ChannelPay;
 };
