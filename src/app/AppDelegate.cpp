@@ -14,7 +14,11 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "frontend/ProgressBar.h"
+#include "economy/ChanceMgr.h"
+#include "economy/DataEncode.h"
+#include "economy/UserDataMgr.h"
 #include "items/ItemMgr.h"
+#include "shop/PaymentMgr.h"
 
 namespace {
 
@@ -39,32 +43,32 @@ void destroy() {
 
 }  // namespace
 
-// The lead's managers are marked LEAD: put create<T> / destroy<T> in their place once they exist.
+// ShowWinValueMgr is not built yet (marked LEAD): put create<T> / destroy<T> in its place once it exists.
 const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerCreateOrder() {
     static const std::vector<ManagerStep> steps = {
         {"DataDefine", create<DataDefine>},
-        {"DataEncode", nullptr},  // LEAD
+        {"DataEncode", create<DataEncode>},
         {"ProgressBar", [] { ProgressBar::getInstance(); }},
         {"AndroidEventMgr", create<AndroidEventMgr>},
-        {"UserDataMgr", nullptr},  // LEAD (creates ItemMgr when a player file exists)
-        {"ChanceMgr", nullptr},  // LEAD
+        {"UserDataMgr", create<UserDataMgr>},  // creates ItemMgr when a player file exists
+        {"ChanceMgr", create<ChanceMgr>},
         {"ItemMgr", create<ItemMgr>},
         {"PersonalAudioEngine", create<PersonalAudioEngine>},
         {"ShowWinValueMgr", nullptr},  // LEAD
         {"FishAnimationCache", create<FishAnimationCache>},
-        {"PaymentMgr", nullptr},  // LEAD
+        {"PaymentMgr", create<PaymentMgr>},
     };
     return steps;
 }
 
 const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerDestroyOrder() {
     static const std::vector<ManagerStep> steps = {
-        {"PaymentMgr", nullptr},  // LEAD
+        {"PaymentMgr", destroy<PaymentMgr>},
         {"FishAnimationCache", destroy<FishAnimationCache>},
         {"ProgressBar", ProgressBar::destroyInstance},
-        {"ChanceMgr", nullptr},  // LEAD
-        {"UserDataMgr", nullptr},  // LEAD
-        {"DataEncode", nullptr},  // LEAD
+        {"ChanceMgr", destroy<ChanceMgr>},
+        {"UserDataMgr", destroy<UserDataMgr>},
+        {"DataEncode", destroy<DataEncode>},
         {"ItemMgr", destroy<ItemMgr>},
         {"PersonalAudioEngine", destroy<PersonalAudioEngine>},
         {"ShowWinValueMgr", nullptr},  // LEAD
@@ -142,8 +146,8 @@ void AppDelegate::Init() {
 void AppDelegate::Finish() {
     if (!gManagersAlive) return;
     gManagersAlive = false;  // first: a save that reaches Finish again must not run it twice
-    // LEAD: if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
-    // LEAD: if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
+    if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
+    if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
     for (const ManagerStep& step : ManagerDestroyOrder())
         if (step.run) step.run();
 }

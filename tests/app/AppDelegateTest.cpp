@@ -19,10 +19,15 @@
 #include "data/FishAnimationCache.h"
 #include "frontend/ProgressBar.h"
 #include "engine/cache/SpriteFrameCache.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "economy/ChanceMgr.h"
+#include "economy/DataEncode.h"
+#include "economy/UserDataMgr.h"
 #include "items/ItemMgr.h"
+#include "shop/PaymentMgr.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -34,13 +39,19 @@ std::vector<std::string> names(const std::vector<AppDelegate::ManagerStep>& step
 }
 
 bool anyManagerAlive() {
-    return DataDefine::HasInstance() || AndroidEventMgr::HasInstance() || ItemMgr::HasInstance() ||
+    return DataDefine::HasInstance() || DataEncode::HasInstance() || UserDataMgr::HasInstance() ||
+           ChanceMgr::HasInstance() || PaymentMgr::HasInstance() || AndroidEventMgr::HasInstance() || ItemMgr::HasInstance() ||
            PersonalAudioEngine::HasInstance() || FishAnimationCache::HasInstance() || ProgressBar::hasInstance();
 }
 
 struct AppDelegateTest : ::testing::Test {
     FakeAudioEngine* fake = nullptr;
+    std::filesystem::path dataDir;
     void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() / ("reefshot-app-data-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        eng::FileUtils::getInstance()->setWritablePath(dataDir.string());
         eng::Director::destroyInstance();
         fake = FakeAudioEngine::install();
         AndroidEventMgr::SetBridge(std::make_unique<TestBridge>());
@@ -51,6 +62,9 @@ struct AppDelegateTest : ::testing::Test {
         AndroidEventMgr::SetQuitHandler(nullptr);
         AppDelegate::SetFirstSceneFactory(nullptr);
         eng::Director::destroyInstance();
+        eng::SpriteFrameCache::destroyInstance();
+        eng::FileUtils::destroyInstance();
+        std::filesystem::remove_all(dataDir);
     }
 };
 
@@ -86,9 +100,15 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheEngineManagersAndFirstScene) {
     });
     ASSERT_TRUE(app.applicationDidFinishLaunching());
 
-    long first = lrand48();
+    // The generator was seeded with 1234: the next draws continue that sequence (managers drew some already).
+    long next[3] = {lrand48(), lrand48(), lrand48()};
     srand48(1234);
-    EXPECT_EQ(first, lrand48());
+    std::vector<long> sequence;
+    for (int i = 0; i < 20000; ++i) sequence.push_back(lrand48());
+    bool found = false;
+    for (size_t i = 0; i + 2 < sequence.size() && !found; ++i)
+        found = sequence[i] == next[0] && sequence[i + 1] == next[1] && sequence[i + 2] == next[2];
+    EXPECT_TRUE(found);
 
     eng::Director* d = eng::Director::getInstance();
     ASSERT_NE(d->getOpenGLView(), nullptr);
@@ -107,6 +127,23 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheEngineManagersAndFirstScene) {
     EXPECT_TRUE(FishAnimationCache::HasInstance());
     // Later requests find the same objects.
     EXPECT_EQ(DataDefine::GetInstance(), book);
+}
+
+TEST_F(AppDelegateTest, WithoutASeedTheClockSeedsTheGenerator) {
+    eng::Clock::set(std::make_shared<eng::FixedClock>(1700000000));
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    eng::Clock::set(nullptr);
+    long next[2] = {lrand48(), lrand48()};
+    srand48(1700000000);
+    bool found = false;
+    long previous = lrand48();
+    for (int i = 0; i < 20000 && !found; ++i) {
+        long current = lrand48();
+        found = previous == next[0] && current == next[1];
+        previous = current;
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(AppDelegateTest, BackgroundStopsAndForegroundRestartsTheFrameLoop) {
@@ -134,8 +171,30 @@ TEST_F(AppDelegateTest, FinishTwiceDestroysOnceAndTheDelegateMayDieAfterwards) {
         AppDelegate::Finish();
         EXPECT_TRUE(ItemMgr::HasInstance());
         ItemMgr::DestroyInstance();
+        AndroidEventMgr::DestroyInstance();  // reached by the fresh ItemMgr's billing table
     }  // the delegate's destruction reaches Finish a third time
     EXPECT_FALSE(anyManagerAlive());
+}
+
+TEST_F(AppDelegateTest, FinishSavesWhatThePlayerHadAndTheStockSurvivesTheNextLaunch) {
+    {
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        UserDataMgr::GetInstance()->setGold(4321);
+        UserDataMgr::GetInstance()->setLevel(12);
+        int n;
+        ItemMgr::GetInstance()->BuyOwnItem(6, 25, 1000, n);
+        ItemMgr::GetInstance()->BuyOwnItem(4, 30, 2000, n);
+    }  // the delegate's destruction runs Finish
+    EXPECT_FALSE(anyManagerAlive());
+    eng::Director::destroyInstance();
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), 4321);
+    EXPECT_EQ(UserDataMgr::GetInstance()->getLevel(), 12);
+    // ItemMgr, made while the player file was read, was not made again by its own entry in the list.
+    EXPECT_EQ(ItemMgr::GetInstance()->getItemNum(2), 1);
+    EXPECT_EQ(ItemMgr::GetInstance()->getItemNum(3), 1);
 }
 
 TEST_F(AppDelegateTest, QuitMessageFinishesAndEndsTheEngine) {
@@ -195,8 +254,6 @@ TEST_F(AppDelegateTest, TheTwoSharedSheetsAreLoadedAtLaunch) {
     EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("image/common_ui.plist"));
     EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("image/bullet.plist"));
     EXPECT_NE(frames->getSpriteFrameByName("bullet_a.png"), nullptr);
-    eng::SpriteFrameCache::destroyInstance();
-    eng::FileUtils::destroyInstance();
     std::filesystem::remove_all(dir);
 }
 
