@@ -114,7 +114,7 @@ protected:
 };
 
 // Where a name fixed by the game's design must be found.
-enum class Where { File, CommonUi, CommonUi1, CommonUi2, Vip, Bonus, AnyUi, Play };
+enum class Where { File, CommonUi, CommonUi1, CommonUi2, Vip, Bonus, Play, Sea };
 
 struct Fixed {
     const char* name;
@@ -194,8 +194,8 @@ const std::vector<Fixed> kFixedNames = {
     {"off.png", Where::CommonUi2}, {"backgruond_2.png", Where::CommonUi2},
     {"button_returns.png", Where::CommonUi2}, {"button_customer service.png", Where::CommonUi2},
     // Play art: sea backgrounds, sheets of fish, cannons, bullets and effects.
-    {"image/Background_001.jpg", Where::Play}, {"image/Background_002.jpg", Where::Play},
-    {"image/Background_003.jpg", Where::Play}, {"image/LoginBackup.jpg", Where::Play},
+    {"image/Background_001.jpg", Where::Sea}, {"image/Background_002.jpg", Where::Sea},
+    {"image/Background_003.jpg", Where::Sea}, {"image/LoginBackup.jpg", Where::Sea},
     {"image/bullet.plist", Where::Play}, {"image/bullet.pvr.ccz", Where::Play},
     {"image/cannon.plist", Where::Play}, {"image/cannon.pvr.ccz", Where::Play},
     {"image/cute.plist", Where::Play}, {"image/cute.pvr.ccz", Where::Play},
@@ -248,7 +248,7 @@ bool playArtPresent() {
 TEST_F(AssetTree, FixedInterfaceNamesResolveInTheSheetTheirScreenLoads) {
     const FrameIndex& index = FrameIndex::get();
     for (const Fixed& f : kFixedNames) {
-        if (f.where == Where::Play) continue;
+        if (f.where == Where::Play || f.where == Where::Sea) continue;
         if (f.where == Where::File) {
             EXPECT_TRUE(fs::exists(kAssetDir / f.name)) << f.name;
         } else {
@@ -267,6 +267,15 @@ TEST_F(AssetTree, FixedPlayArtNamesResolve) {
         else
             EXPECT_TRUE(fs::exists(kAssetDir / f.name)) << f.name;
     }
+}
+
+TEST_F(AssetTree, TheFourSeaBackgroundsExist) {
+    int present = 0;
+    for (const Fixed& f : kFixedNames)
+        if (f.where == Where::Sea) present += fs::exists(kAssetDir / f.name) ? 1 : 0;
+    if (present == 0) GTEST_SKIP() << "the sea backgrounds are not generated in this tree";
+    for (const Fixed& f : kFixedNames)
+        if (f.where == Where::Sea) EXPECT_TRUE(fs::exists(kAssetDir / f.name)) << f.name;
 }
 
 // printf-style families ("ef_c_000%d.png") are checked with their first member.

@@ -1080,7 +1080,6 @@ Canvas coinParticle() {
 
 ASSETGEN_GENERATOR(uiStandalone, ctx) {
     ctx.png("image/logo_font.png", logo());
-    ctx.png("image/bubble_1.png", bubble(32));
     ctx.png("effect/coin_particle.png", coinParticle());
     ctx.png("effect/sparkle_particle.png", sparkle(32));
     ctx.png("effect/bubble_particle.png", bubble(24));
