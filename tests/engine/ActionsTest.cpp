@@ -452,3 +452,15 @@ TEST_F(Actions, ACompositeStoppedByItsOwnCallbackGoesNoFurther) {
         EXPECT_EQ(log, c.want) << c.name;
     }
 }
+
+TEST_F(Actions, AnOvershootingEaseNeverReopensAFinishedStep) {
+    int calls = 0;
+    node->setPosition(0, 0);
+    auto seq = Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100)),
+                                 CallFunc::create([&] { ++calls; })});
+    node->runAction(EaseElasticOut::create(seq));  // swings past the end and back, several times
+    frames(60);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(node->getPosition(), Vec2(100, 100));
+}
