@@ -52,7 +52,9 @@ bool Armature::initWithData(ArmatureData* data) {
     }
     animation_ = makeRef<ArmatureAnimation>(this);
     scheduleUpdate();
-    if (!data->defaultAnimation.empty()) animation_->play(data->defaultAnimation);
+    // The default animation only gives the first pose: playing it here would fire its events (and complete)
+    // behind the back of a caller that keeps the armature hidden until it is needed.
+    if (const AnimationData* first = data->getAnimation(data->defaultAnimation)) animation_->showFirstFrame(*first);
     return true;
 }
 

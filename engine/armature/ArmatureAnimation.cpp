@@ -80,6 +80,13 @@ void ArmatureAnimation::play(const std::string& name, int loop) {
     emitMovement(MovementEventType::START);
 }
 
+void ArmatureAnimation::showFirstFrame(const AnimationData& anim) {
+    data_ = armature_->data_;
+    anim_ = &anim;
+    time_ = 0;
+    applyPose(0);
+}
+
 void ArmatureAnimation::stop() {
     playing_ = false;
     ++generation_;

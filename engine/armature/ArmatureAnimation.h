@@ -62,6 +62,8 @@ public:
 
 private:
     friend class Armature;
+    // Poses the bones at frame 0 of an animation without playing it.
+    void showFirstFrame(const AnimationData& anim);
     template <typename Callback>
     struct Listener {
         std::string key;

@@ -70,7 +70,7 @@ PhysicsWorld* PhysicsWorld::findFor(const Node* node) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    destroying_ = true;
+    silent_ = true;
     if (autoStepScheduler_) autoStepScheduler_->unscheduleUpdate(this);
     for (PhysicsBody* b : bodies_) b->world_ = nullptr;
     bodies_.clear();
@@ -127,8 +127,12 @@ void PhysicsWorld::onAdd() {
 void PhysicsWorld::onRemove() {
     if (autoStepScheduler_) autoStepScheduler_->unscheduleUpdate(this);
     autoStepScheduler_.reset();
+    // The scene may be in its destructor: its listeners hear nothing of the pairs that end here.
+    silent_ = true;
     std::vector<PhysicsBody*> members = bodies_;
     for (PhysicsBody* b : members) detachBody(b);
+    silent_ = false;
+    flushPending();
 }
 
 void PhysicsWorld::onEnter() {
@@ -175,7 +179,7 @@ void PhysicsWorld::freeOrphan(Orphan orphan) {
 }
 
 void PhysicsWorld::flushPending() {
-    if (flushing_ || destroying_ || isLocked()) return;
+    if (flushing_ || silent_ || isLocked()) return;
     flushing_ = true;
     while (!pending_.empty() || !orphans_.empty()) {
         if (!pending_.empty()) {
@@ -294,7 +298,7 @@ cpBool PhysicsWorld::onBegin(cpArbiter* arb, cpSpace*, void* data) {
     PhysicsShape* b = shapeOf(sb);
     PhysicsBody* ba = a ? a->getBody() : nullptr;
     PhysicsBody* bb = b ? b->getBody() : nullptr;
-    if (world->destroying_ || !ba || !bb || ba->world_ != world || bb->world_ != world || !ba->enabled_ ||
+    if (world->silent_ || !ba || !bb || ba->world_ != world || bb->world_ != world || !ba->enabled_ ||
         !bb->enabled_) {
         cpArbiterIgnore(arb);
         return cpFalse;
@@ -331,7 +335,7 @@ cpBool PhysicsWorld::onBegin(cpArbiter* arb, cpSpace*, void* data) {
 cpBool PhysicsWorld::onPreSolve(cpArbiter* arb, cpSpace*, void* data) {
     auto* world = static_cast<PhysicsWorld*>(data);
     auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
-    if (world->destroying_) return cpFalse;
+    if (world->silent_) return cpFalse;
     if (!contact) {
         CP_ARBITER_GET_SHAPES(arb, sa, sb);
         PhysicsShape* a = shapeOf(sa);
@@ -361,7 +365,7 @@ cpBool PhysicsWorld::onPreSolve(cpArbiter* arb, cpSpace*, void* data) {
 void PhysicsWorld::onPostSolve(cpArbiter* arb, cpSpace*, void* data) {
     auto* world = static_cast<PhysicsWorld*>(data);
     auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
-    if (!contact || world->destroying_ || !pairActive(world, *contact)) return;
+    if (!contact || world->silent_ || !pairActive(world, *contact)) return;
     contact->eventCode_ = PhysicsContact::EventCode::PostSolve;
     for (auto& l : world->listenerSnapshot()) {
         if (!l->onContactPostSolve || !l->isEnabled() || !world->isListening(l.get())) continue;
@@ -376,7 +380,7 @@ void PhysicsWorld::onSeparate(cpArbiter* arb, cpSpace*, void* data) {
     if (!contact) return;
     cpArbiterSetUserData(arb, nullptr);
     // Told only while both bodies still exist (a destroyed body's pairs end silently).
-    if (!world->destroying_ && contact->begun_ && contact->getBodyA() && contact->getBodyB()) {
+    if (!world->silent_ && contact->begun_ && contact->getBodyA() && contact->getBodyB()) {
         contact->eventCode_ = PhysicsContact::EventCode::Separate;
         contact->data_ = PhysicsContactData();
         for (auto& l : world->listenerSnapshot()) {

@@ -292,16 +292,51 @@ TEST_F(ArmatureTest, ListenerPlayingAnotherAnimationStopsTheOldOnesEvents) {
     EXPECT_EQ(heard, (std::vector<std::string>{"popped", "dim"}));
 }
 
-TEST_F(ArmatureTest, DefaultAnimationPlaysOnCreation) {
+TEST_F(ArmatureTest, DefaultAnimationGivesTheFirstPoseWithoutPlaying) {
     ASSERT_TRUE(load("d.xml", R"(<skeleton><armature name="D" default="spin">
         <bone name="b"/>
-        <animation name="spin" duration="10"><track bone="b"><key frame="0"/><key frame="10" rotation="90"/></track></animation>
+        <animation name="spin" duration="10"><track bone="b"><key frame="0" rotation="30"/><key frame="10" rotation="90"/></track>
+          <event frame="0" name="e"/></animation>
       </armature></skeleton>)"));
     RefPtr<Armature> a = make("D");
-    EXPECT_TRUE(a->getAnimation()->isPlaying());
-    EXPECT_EQ(a->getAnimation()->getCurrentMovementID(), "spin");
+    int events = 0;
+    a->getAnimation()->addFrameEventListener("e", [&](Armature*, const std::string&, int) { ++events; });
+    EXPECT_NEAR(a->getBoneNode("b")->getRotation(), 30, 1e-3);
+    frames(20);
+    EXPECT_FALSE(a->getAnimation()->isPlaying());
+    EXPECT_NEAR(a->getBoneNode("b")->getRotation(), 30, 1e-3);
+    EXPECT_EQ(events, 0);
+    a->getAnimation()->play("spin");
     frames(5);
-    EXPECT_NEAR(a->getBoneNode("b")->getRotation(), 45, 1e-3);
+    EXPECT_NEAR(a->getBoneNode("b")->getRotation(), 60, 1e-3);
+    EXPECT_EQ(events, 1);
+}
+
+TEST_F(ArmatureTest, ShippedArmatureFilesLoadWhole) {
+    LogCapture logs;
+    const std::string root = REEFSHOT_SOURCE_ASSET_DIR;
+    struct Shipped {
+        const char* file;
+        const char* armature;
+        std::vector<std::string> animations;
+    } shipped[] = {{"dragon/bonus.xml", "Bonus_Start2", {"bonus", "small", "mid", "big"}},
+                   {"dragon/levelup.xml", "Level_up", {"levelup"}},
+                   {"dragon/unlock.xml", "Unlock", {"unlock1", "unlock2", "unlock4", "unlock5", "unlock6"}}};
+    for (const Shipped& s : shipped) {
+        std::ifstream in(root + "/" + s.file);
+        if (!in) GTEST_SKIP() << s.file << " is not written yet";
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_GT(ArmatureDataManager::getInstance()->addArmaturesFromString(text.str(), s.file), 0) << s.file;
+        ArmatureData* data = ArmatureDataManager::getInstance()->getArmatureData(s.armature);
+        ASSERT_NE(data, nullptr) << s.armature;
+        for (const std::string& name : s.animations) EXPECT_NE(data->getAnimation(name), nullptr) << name;
+    }
+    EXPECT_FALSE(logs.contains("skipped")) << logs.lines.front();
+    const AnimationData* levelup = ArmatureDataManager::getInstance()->getArmatureData("Level_up")->getAnimation("levelup");
+    int frameEvents = 0;
+    for (const auto& e : levelup->events) frameEvents += e.kind == AnimationEventData::Kind::Frame;
+    EXPECT_EQ(frameEvents, 1);  // the level-up brings in the unlock animation with its one frame event
 }
 
 TEST_F(ArmatureTest, FadeInBlendsFromThePreviousPose) {
