@@ -22,6 +22,18 @@ void updateVelocity(cpBody* body, cpVect gravity, cpFloat damping, cpFloat dt) {
     cpBodyUpdateVelocity(body, (self && !self->isGravityEnabled()) ? cpvzero : gravity, damping, dt);
 }
 
+// Chipmunk's debug build aborts on a body with a non-finite position or velocity.
+bool finite(const Vec2& v, const char* what) {
+    if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+    log("PhysicsBody: %s (%g, %g) is not finite; ignored", what, v.x, v.y);
+    return false;
+}
+bool finite(float f, const char* what) {
+    if (std::isfinite(f)) return true;
+    log("PhysicsBody: %s %g is not finite; ignored", what, f);
+    return false;
+}
+
 // Node rotation (degrees clockwise) of a transform's x axis.
 float rotationOf(const AffineTransform& t) { return -radToDeg(std::atan2(t.b, t.a)); }
 }  // namespace
@@ -126,7 +138,9 @@ void PhysicsBody::setRotationEnable(bool enable) {
     requestSync();
 }
 
-void PhysicsBody::setVelocity(const Vec2& v) { cpBodySetVelocity(body_, cpv(v.x, v.y)); }
+void PhysicsBody::setVelocity(const Vec2& v) {
+    if (finite(v, "velocity")) cpBodySetVelocity(body_, cpv(v.x, v.y));
+}
 
 Vec2 PhysicsBody::getVelocity() const {
     cpVect v = cpBodyGetVelocity(body_);
@@ -134,7 +148,7 @@ Vec2 PhysicsBody::getVelocity() const {
 }
 
 void PhysicsBody::setAngularVelocity(float degreesPerSecond) {
-    cpBodySetAngularVelocity(body_, -degToRad(degreesPerSecond));
+    if (finite(degreesPerSecond, "angular velocity")) cpBodySetAngularVelocity(body_, -degToRad(degreesPerSecond));
 }
 
 float PhysicsBody::getAngularVelocity() const {
@@ -153,11 +167,15 @@ Vec2 PhysicsBody::getPosition() const {
     return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
-void PhysicsBody::setPosition(const Vec2& p) { cpBodySetPosition(body_, cpv(p.x, p.y)); }
+void PhysicsBody::setPosition(const Vec2& p) {
+    if (finite(p, "position")) cpBodySetPosition(body_, cpv(p.x, p.y));
+}
 
 float PhysicsBody::getRotation() const { return -radToDeg(static_cast<float>(cpBodyGetAngle(body_))); }
 
-void PhysicsBody::setRotation(float degrees) { cpBodySetAngle(body_, -degToRad(degrees)); }
+void PhysicsBody::setRotation(float degrees) {
+    if (finite(degrees, "rotation")) cpBodySetAngle(body_, -degToRad(degrees));
+}
 
 double PhysicsBody::getMass() const {
     double m = 0;
@@ -288,14 +306,21 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation) const {
     Node* parent = node->getParent();
     position = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
     rotation = rotationOf(node->getNodeToWorldTransform());
-    return true;
+    // A node placed at infinity (or scaled to 0) keeps the body where it was.
+    return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(rotation);
 }
 
 void PhysicsBody::beforeStep(double dt) {
     if (!isActive() || !currentSpace()) return;
     Vec2 target;
     float rot;
-    if (!nodeWorldPose(target, rot)) return;
+    if (!nodeWorldPose(target, rot)) {
+        if (getNode() && !dynamic_) {  // no pose to follow: stand still
+            cpBodySetVelocity(body_, cpvzero);
+            cpBodySetAngularVelocity(body_, 0);
+        }
+        return;
+    }
     double angle = -degToRad(rot);
     if (!dynamic_) {
         cpVect p = cpBodyGetPosition(body_);
@@ -315,7 +340,7 @@ void PhysicsBody::afterStep() {
     if (!node) return;
     Vec2 target;
     float rot;
-    nodeWorldPose(target, rot);
+    if (!nodeWorldPose(target, rot)) return;
     if (!dynamic_) {
         // Land exactly on the node: no drift from integrating the velocity.
         cpBodySetPosition(body_, cpv(target.x, target.y));
@@ -324,7 +349,9 @@ void PhysicsBody::afterStep() {
     }
     Node* parent = node->getParent();
     Vec2 world = getPosition();
-    node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
+    Vec2 local = parent ? parent->convertToNodeSpace(world) : world;
+    if (!std::isfinite(local.x) || !std::isfinite(local.y)) return;  // a parent scaled to 0
+    node->setPosition(local);
     writtenLocal_ = node->getPosition();
     hasWritten_ = true;
     if (rotationEnabled_) {
