@@ -386,3 +386,27 @@ TEST(PhysicsWorldTest, DestroyingTheWorldLeavesBodiesUsable) {
     next->step(kDt);
     EXPECT_TRUE(box->isActive());
 }
+
+TEST(PhysicsWorldTest, ContactDataPointsFromShapeAToShapeB) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(box);
+    box->setVelocity(Vec2(600, 0));
+    int checked = 0;
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&](PhysicsContact& c) {
+        EXPECT_EQ(c.getEventCode(), PhysicsContact::EventCode::Begin);
+        const PhysicsContactData& d = c.getContactData();
+        EXPECT_GE(d.count, 1);
+        Vec2 aToB = c.getBodyB()->getPosition() - c.getBodyA()->getPosition();
+        EXPECT_GT(d.normal.dot(aToB), 0);
+        for (int i = 0; i < d.count; ++i) EXPECT_NEAR(d.points[i].x, 80, 12);  // at the wall's left face
+        EXPECT_TRUE(c.collidesPhysically());
+        ++checked;
+        return true;
+    };
+    world->addContactListener(listener);
+    for (int i = 0; i < 30; ++i) world->step(kDt);
+    EXPECT_EQ(checked, 1);
+}
