@@ -55,7 +55,7 @@ struct AnimationData {
     std::string name;
     int duration = 1;  // frames
     float frameRate = 60;
-    int loop = 1;  // play count; 0 forever
+    int loop = 1;    // play count; 0 forever
     int fadeIn = 0;  // frames
     std::vector<BoneTrackData> tracks;
     std::vector<AnimationEventData> events;  // by frame, file order within a frame

@@ -1,11 +1,10 @@
 #include "engine/armature/ArmatureDataManager.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <pugixml.hpp>
 
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
@@ -100,7 +99,8 @@ private:
         std::string parent = node.attribute("parent").value();
         if (!parent.empty()) {
             bone.parent = data.boneIndex(parent);
-            if (bone.parent < 0) return bad("bone '" + bone.name + "': parent '" + parent + "' is not defined before it");
+            if (bone.parent < 0)
+                return bad("bone '" + bone.name + "': parent '" + parent + "' is not defined before it");
         }
         if (!integer(node, "z", bone.z) || !pose(node, bone.setup) || !integer(node, "display", bone.display))
             return false;
@@ -155,8 +155,10 @@ private:
             for (pugi::xml_node k : t.children("key")) {
                 KeyFrameData key = previous;
                 key.ease = TweenEasing::Linear;
-                if (!k.attribute("frame")) return bad(where + ", bone '" + boneName + "': <key> without a frame");
-                if (!integer(k, "frame", key.frame) || !pose(k, key.pose) || !integer(k, "display", key.display))
+                if (!k.attribute("frame"))
+                    return bad(where + ", bone '" + boneName + "': <key> without a frame");
+                if (!integer(k, "frame", key.frame) || !pose(k, key.pose) ||
+                    !integer(k, "display", key.display))
                     return false;
                 if (key.frame < 0 || key.frame > anim.duration)
                     return bad(where + ", bone '" + boneName + "': key frame " + std::to_string(key.frame) +
@@ -165,12 +167,18 @@ private:
                     return bad(where + ", bone '" + boneName + "': key frames must increase");
                 if (!validDisplay(bone, key.display)) return false;
                 std::string ease = k.attribute("ease").value();
-                if (ease.empty() || ease == "linear") key.ease = TweenEasing::Linear;
-                else if (ease == "in") key.ease = TweenEasing::In;
-                else if (ease == "out") key.ease = TweenEasing::Out;
-                else if (ease == "inOut") key.ease = TweenEasing::InOut;
-                else if (ease == "step") key.ease = TweenEasing::Step;
-                else return bad(where + ", bone '" + boneName + "': unknown ease '" + ease + "'");
+                if (ease.empty() || ease == "linear")
+                    key.ease = TweenEasing::Linear;
+                else if (ease == "in")
+                    key.ease = TweenEasing::In;
+                else if (ease == "out")
+                    key.ease = TweenEasing::Out;
+                else if (ease == "inOut")
+                    key.ease = TweenEasing::InOut;
+                else if (ease == "step")
+                    key.ease = TweenEasing::Step;
+                else
+                    return bad(where + ", bone '" + boneName + "': unknown ease '" + ease + "'");
                 track.keys.push_back(key);
                 previous = key;
             }
@@ -190,8 +198,9 @@ private:
                            std::to_string(anim.duration));
             anim.events.push_back(ev);
         }
-        std::stable_sort(anim.events.begin(), anim.events.end(),
-                         [](const AnimationEventData& a, const AnimationEventData& b) { return a.frame < b.frame; });
+        std::stable_sort(
+            anim.events.begin(), anim.events.end(),
+            [](const AnimationEventData& a, const AnimationEventData& b) { return a.frame < b.frame; });
         data.animations.emplace(anim.name, std::move(anim));
         return true;
     }
@@ -202,7 +211,8 @@ private:
 
 }  // namespace
 
-bool ArmatureDataManager::addArmatureFileInfo(const std::string& armatureFile, const std::string& sheetPlist) {
+bool ArmatureDataManager::addArmatureFileInfo(const std::string& armatureFile,
+                                              const std::string& sheetPlist) {
     if (!sheetPlist.empty()) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheetPlist);
     FileUtils* files = FileUtils::getInstance();
     std::string path = files->fullPathForFilename(armatureFile);
@@ -229,8 +239,8 @@ int ArmatureDataManager::addArmaturesFromString(const std::string& xml, const st
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     if (!parsed) {
-        log("ArmatureDataManager: %s: XML error at offset %d: %s", source.c_str(), static_cast<int>(parsed.offset),
-            parsed.description());
+        log("ArmatureDataManager: %s: XML error at offset %d: %s", source.c_str(),
+            static_cast<int>(parsed.offset), parsed.description());
         return 0;
     }
     pugi::xml_node root = doc.child("skeleton");
@@ -240,7 +250,8 @@ int ArmatureDataManager::addArmaturesFromString(const std::string& xml, const st
     }
     int version = root.attribute("version").as_int(kFormatVersion);
     if (version > kFormatVersion) {
-        log("ArmatureDataManager: %s: format version %d is newer than %d", source.c_str(), version, kFormatVersion);
+        log("ArmatureDataManager: %s: format version %d is newer than %d", source.c_str(), version,
+            kFormatVersion);
         return 0;
     }
     float rate = 60;
@@ -250,8 +261,8 @@ int ArmatureDataManager::addArmaturesFromString(const std::string& xml, const st
             char* end = nullptr;
             double v = std::strtod(r.value(), &end);
             if (end == r.value() || *end != '\0' || !(v > 0) || !std::isfinite(v)) {
-                log("ArmatureDataManager: %s: skeleton frameRate=\"%s\" is not a positive number", source.c_str(),
-                    r.value());
+                log("ArmatureDataManager: %s: skeleton frameRate=\"%s\" is not a positive number",
+                    source.c_str(), r.value());
                 return 0;
             }
             rate = static_cast<float>(v);
@@ -264,7 +275,8 @@ int ArmatureDataManager::addArmaturesFromString(const std::string& xml, const st
         RefPtr<ArmatureData> data = reader.read(node, error);
         if (!data) {
             std::string name = node.attribute("name").value();
-            log("ArmatureDataManager: %s: armature '%s' skipped: %s", source.c_str(), name.c_str(), error.c_str());
+            log("ArmatureDataManager: %s: armature '%s' skipped: %s", source.c_str(), name.c_str(),
+                error.c_str());
             continue;
         }
         data->file = source;
@@ -279,8 +291,10 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& armatureFile
     std::string path = FileUtils::getInstance()->fullPathForFilename(armatureFile);
     loadedFiles_.erase(path);
     for (auto it = armatures_.begin(); it != armatures_.end();) {
-        if (it->second->file == path || it->second->file == armatureFile) it = armatures_.erase(it);
-        else ++it;
+        if (it->second->file == path || it->second->file == armatureFile)
+            it = armatures_.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -35,7 +35,9 @@ bool finite(float f, const char* what) {
 }
 
 // Node rotation (degrees clockwise) of a transform's x axis.
-float rotationOf(const AffineTransform& t) { return -radToDeg(std::atan2(t.b, t.a)); }
+float rotationOf(const AffineTransform& t) {
+    return -radToDeg(std::atan2(t.b, t.a));
+}
 }  // namespace
 
 PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
@@ -44,16 +46,19 @@ PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
     cpBodySetVelocityUpdateFunc(body_, updateVelocity);
 }
 
-RefPtr<PhysicsBody> PhysicsBody::create() { return RefPtr<PhysicsBody>(new PhysicsBody()); }
+RefPtr<PhysicsBody> PhysicsBody::create() {
+    return RefPtr<PhysicsBody>(new PhysicsBody());
+}
 
-RefPtr<PhysicsBody> PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
+RefPtr<PhysicsBody> PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material,
+                                           const Vec2& offset) {
     RefPtr<PhysicsBody> body = create();
     body->addShape(PhysicsShape::createBox(size, material, offset));
     return body;
 }
 
-RefPtr<PhysicsBody> PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material, float border,
-                                               const Vec2& offset) {
+RefPtr<PhysicsBody> PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material,
+                                               float border, const Vec2& offset) {
     RefPtr<PhysicsBody> body = create();
     body->setDynamic(false);
     body->addShape(PhysicsShape::createEdgeBox(size, material, border, offset));
@@ -74,11 +79,15 @@ PhysicsBody::~PhysicsBody() {
     cpBodySetUserData(body_, nullptr);
     cpBodySetVelocityUpdateFunc(body_, updateVelocityWithoutGravity);
     // The space may be in its step: its world removes and frees the Chipmunk objects when it can.
-    if (spaceWorld_) spaceWorld_->adopt({body_, std::move(all)});
-    else PhysicsWorld::freeOrphan({body_, std::move(all)});
+    if (spaceWorld_)
+        spaceWorld_->adopt({body_, std::move(all)});
+    else
+        PhysicsWorld::freeOrphan({body_, std::move(all)});
 }
 
-Node* PhysicsBody::getNode() const { return nodeGone_ ? nullptr : getOwner(); }
+Node* PhysicsBody::getNode() const {
+    return nodeGone_ ? nullptr : getOwner();
+}
 
 void PhysicsBody::addShape(RefPtr<PhysicsShape> shape) {
     if (!shape) return;
@@ -98,14 +107,16 @@ void PhysicsBody::addShape(RefPtr<PhysicsShape> shape) {
 }
 
 void PhysicsBody::removeShape(PhysicsShape* shape) {
-    auto it = std::find_if(shapes_.begin(), shapes_.end(), [&](const RefPtr<PhysicsShape>& s) { return s == shape; });
+    auto it = std::find_if(shapes_.begin(), shapes_.end(),
+                           [&](const RefPtr<PhysicsShape>& s) { return s == shape; });
     if (it == shapes_.end()) return;
     RefPtr<PhysicsShape> held = *it;
     shapes_.erase(it);
     held->body_ = nullptr;
     bool inSpace = false;
     for (cpShape* s : held->cpShapes_) inSpace = inSpace || cpShapeGetSpace(s) != nullptr;
-    if (inSpace) detachedShapes_.push_back(held);
+    if (inSpace)
+        detachedShapes_.push_back(held);
     else
         for (cpShape* s : held->cpShapes_) cpShapeSetBody(s, nullptr);
     massDirty_ = true;
@@ -148,7 +159,8 @@ Vec2 PhysicsBody::getVelocity() const {
 }
 
 void PhysicsBody::setAngularVelocity(float degreesPerSecond) {
-    if (finite(degreesPerSecond, "angular velocity")) cpBodySetAngularVelocity(body_, -degToRad(degreesPerSecond));
+    if (finite(degreesPerSecond, "angular velocity"))
+        cpBodySetAngularVelocity(body_, -degToRad(degreesPerSecond));
 }
 
 float PhysicsBody::getAngularVelocity() const {
@@ -171,7 +183,9 @@ void PhysicsBody::setPosition(const Vec2& p) {
     if (finite(p, "position")) cpBodySetPosition(body_, cpv(p.x, p.y));
 }
 
-float PhysicsBody::getRotation() const { return -radToDeg(static_cast<float>(cpBodyGetAngle(body_))); }
+float PhysicsBody::getRotation() const {
+    return -radToDeg(static_cast<float>(cpBodyGetAngle(body_)));
+}
 
 void PhysicsBody::setRotation(float degrees) {
     if (finite(degrees, "rotation")) cpBodySetAngle(body_, -degToRad(degrees));
@@ -206,12 +220,16 @@ void PhysicsBody::updateMass() {
     cpBodySetMoment(body_, moment);
 }
 
-cpSpace* PhysicsBody::currentSpace() const { return cpBodyGetSpace(body_); }
+cpSpace* PhysicsBody::currentSpace() const {
+    return cpBodyGetSpace(body_);
+}
 
 void PhysicsBody::requestSync() {
     PhysicsWorld* locked = nullptr;
-    if (spaceWorld_ && spaceWorld_->isLocked()) locked = spaceWorld_;
-    else if (world_ && world_->isLocked()) locked = world_;
+    if (spaceWorld_ && spaceWorld_->isLocked())
+        locked = spaceWorld_;
+    else if (world_ && world_->isLocked())
+        locked = world_;
     if (locked) {
         if (!queuedIn_) locked->enqueue(this);
         return;
@@ -280,8 +298,10 @@ void PhysicsBody::joinSceneWorld(bool entering) {
     Node* node = getNode();
     PhysicsWorld* world = (node && (entering || node->isRunning())) ? PhysicsWorld::findFor(node) : nullptr;
     if (world == world_) return;
-    if (world) world->attachBody(this);
-    else if (world_) world_->detachBody(this);
+    if (world)
+        world->attachBody(this);
+    else if (world_)
+        world_->detachBody(this);
 }
 
 void PhysicsBody::onAdd() {
@@ -294,7 +314,9 @@ void PhysicsBody::onRemove() {
     if (world_) world_->detachBody(this);
 }
 
-void PhysicsBody::onEnter() { joinSceneWorld(true); }
+void PhysicsBody::onEnter() {
+    joinSceneWorld(true);
+}
 
 void PhysicsBody::onExit() {
     if (world_) world_->detachBody(this);
@@ -330,7 +352,8 @@ void PhysicsBody::beforeStep(double dt) {
         return;
     }
     Node* node = getNode();
-    if (!hasWritten_ || node->getPosition() != writtenLocal_) cpBodySetPosition(body_, cpv(target.x, target.y));
+    if (!hasWritten_ || node->getPosition() != writtenLocal_)
+        cpBodySetPosition(body_, cpv(target.x, target.y));
     if (!rotationEnabled_) cpBodySetAngle(body_, angle);
 }
 

@@ -30,10 +30,16 @@ cpSpace* newSpaceQuietly() {
     return space;
 }
 
-PhysicsShape* shapeOf(cpShape* s) { return s ? static_cast<PhysicsShape*>(cpShapeGetUserData(s)) : nullptr; }
+PhysicsShape* shapeOf(cpShape* s) {
+    return s ? static_cast<PhysicsShape*>(cpShapeGetUserData(s)) : nullptr;
+}
 
-void collectShape(cpShape* shape, void* out) { static_cast<std::vector<cpShape*>*>(out)->push_back(shape); }
-void collectBody(cpBody* body, void* out) { static_cast<std::vector<cpBody*>*>(out)->push_back(body); }
+void collectShape(cpShape* shape, void* out) {
+    static_cast<std::vector<cpShape*>*>(out)->push_back(shape);
+}
+void collectBody(cpBody* body, void* out) {
+    static_cast<std::vector<cpBody*>*>(out)->push_back(body);
+}
 
 }  // namespace
 
@@ -49,7 +55,9 @@ PhysicsWorld::PhysicsWorld() : NodeComponent(kComponentName) {
     handler->userData = this;
 }
 
-RefPtr<PhysicsWorld> PhysicsWorld::create() { return RefPtr<PhysicsWorld>(new PhysicsWorld()); }
+RefPtr<PhysicsWorld> PhysicsWorld::create() {
+    return RefPtr<PhysicsWorld>(new PhysicsWorld());
+}
 
 PhysicsWorld* PhysicsWorld::createForScene(Node* scene) {
     if (!scene) return nullptr;
@@ -93,7 +101,9 @@ PhysicsWorld::~PhysicsWorld() {
     cpSpaceFree(space_);
 }
 
-void PhysicsWorld::setGravity(const Vec2& g) { cpSpaceSetGravity(space_, cpv(g.x, g.y)); }
+void PhysicsWorld::setGravity(const Vec2& g) {
+    cpSpaceSetGravity(space_, cpv(g.x, g.y));
+}
 
 Vec2 PhysicsWorld::getGravity() const {
     cpVect g = cpSpaceGetGravity(space_);
@@ -150,7 +160,9 @@ void PhysicsWorld::adoptSceneBodies(Node* node) {
     for (const RefPtr<Node>& child : node->getChildren()) adoptSceneBodies(child.get());
 }
 
-bool PhysicsWorld::isLocked() const { return stepping_ || cpSpaceIsLocked(space_); }
+bool PhysicsWorld::isLocked() const {
+    return stepping_ || cpSpaceIsLocked(space_);
+}
 
 void PhysicsWorld::enqueue(PhysicsBody* body) {
     if (body->queuedIn_) return;
@@ -164,8 +176,10 @@ void PhysicsWorld::dequeue(PhysicsBody* body) {
 }
 
 void PhysicsWorld::adopt(Orphan orphan) {
-    if (isLocked()) orphans_.push_back(std::move(orphan));
-    else freeOrphan(std::move(orphan));
+    if (isLocked())
+        orphans_.push_back(std::move(orphan));
+    else
+        freeOrphan(std::move(orphan));
 }
 
 void PhysicsWorld::freeOrphan(Orphan orphan) {
@@ -215,9 +229,13 @@ void PhysicsWorld::forgetBody(PhysicsBody* body) {
     body->world_ = nullptr;
 }
 
-void PhysicsWorld::addBody(PhysicsBody* body) { attachBody(body); }
+void PhysicsWorld::addBody(PhysicsBody* body) {
+    attachBody(body);
+}
 
-void PhysicsWorld::removeBody(PhysicsBody* body) { detachBody(body); }
+void PhysicsWorld::removeBody(PhysicsBody* body) {
+    detachBody(body);
+}
 
 std::vector<RefPtr<PhysicsBody>> PhysicsWorld::getAllBodies() const {
     return std::vector<RefPtr<PhysicsBody>>(bodies_.begin(), bodies_.end());
@@ -257,7 +275,9 @@ void PhysicsWorld::removeContactListener(EventListenerPhysicsContact* listener) 
                      listeners_.end());
 }
 
-void PhysicsWorld::removeAllContactListeners() { listeners_.clear(); }
+void PhysicsWorld::removeAllContactListeners() {
+    listeners_.clear();
+}
 
 std::vector<RefPtr<EventListenerPhysicsContact>> PhysicsWorld::listenerSnapshot() const {
     std::vector<RefPtr<EventListenerPhysicsContact>> out;

@@ -39,8 +39,9 @@ std::string sheetPlist(const std::vector<std::string>& frames) {
                "<key>sourceSize</key><string>{16,16}</string></dict>\n";
         x += 16;
     }
-    out += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-           "<string>sheet.png</string></dict></dict></plist>\n";
+    out +=
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+        "<string>sheet.png</string></dict></dict></plist>\n";
     return out;
 }
 
@@ -50,8 +51,9 @@ protected:
     void SetUp() override {
         dir = media_test::freshDir("armature");
         media_test::writeSolidPng(dir + "sheet.png", 128, 16);
-        media_test::writeText(dir + "sheet.plist", sheetPlist({"badge_base.png", "badge_star.png",
-                                                               "badge_star_lit.png", "badge_label.png", "dot.png"}));
+        media_test::writeText(dir + "sheet.plist",
+                              sheetPlist({"badge_base.png", "badge_star.png", "badge_star_lit.png",
+                                          "badge_label.png", "dot.png"}));
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
     }
@@ -145,10 +147,12 @@ TEST_F(ArmatureTest, KeyFramesInterpolateAtExactTimes) {
     frames(2);  // ease out: 1 - (1 - 0.5)^2 = 0.75 of the way from 100 to 0
     EXPECT_NEAR(b->getPositionX(), 25, 1e-3);
     EXPECT_NEAR(b->getScaleY(), 3, 1e-4);  // carried from the previous key
-    frames(2);  // frame 34: the step key and its display
+    // Frame 34: the step key and its display.
+    frames(2);
     EXPECT_NEAR(b->getPositionX(), 0, 1e-3);
     EXPECT_EQ(a->getBoneDisplay("b"), 1);
-    EXPECT_EQ(a->getBoneSprite("b")->getSpriteFrame(), SpriteFrameCache::getInstance()->findSpriteFrame("badge_star.png"));
+    EXPECT_EQ(a->getBoneSprite("b")->getSpriteFrame(),
+              SpriteFrameCache::getInstance()->findSpriteFrame("badge_star.png"));
     frames(3);  // a step key holds until the next key
     EXPECT_NEAR(b->getPositionX(), 0, 1e-3);
     frames(1);
@@ -167,8 +171,10 @@ TEST_F(ArmatureTest, EventsFireOnceAtTheirFrame) {
         EXPECT_EQ(a, badge.get());
         log.push_back({frame, name + "@" + std::to_string(at)});
     });
-    ArmatureDataManager::getInstance()->addSoundEventListener(
-        "dbe_global_snd", [&](Armature*, const std::string& sound) { log.push_back({frame, "sound " + sound}); });
+    ArmatureDataManager::getInstance()->addSoundEventListener("dbe_global_snd",
+                                                              [&](Armature*, const std::string& sound) {
+                                                                  log.push_back({frame, "sound " + sound});
+                                                              });
     badge->getAnimation()->addMovementEventListener(
         "moves", [&](Armature*, MovementEventType type, const std::string& name) {
             const char* what[] = {"START", "COMPLETE", "LOOP_COMPLETE"};
@@ -185,7 +191,11 @@ TEST_F(ArmatureTest, EventsFireOnceAtTheirFrame) {
     frame = 0;
     badge->getAnimation()->play("blink");  // 12 frames at 24 per second, twice: 0.5 s each
     for (frame = 1; frame <= 90; ++frame) frames(1);
-    expected = {{0, "START blink"}, {15, "dim@6"}, {30, "LOOP_COMPLETE blink"}, {45, "dim@6"}, {60, "COMPLETE blink"}};
+    expected = {{0, "START blink"},
+                {15, "dim@6"},
+                {30, "LOOP_COMPLETE blink"},
+                {45, "dim@6"},
+                {60, "COMPLETE blink"}};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(badge->getAnimation()->getLoopCount(), 2);
 }
@@ -194,10 +204,11 @@ TEST_F(ArmatureTest, PlayCountDecidesCompletion) {
     ASSERT_TRUE(load("armature_example.xml", readFixture("armature_example.xml")));
     RefPtr<Armature> badge = make("Badge");
     int loops = 0, completes = 0;
-    badge->getAnimation()->addMovementEventListener("count", [&](Armature*, MovementEventType t, const std::string&) {
-        if (t == MovementEventType::LOOP_COMPLETE) ++loops;
-        if (t == MovementEventType::COMPLETE) ++completes;
-    });
+    badge->getAnimation()->addMovementEventListener("count",
+                                                    [&](Armature*, MovementEventType t, const std::string&) {
+                                                        if (t == MovementEventType::LOOP_COMPLETE) ++loops;
+                                                        if (t == MovementEventType::COMPLETE) ++completes;
+                                                    });
     badge->getAnimation()->play("blink", 3);
     frames(89);
     EXPECT_EQ(completes, 0);
@@ -267,11 +278,12 @@ TEST_F(ArmatureTest, ArmatureRemovedByItsCompletionListenerIsSafe) {
     ASSERT_TRUE(load("armature_example.xml", readFixture("armature_example.xml")));
     Armature* badge = make("Badge").get();  // the scene holds it
     int completes = 0;
-    badge->getAnimation()->addMovementEventListener("end", [&](Armature* a, MovementEventType t, const std::string&) {
-        if (t != MovementEventType::COMPLETE) return;
-        ++completes;
-        a->removeFromParent();
-    });
+    badge->getAnimation()->addMovementEventListener(
+        "end", [&](Armature* a, MovementEventType t, const std::string&) {
+            if (t != MovementEventType::COMPLETE) return;
+            ++completes;
+            a->removeFromParent();
+        });
     badge->getAnimation()->play("show");
     frames(90);
     EXPECT_EQ(completes, 1);
@@ -327,13 +339,15 @@ TEST_F(ArmatureTest, ShippedArmatureFilesLoadWhole) {
         if (!in) GTEST_SKIP() << s.file << " is not written yet";
         std::stringstream text;
         text << in.rdbuf();
-        EXPECT_GT(ArmatureDataManager::getInstance()->addArmaturesFromString(text.str(), s.file), 0) << s.file;
+        EXPECT_GT(ArmatureDataManager::getInstance()->addArmaturesFromString(text.str(), s.file), 0)
+            << s.file;
         ArmatureData* data = ArmatureDataManager::getInstance()->getArmatureData(s.armature);
         ASSERT_NE(data, nullptr) << s.armature;
         for (const std::string& name : s.animations) EXPECT_NE(data->getAnimation(name), nullptr) << name;
     }
     EXPECT_FALSE(logs.contains("skipped")) << logs.lines.front();
-    const AnimationData* levelup = ArmatureDataManager::getInstance()->getArmatureData("Level_up")->getAnimation("levelup");
+    const AnimationData* levelup =
+        ArmatureDataManager::getInstance()->getArmatureData("Level_up")->getAnimation("levelup");
     int frameEvents = 0;
     for (const auto& e : levelup->events) frameEvents += e.kind == AnimationEventData::Kind::Frame;
     EXPECT_EQ(frameEvents, 1);  // the level-up brings in the unlock animation with its one frame event
@@ -367,45 +381,55 @@ class ArmatureBadFileTest : public ArmatureTest, public ::testing::WithParamInte
 TEST_P(ArmatureBadFileTest, IsRefusedWithALogLine) {
     LogCapture logs;
     EXPECT_FALSE(load("bad.xml", GetParam().xml));
-    EXPECT_TRUE(logs.contains(GetParam().logFragment)) << (logs.lines.empty() ? "(no log)" : logs.lines.back());
+    EXPECT_TRUE(logs.contains(GetParam().logFragment))
+        << (logs.lines.empty() ? "(no log)" : logs.lines.back());
     EXPECT_TRUE(logs.contains("bad.xml"));
     EXPECT_EQ(ArmatureDataManager::getInstance()->getArmatureCount(), 0u);
 }
 
-void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const BadFile& f, std::ostream* os) {
+    *os << f.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArmatureBadFileTest,
     ::testing::Values(
-        BadFile{"notXml", "<skeleton><armature", "XML error"},
-        BadFile{"empty", "", "empty"},
+        BadFile{"notXml", "<skeleton><armature", "XML error"}, BadFile{"empty", "", "empty"},
         BadFile{"wrongRoot", "<armatures/>", "not <skeleton>"},
         BadFile{"newerVersion", "<skeleton version=\"2\"/>", "version 2"},
         BadFile{"noArmature", "<skeleton/>", "no armature"},
         BadFile{"namelessArmature", "<skeleton><armature/></skeleton>", "without a name"},
-        BadFile{"unknownParent", "<skeleton><armature name=\"A\"><bone name=\"b\" parent=\"c\"/></armature></skeleton>",
+        BadFile{"unknownParent",
+                "<skeleton><armature name=\"A\"><bone name=\"b\" parent=\"c\"/></armature></skeleton>",
                 "parent 'c'"},
-        BadFile{"twoBones", "<skeleton><armature name=\"A\"><bone name=\"b\"/><bone name=\"b\"/></armature></skeleton>",
+        BadFile{"twoBones",
+                "<skeleton><armature name=\"A\"><bone name=\"b\"/><bone name=\"b\"/></armature></skeleton>",
                 "defined twice"},
-        BadFile{"badNumber", "<skeleton><armature name=\"A\"><bone name=\"b\" x=\"1O\"/></armature></skeleton>",
+        BadFile{"badNumber",
+                "<skeleton><armature name=\"A\"><bone name=\"b\" x=\"1O\"/></armature></skeleton>",
                 "is not a number"},
-        BadFile{"noDuration",
-                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\"/></armature></skeleton>",
-                "no duration"},
+        BadFile{
+            "noDuration",
+            "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\"/></armature></skeleton>",
+            "no duration"},
         BadFile{"keyOutOfOrder",
-                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\" duration=\"9\"><track bone=\"b\">"
+                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\" "
+                "duration=\"9\"><track bone=\"b\">"
                 "<key frame=\"5\"/><key frame=\"3\"/></track></animation></armature></skeleton>",
                 "must increase"},
         BadFile{"keyBeyondEnd",
-                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\" duration=\"9\"><track bone=\"b\">"
+                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\" "
+                "duration=\"9\"><track bone=\"b\">"
                 "<key frame=\"10\"/></track></animation></armature></skeleton>",
                 "outside 0..9"},
         BadFile{"trackForUnknownBone",
-                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\" duration=\"9\"><track bone=\"c\">"
+                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\" "
+                "duration=\"9\"><track bone=\"c\">"
                 "<key frame=\"1\"/></track></animation></armature></skeleton>",
                 "unknown bone 'c'"},
         BadFile{"missingDisplay",
-                "<skeleton><armature name=\"A\"><bone name=\"b\" display=\"1\"><display frame=\"dot.png\"/></bone>"
+                "<skeleton><armature name=\"A\"><bone name=\"b\" display=\"1\"><display "
+                "frame=\"dot.png\"/></bone>"
                 "</armature></skeleton>",
                 "display 1 does not exist"},
         BadFile{"eventBeyondEnd",
@@ -413,10 +437,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "<event frame=\"12\" name=\"e\"/></animation></armature></skeleton>",
                 "outside 0..9"},
         BadFile{"unknownEase",
-                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\" duration=\"9\"><track bone=\"b\">"
+                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\" "
+                "duration=\"9\"><track bone=\"b\">"
                 "<key frame=\"1\" ease=\"bounce\"/></track></animation></armature></skeleton>",
                 "unknown ease"},
-        BadFile{"unknownDefault", "<skeleton><armature name=\"A\" default=\"go\"><bone name=\"b\"/></armature></skeleton>",
+        BadFile{"unknownDefault",
+                "<skeleton><armature name=\"A\" default=\"go\"><bone name=\"b\"/></armature></skeleton>",
                 "default animation 'go'"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 

@@ -43,7 +43,9 @@ protected:
         parent->addChild(node);
         return node.get();
     }
-    static Vec2 worldPosition(Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+    static Vec2 worldPosition(Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
 
     RefPtr<Scene> scene;
     PhysicsWorld* world = nullptr;

@@ -38,7 +38,8 @@ RefPtr<EventListenerPhysicsContact> countingListener(Counts& counts, bool preSol
         ++counts.begin;
         return true;
     };
-    listener->onContactPreSolve = [&counts, preSolveResult, ignore](PhysicsContact&, PhysicsContactPreSolve& s) {
+    listener->onContactPreSolve = [&counts, preSolveResult, ignore](PhysicsContact&,
+                                                                    PhysicsContactPreSolve& s) {
         ++counts.preSolve;
         if (ignore) s.ignore();
         return preSolveResult;
@@ -47,7 +48,9 @@ RefPtr<EventListenerPhysicsContact> countingListener(Counts& counts, bool preSol
     return listener;
 }
 
-void reportAll(PhysicsBody* b) { b->setContactTestBitmask(0xFFFFFFFF); }
+void reportAll(PhysicsBody* b) {
+    b->setContactTestBitmask(0xFFFFFFFF);
+}
 
 }  // namespace
 
@@ -172,7 +175,9 @@ struct MaskCase {
     uint32_t catA, testA, colA, catB, testB, colB;
     bool reported, pushed;
 };
-void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsMaskTest : public ::testing::TestWithParam<MaskCase> {};
 
@@ -202,17 +207,16 @@ TEST_P(PhysicsMaskTest, MasksDecideReportsAndCollisions) {
 constexpr uint32_t kAll = 0xFFFFFFFF;
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsMaskTest,
-    ::testing::Values(
-        MaskCase{"defaults", kAll, 0, kAll, kAll, 0, kAll, false, true},
-        MaskCase{"fishAndBullet", 4, 13, kAll, 8, 13, kAll, true, true},
-        MaskCase{"shotAndShot", 8, 13, kAll, 8, 13, kAll, true, true},  // 13 holds bit 8
-        MaskCase{"fishAndFish", 4, 13, kAll, 4, 13, kAll, true, true},
-        MaskCase{"oneWayTestIsEnough", 2, 0, kAll, 8, 2, kAll, true, true},
-        MaskCase{"testWithoutMatch", 2, 4, kAll, 8, 1, kAll, false, true},
-        MaskCase{"collisionOneWayOnly", 1, 0, 2, 2, 0, 0, false, false},
-        MaskCase{"collisionBothWays", 1, 0, 2, 2, 0, 1, false, true},
-        MaskCase{"reportedButNotPushed", 4, 8, 0, 8, 0, 0, true, false},
-        MaskCase{"nothing", 1, 0, 0, 2, 0, 0, false, false}),
+    ::testing::Values(MaskCase{"defaults", kAll, 0, kAll, kAll, 0, kAll, false, true},
+                      MaskCase{"fishAndBullet", 4, 13, kAll, 8, 13, kAll, true, true},
+                      MaskCase{"shotAndShot", 8, 13, kAll, 8, 13, kAll, true, true},  // 13 holds bit 8
+                      MaskCase{"fishAndFish", 4, 13, kAll, 4, 13, kAll, true, true},
+                      MaskCase{"oneWayTestIsEnough", 2, 0, kAll, 8, 2, kAll, true, true},
+                      MaskCase{"testWithoutMatch", 2, 4, kAll, 8, 1, kAll, false, true},
+                      MaskCase{"collisionOneWayOnly", 1, 0, 2, 2, 0, 0, false, false},
+                      MaskCase{"collisionBothWays", 1, 0, 2, 2, 0, 1, false, true},
+                      MaskCase{"reportedButNotPushed", 4, 8, 0, 8, 0, 0, true, false},
+                      MaskCase{"nothing", 1, 0, 0, 2, 0, 0, false, false}),
     [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 TEST(PhysicsWorldTest, DisabledBodyNeitherCollidesNorReportsUntilEnabled) {
