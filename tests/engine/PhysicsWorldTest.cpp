@@ -164,10 +164,19 @@ TEST(PhysicsWorldTest, AcceptedContactPushesDynamicBodies) {
     RefPtr<PhysicsWorld> world = PhysicsWorld::create();
     RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
     RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(box);
     box->setVelocity(Vec2(120, 0));
+    int postSolves = 0;
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactPostSolve = [&](PhysicsContact& c) {
+        EXPECT_EQ(c.getEventCode(), PhysicsContact::EventCode::PostSolve);
+        ++postSolves;
+    };
+    world->addContactListener(listener);
     for (int i = 0; i < 120; ++i) world->step(kDt);
     EXPECT_NEAR(box->getVelocity().x, -120, 1);  // restitution 1 against an immovable body
     EXPECT_LT(box->getPosition().x, 80);
+    EXPECT_GE(postSolves, 1);
 }
 
 struct MaskCase {
