@@ -45,7 +45,7 @@ Director::~Director() {
         runningScene_.reset();
     }
     activeTouches_.clear();
-    actionManager_->removeAllActions();
+    ActionManager::removeAllActionsEverywhere();
     scheduler_->unscheduleAll();
     eventDispatcher_->removeAllEventListeners();
     {
