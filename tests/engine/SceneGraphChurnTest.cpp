@@ -146,8 +146,9 @@ void Poke::update(float t) {
 
 }  // namespace
 
+// Four seeds by default; CHURN_SEEDS=N runs N of them.
 TEST(SceneGraphChurn, RandomChangesInsideCallbacksKeepEveryWalkSound) {
-    for (long seed : {1L, 2L, 3L, 4L}) {
+    for (long seed = 1; seed <= (std::getenv("CHURN_SEEDS") ? std::atol(std::getenv("CHURN_SEEDS")) : 4); ++seed) {
         Director::destroyInstance();
         srand48(seed);
         auto scene = Scene::create();
