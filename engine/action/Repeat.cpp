@@ -41,6 +41,7 @@ void Repeat::update(float t) {
     const double rounds = t >= 1.0f ? times_ : std::max(0.0, static_cast<double>(t) * times_);
     while (roundsDone_ < times_ && rounds >= roundsDone_ + 1.0) {
         inner_->update(1);
+        if (!target_) return;  // a call-back stopped the repeat
         inner_->stop();
         innerRunning_ = false;
         ++roundsDone_;

@@ -60,8 +60,12 @@ void Sequence::update(float t) {
     // Finish every action whose end has passed, instants included, each exactly once.
     while (current_ < n && ends_[current_] <= now) {
         FiniteTimeAction* a = actions_[current_].get();
-        if (!currentStarted_) a->startWithTarget(target);
+        if (!currentStarted_) {
+            a->startWithTarget(target);
+            currentStarted_ = true;
+        }
         a->update(1);
+        if (!target_) return;  // a call-back stopped this sequence
         a->stop();
         ++current_;
         currentStarted_ = false;

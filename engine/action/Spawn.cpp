@@ -50,11 +50,13 @@ void Spawn::update(float t) {
         FiniteTimeAction* a = actions_[i].get();
         const double d = a->getDuration();
         if (t >= 1.0f || now >= d) {
-            finished_[i] = 1;
             a->update(1);
+            if (!target_) return;  // a call-back stopped the spawn (and this action with it)
+            finished_[i] = 1;
             a->stop();
         } else {
             a->update(static_cast<float>(now / d));
+            if (!target_) return;
         }
     }
 }

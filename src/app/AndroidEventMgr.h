@@ -39,6 +39,7 @@ public:
     // was installed. Install before the first GetInstance.
     static void SetBridge(std::unique_ptr<AndroidBridge> bridge);
     static AndroidBridge* GetBridge();
+    static bool HasBridge() { return bridgeSlot() != nullptr; }
     // What message 5 does after raising its event; installed by the application delegate.
     static void SetQuitHandler(std::function<void()> handler);
 

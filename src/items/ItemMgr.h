@@ -11,7 +11,6 @@
 #include "items/ItemData.h"
 
 #include "shop/ChannelPay.h"
-// and see the two other CHANNEL PAY marks below.
 
 class ItemMgr : public Singleton<ItemMgr> {
 public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -422,4 +423,32 @@ TEST_F(Actions, BadArgumentsGiveNoAction) {
     EXPECT_FALSE(JumpBy::create(1, Vec2(), 10, -1));
     EXPECT_FALSE(Speed::create(nullptr, 1));
     EXPECT_TRUE(capture.contains("Sequence"));
+}
+
+TEST_F(Actions, ACompositeStoppedByItsOwnCallbackGoesNoFurther) {
+    std::string log;
+    RefPtr<ActionInterval> outer;
+    auto stopper = CallFunc::create([&] {
+        log += "stop,";
+        outer->stop();
+    });
+    auto after = CallFunc::create([&] { log += "after,"; });
+    struct Case {
+        const char* name;
+        std::function<RefPtr<ActionInterval>()> make;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"Sequence", [&] { return RefPtr<ActionInterval>(Sequence::create({stopper, after})); }, "stop,"},
+        {"Repeat", [&] { return RefPtr<ActionInterval>(Repeat::create(Sequence::create({after, stopper}), 3)); },
+         "after,stop,"},
+        {"Spawn", [&] { return RefPtr<ActionInterval>(Spawn::create({stopper, after})); }, "stop,"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        outer = c.make();
+        outer->startWithTarget(node);
+        outer->step(10);
+        EXPECT_EQ(log, c.want) << c.name;
+    }
 }

@@ -228,3 +228,104 @@ double Rng::range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
 int Rng::intRange(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo + 1)); }
 
 }  // namespace assetgen
+
+namespace assetgen {
+
+namespace {
+// Pixels as premultiplied 0xAARRGGBB words, so interpolation mixes colour and coverage correctly.
+uint32_t lerpPixel(uint32_t a, uint32_t b, double t) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double ca = (a >> shift) & 0xff, cb = (b >> shift) & 0xff;
+        out |= static_cast<uint32_t>(std::lround(ca + (cb - ca) * t)) << shift;
+    }
+    return out;
+}
+}  // namespace
+
+Canvas shiftRows(const Canvas& src, const std::vector<double>& dxPerRow) {
+    Canvas out(src.width(), src.height());
+    if (!src.valid()) return out;
+    cairo_surface_flush(src.surface());
+    const uint8_t* in = cairo_image_surface_get_data(src.surface());
+    uint8_t* dst = cairo_image_surface_get_data(out.surface());
+    const int stride = cairo_image_surface_get_stride(src.surface());
+    const int w = src.width();
+    for (int y = 0; y < src.height(); ++y) {
+        const double dx = y < static_cast<int>(dxPerRow.size()) ? dxPerRow[y] : 0.0;
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(in + static_cast<size_t>(y) * stride);
+        uint32_t* orow = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const double sx = x - dx;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const double f = sx - x0;
+            const uint32_t p0 = (x0 >= 0 && x0 < w) ? row[x0] : 0;
+            const uint32_t p1 = (x0 + 1 >= 0 && x0 + 1 < w) ? row[x0 + 1] : 0;
+            orow[x] = lerpPixel(p0, p1, f);
+        }
+    }
+    cairo_surface_mark_dirty(out.surface());
+    return out;
+}
+
+Canvas shiftColumns(const Canvas& src, const std::vector<double>& dyPerColumn) {
+    Canvas out(src.width(), src.height());
+    if (!src.valid()) return out;
+    cairo_surface_flush(src.surface());
+    const uint8_t* in = cairo_image_surface_get_data(src.surface());
+    uint8_t* dst = cairo_image_surface_get_data(out.surface());
+    const int stride = cairo_image_surface_get_stride(src.surface());
+    const int h = src.height();
+    auto at = [&](int x, int y) -> uint32_t {
+        if (y < 0 || y >= h) return 0;
+        return reinterpret_cast<const uint32_t*>(in + static_cast<size_t>(y) * stride)[x];
+    };
+    for (int x = 0; x < src.width(); ++x) {
+        const double dy = x < static_cast<int>(dyPerColumn.size()) ? dyPerColumn[x] : 0.0;
+        for (int y = 0; y < h; ++y) {
+            const double sy = y - dy;
+            const int y0 = static_cast<int>(std::floor(sy));
+            reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * stride)[x] =
+                lerpPixel(at(x, y0), at(x, y0 + 1), sy - y0);
+        }
+    }
+    cairo_surface_mark_dirty(out.surface());
+    return out;
+}
+
+void smoothOpenPath(cairo_t* cr, const std::vector<std::pair<double, double>>& p, bool moveToFirst) {
+    if (p.empty()) return;
+    if (moveToFirst)
+        cairo_move_to(cr, p[0].first, p[0].second);
+    else
+        cairo_line_to(cr, p[0].first, p[0].second);
+    const size_t n = p.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const auto& p0 = p[i ? i - 1 : 0];
+        const auto& p1 = p[i];
+        const auto& p2 = p[i + 1];
+        const auto& p3 = p[i + 2 < n ? i + 2 : n - 1];
+        cairo_curve_to(cr, p1.first + (p2.first - p0.first) / 6, p1.second + (p2.second - p0.second) / 6,
+                       p2.first - (p3.first - p1.first) / 6, p2.second - (p3.second - p1.second) / 6, p2.first,
+                       p2.second);
+    }
+}
+
+void smoothClosedPath(cairo_t* cr, const std::vector<std::pair<double, double>>& p) {
+    const size_t n = p.size();
+    if (n < 3) return;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, p[0].first, p[0].second);
+    for (size_t i = 0; i < n; ++i) {
+        const auto& p0 = p[(i + n - 1) % n];
+        const auto& p1 = p[i];
+        const auto& p2 = p[(i + 1) % n];
+        const auto& p3 = p[(i + 2) % n];
+        cairo_curve_to(cr, p1.first + (p2.first - p0.first) / 6, p1.second + (p2.second - p0.second) / 6,
+                       p2.first - (p3.first - p1.first) / 6, p2.second - (p3.second - p1.second) / 6, p2.first,
+                       p2.second);
+    }
+    cairo_close_path(cr);
+}
+
+}  // namespace assetgen

@@ -93,3 +93,18 @@ private:
 };
 
 }  // namespace assetgen
+
+namespace assetgen {
+
+// A copy of src in which every pixel row y is shifted right by dx(y) pixels (bilinear in x); used to bend a
+// straight-drawn creature into a swimming pose. The result has the size of src.
+Canvas shiftRows(const Canvas& src, const std::vector<double>& dxPerRow);
+// A copy of src in which every pixel column x is shifted down by dy[x] pixels.
+Canvas shiftColumns(const Canvas& src, const std::vector<double>& dyPerColumn);
+
+// Smooth closed outline through points (Catmull-Rom turned into Bezier curves).
+void smoothClosedPath(cairo_t* cr, const std::vector<std::pair<double, double>>& points);
+// Smooth open curve through points.
+void smoothOpenPath(cairo_t* cr, const std::vector<std::pair<double, double>>& points, bool moveToFirst = true);
+
+}  // namespace assetgen

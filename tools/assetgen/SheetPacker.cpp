@@ -263,16 +263,21 @@ bool SheetBuilder::write(GenContext& ctx, int padding) {
 
 bool writeContactSheet(const std::string& path, const std::string& title,
                        const std::vector<std::pair<std::string, const Canvas*>>& frames) {
-    const int maxCell = 256, label = 16, gap = 10, sheetWidth = 1800, header = 40;
-    // Lay the cells out in rows.
+    // Pages of at most about 1300 pixels so that an image viewer shows them without shrinking much:
+    // "x.png", then "x_2.png", "x_3.png" …
+    const int maxCell = 256, label = 16, gap = 10, sheetWidth = 1800, header = 40, pageHeight = 1300;
     struct Cell {
         int x, y, w, h;
         double scale;
     };
+    std::vector<std::vector<size_t>> pages(1);
     std::vector<Cell> cells;
+    std::vector<int> pageBottom(1, header);
     int x = gap, y = header, rowHeight = 0;
-    for (const auto& [name, canvas] : frames) {
-        const double scale = std::min(1.0, double(maxCell) / std::max(canvas->width(), canvas->height()));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Canvas* canvas = frames[i].second;
+        // Small frames are shown twice their size so that people can judge them.
+        const double scale = std::min(2.0, double(maxCell) / std::max(canvas->width(), canvas->height()));
         const int w = std::max(90, int(std::ceil(canvas->width() * scale)));
         const int h = int(std::ceil(canvas->height() * scale)) + label;
         if (x + w + gap > sheetWidth && x > gap) {
@@ -280,37 +285,54 @@ bool writeContactSheet(const std::string& path, const std::string& title,
             y += rowHeight + gap;
             rowHeight = 0;
         }
+        if (y + h > pageHeight && y > header) {
+            pages.emplace_back();
+            pageBottom.push_back(header);
+            x = gap;
+            y = header;
+            rowHeight = 0;
+        }
         cells.push_back({x, y, w, h, scale});
+        pages.back().push_back(i);
         x += w + gap;
         rowHeight = std::max(rowHeight, h);
+        pageBottom.back() = y + rowHeight;
     }
-    Canvas sheet(sheetWidth, y + rowHeight + gap);
-    cairo_t* cr = sheet.cr();
-    setColor(cr, 0x30343a);
-    cairo_paint(cr);
-    drawText(cr, title, gap, header / 2.0, 16, rgb(0xffffff), Align::Left);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const Cell& c = cells[i];
-        const Canvas& f = *frames[i].second;
-        const int fw = int(std::ceil(f.width() * c.scale)), fh = int(std::ceil(f.height() * c.scale));
-        // Checkerboard under the frame so transparency shows.
-        for (int cy = 0; cy < fh; cy += 8)
-            for (int cx = 0; cx < fw; cx += 8) {
-                setColor(cr, ((cx / 8 + cy / 8) % 2) ? 0x9a9a9a : 0xd0d0d0);
-                cairo_rectangle(cr, c.x + cx, c.y + cy, std::min(8, fw - cx), std::min(8, fh - cy));
-                cairo_fill(cr);
-            }
-        cairo_save(cr);
-        cairo_translate(cr, c.x, c.y);
-        cairo_scale(cr, c.scale, c.scale);
-        cairo_set_source_surface(cr, f.surface(), 0, 0);
+    bool ok = true;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        Canvas sheet(sheetWidth, pageBottom[page] + gap);
+        cairo_t* cr = sheet.cr();
+        setColor(cr, 0x30343a);
         cairo_paint(cr);
-        cairo_restore(cr);
-        char text[200];
-        std::snprintf(text, sizeof text, "%s %dx%d", frames[i].first.c_str(), f.width(), f.height());
-        drawText(cr, text, c.x, c.y + fh + label / 2.0, 10, rgb(0xffffff), Align::Left, false);
+        std::string heading = title;
+        if (pages.size() > 1) heading += "  page " + std::to_string(page + 1) + "/" + std::to_string(pages.size());
+        drawText(cr, heading, gap, header / 2.0, 16, rgb(0xffffff), Align::Left);
+        for (size_t i : pages[page]) {
+            const Cell& c = cells[i];
+            const Canvas& f = *frames[i].second;
+            const int fw = int(std::ceil(f.width() * c.scale)), fh = int(std::ceil(f.height() * c.scale));
+            // Checkerboard under the frame so transparency shows.
+            for (int cy = 0; cy < fh; cy += 8)
+                for (int cx = 0; cx < fw; cx += 8) {
+                    setColor(cr, ((cx / 8 + cy / 8) % 2) ? 0x9a9a9a : 0xd0d0d0);
+                    cairo_rectangle(cr, c.x + cx, c.y + cy, std::min(8, fw - cx), std::min(8, fh - cy));
+                    cairo_fill(cr);
+                }
+            cairo_save(cr);
+            cairo_translate(cr, c.x, c.y);
+            cairo_scale(cr, c.scale, c.scale);
+            cairo_set_source_surface(cr, f.surface(), 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            char text[200];
+            std::snprintf(text, sizeof text, "%s %dx%d", frames[i].first.c_str(), f.width(), f.height());
+            drawText(cr, text, c.x, c.y + fh + label / 2.0, 10, rgb(0xffffff), Align::Left, false);
+        }
+        std::string file = path;
+        if (page > 0) file.insert(file.size() - 4, "_" + std::to_string(page + 1));
+        ok = writePng(file, sheet) && ok;
     }
-    return writePng(path, sheet);
+    return ok;
 }
 
 }  // namespace assetgen
