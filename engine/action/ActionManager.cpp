@@ -101,6 +101,15 @@ void ActionManager::removeElement(Element& e) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
+    // Usually the action still knows its target: look there first.
+    if (Element* e = find(action->getOriginalTarget())) {
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            if (e->actions[i].action.get() == action) {
+                removeSlot(*e, i);
+                return;
+            }
+        }
+    }
     for (auto& ep : elements_) {
         Element& e = *ep;
         if (e.removed) continue;
