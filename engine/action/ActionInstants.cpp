@@ -1,6 +1,7 @@
 #include "engine/action/ActionInstants.h"
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace eng {
 
@@ -70,5 +71,27 @@ void Place::update(float) {
     if (target_) target_->setPosition(position_);
 }
 RefPtr<Action> Place::clone() const { return Place::create(position_); }
+
+RefPtr<FlipX> FlipX::create(bool flipped) {
+    RefPtr<FlipX> a(new FlipX());
+    a->flipped_ = flipped;
+    return a;
+}
+void FlipX::update(float) {
+    if (auto* s = dynamic_cast<Sprite*>(target_)) s->setFlippedX(flipped_);
+}
+RefPtr<Action> FlipX::clone() const { return FlipX::create(flipped_); }
+RefPtr<Action> FlipX::reverse() const { return FlipX::create(!flipped_); }
+
+RefPtr<FlipY> FlipY::create(bool flipped) {
+    RefPtr<FlipY> a(new FlipY());
+    a->flipped_ = flipped;
+    return a;
+}
+void FlipY::update(float) {
+    if (auto* s = dynamic_cast<Sprite*>(target_)) s->setFlippedY(flipped_);
+}
+RefPtr<Action> FlipY::clone() const { return FlipY::create(flipped_); }
+RefPtr<Action> FlipY::reverse() const { return FlipY::create(!flipped_); }
 
 }  // namespace eng

@@ -96,4 +96,31 @@ protected:
     Vec2 position_;
 };
 
+// Mirrors a Sprite left-right (FlipX) or top-bottom (FlipY); other targets are left alone.
+class FlipX : public ActionInstant {
+public:
+    static RefPtr<FlipX> create(bool flipped);
+    void update(float t) override;
+    RefPtr<Action> clone() const override;
+    RefPtr<Action> reverse() const override;  // the opposite flip
+
+protected:
+    FlipX() = default;
+
+    bool flipped_ = false;
+};
+
+class FlipY : public ActionInstant {
+public:
+    static RefPtr<FlipY> create(bool flipped);
+    void update(float t) override;
+    RefPtr<Action> clone() const override;
+    RefPtr<Action> reverse() const override;
+
+protected:
+    FlipY() = default;
+
+    bool flipped_ = false;
+};
+
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,20 @@ TEST_F(Actions, CallbackFiresOnTheFrameItsDelayEnds) {
     node->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { frameOfCall = frame; })}));
     for (frame = 1; frame <= 40; ++frame) frames(1);
     EXPECT_EQ(frameOfCall, 30);
+}
+
+TEST_F(Actions, StepsLateInALongSequenceEndOnTheirFrame) {
+    std::vector<int> at;
+    int frame = 0;
+    auto mark = [&] { return CallFunc::create([&] { at.push_back(frame); }); };
+    node->runAction(Sequence::create({DelayTime::create(5), mark(), DelayTime::create(7.3f), mark(),
+                                      DelayTime::create(30), mark()}));
+    auto repeat = Repeat::create(Sequence::create({DelayTime::create(2.2f), mark()}), 10);
+    auto other = Node::create();
+    scene->addChild(other);
+    other->runAction(repeat);
+    for (frame = 1; frame <= 60 * 43; ++frame) frames(1);
+    EXPECT_EQ(at, (std::vector<int>{132, 264, 300, 396, 528, 660, 738, 792, 924, 1056, 1188, 1320, 2538}));
 }
 
 TEST_F(Actions, RepeatFiresItsInnerInstantsOncePerRound) {
@@ -422,4 +437,44 @@ TEST_F(Actions, BadArgumentsGiveNoAction) {
     EXPECT_FALSE(JumpBy::create(1, Vec2(), 10, -1));
     EXPECT_FALSE(Speed::create(nullptr, 1));
     EXPECT_TRUE(capture.contains("Sequence"));
+}
+
+TEST_F(Actions, ACompositeStoppedByItsOwnCallbackGoesNoFurther) {
+    std::string log;
+    RefPtr<ActionInterval> outer;
+    auto stopper = CallFunc::create([&] {
+        log += "stop,";
+        outer->stop();
+    });
+    auto after = CallFunc::create([&] { log += "after,"; });
+    struct Case {
+        const char* name;
+        std::function<RefPtr<ActionInterval>()> make;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"Sequence", [&] { return RefPtr<ActionInterval>(Sequence::create({stopper, after})); }, "stop,"},
+        {"Repeat", [&] { return RefPtr<ActionInterval>(Repeat::create(Sequence::create({after, stopper}), 3)); },
+         "after,stop,"},
+        {"Spawn", [&] { return RefPtr<ActionInterval>(Spawn::create({stopper, after})); }, "stop,"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        outer = c.make();
+        outer->startWithTarget(node);
+        outer->step(10);
+        EXPECT_EQ(log, c.want) << c.name;
+    }
+}
+
+TEST_F(Actions, AnOvershootingEaseNeverReopensAFinishedStep) {
+    int calls = 0;
+    node->setPosition(0, 0);
+    auto seq = Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100)),
+                                 CallFunc::create([&] { ++calls; })});
+    node->runAction(EaseElasticOut::create(seq));  // swings past the end and back, several times
+    frames(60);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(node->getPosition(), Vec2(100, 100));
 }
