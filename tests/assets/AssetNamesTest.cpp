@@ -2,6 +2,7 @@
 // sheets that hold them. Also loads every sheet, bitmap font, particle file and layout file the way the game
 // does and fails on any logged error.
 #include <gtest/gtest.h>
+#include <SDL_ttf.h>
 #include <pugixml.hpp>
 #include <rapidjson/document.h>
 
@@ -371,6 +372,18 @@ TEST_F(AssetTree, BitmapFontsLoadAndCarryTheGlyphsTheLabelsPrint) {
             if (c != ' ') EXPECT_GT(g->rect.size.width, 0) << font << " '" << c << "'";
         }
     }
+}
+
+TEST_F(AssetTree, CountdownFontOpensAndDrawsDigits) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    TTF_Font* font = TTF_OpenFont((kAssetDir / "fonts/Marker Felt.ttf").c_str(), 24);
+    ASSERT_NE(font, nullptr) << TTF_GetError();
+    int w = 0, h = 0;
+    EXPECT_EQ(TTF_SizeUTF8(font, "04:59", &w, &h), 0);
+    EXPECT_GT(w, 20);
+    EXPECT_GT(h, 10);
+    TTF_CloseFont(font);
+    TTF_Quit();
 }
 
 TEST_F(AssetTree, ParticleFilesLoadWithTheirTextures) {

@@ -31,7 +31,12 @@ Canvas insetBg() { return panelFrame(72, 72, 18, {0.10, 0.32, 0.62}, {0.06, 0.20
 Canvas tagBg() { return panelFrame(60, 42, 14, {1.0, 0.55, 0.25}, {0.85, 0.18, 0.10}, kGold, 3); }
 Canvas boxBg() { return panelFrame(60, 60, 16, {0.20, 0.45, 0.78}, {0.10, 0.28, 0.58}, kSky, 3); }
 Canvas barBg() { return panelFrame(72, 60, 18, {0.05, 0.20, 0.42}, {0.03, 0.12, 0.30}, {0.35, 0.65, 0.95}, 3); }
-Canvas stripBg() { return panelFrame(60, 36, 12, {1.0, 0.90, 0.55}, {0.95, 0.70, 0.25}, kGoldDark, 2); }
+Canvas skillStrip() {
+    Canvas c(292, 38);
+    panel(c.cr(), 0, 0, 292, 38, 14, {1.0, 0.90, 0.55}, {0.95, 0.70, 0.25}, kGoldDark, 2);
+    glossText(c, "Skills ready, no waiting!", 146, 19, 17, kWhite, {1.0, 0.95, 0.85}, {0.45, 0.22, 0.02}, 2);
+    return c;
+}
 
 // ------------------------------------------------------------------ text pictures
 
@@ -972,8 +977,9 @@ ASSETGEN_GENERATOR(uiGameSheet, ctx) {
     s.add("backgruond_4.png", tagBg());
     s.add("backgruond_7.png", iconBackground());
     s.add("line.png", strikeLine());
-    s.add("text_1.png", whiteText("From level 11: packs add skills", 18));
-    s.add("backgruond_10.png", stripBg());
+    // The big pack also ends every skill's waiting time and waives it for a while.
+    s.add("text_1.png", whiteText("Big pack bonus:", 20));
+    s.add("backgruond_10.png", skillStrip());
     s.add("Common_Bg_03.png", listRowBg());
     s.add("backgruond_8.png", ornament(false));
     s.add("backgruond_8_1.png", ornament(true));
