@@ -30,19 +30,6 @@ void main() {
 }
 )";
 
-// Vertices already in clip space.
-const char* kTexturedVertexNoMvp = R"(attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
 const char* kTexturedFragment = R"(varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
@@ -103,7 +90,9 @@ void ShaderCache::loadDefaultPrograms() {
     };
     const Builtin builtins[] = {
         {kPositionTextureColor, kTexturedVertex, kTexturedFragment},
-        {kPositionTextureColorNoMvp, kTexturedVertexNoMvp, kTexturedFragment},
+        // Nodes hand the renderer world-space vertices, so "no model-view" is the plain program under
+        // another name: u_MVPMatrix is the projection alone.
+        {kPositionTextureColorNoMvp, kTexturedVertex, kTexturedFragment},
         {kPositionColor, kColorVertex, kColorFragment},
         {kPositionTextureAlphaTest, kTexturedVertex, kAlphaTestFragment},
     };

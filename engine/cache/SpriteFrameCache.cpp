@@ -103,6 +103,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         std::string named = valueAt(meta, "textureFileName").asString();
         if (!named.empty()) {
             texturePath = named[0] == '/' ? named : dirOf(key) + named;
+            // Next to the sheet first, then as a name on the search path.
+            if (!fu->isFileExist(texturePath) && fu->isFileExist(named)) texturePath = named;
             if (!fu->isFileExist(texturePath)) {
                 log("SpriteFrameCache: texture %s of sprite sheet %s not found", texturePath.c_str(), plist.c_str());
                 return false;

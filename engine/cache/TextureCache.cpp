@@ -1,5 +1,7 @@
 #include "engine/cache/TextureCache.h"
 
+#include <filesystem>
+
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -35,7 +37,9 @@ TextureCache::~TextureCache() {
 }
 
 std::string TextureCache::keyFor(const std::string& path) const {
-    return FileUtils::getInstance()->fullPathForFilename(path);
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    // One key per file however it was named ("image/../image/a.png", "./a.png").
+    return full.empty() ? full : std::filesystem::path(full).lexically_normal().string();
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
@@ -43,6 +47,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         log("TextureCache: empty image path");
         return nullptr;
     }
+    auto added = textures_.find(path);  // a texture added under this very name
+    if (added != textures_.end()) return added->second.get();
     std::string key = keyFor(path);
     if (key.empty()) {
         log("TextureCache: image %s not found", path.c_str());

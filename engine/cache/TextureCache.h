@@ -31,7 +31,8 @@ public:
     // Decodes now, or returns the cached texture. Null and a log line when the file is missing or bad.
     // The cache keeps the texture until it is removed.
     Texture2D* addImage(const std::string& path);
-    // Adds a texture made elsewhere (rendered text, generated pictures) under `key`.
+    // Adds a texture made elsewhere (rendered text, generated pictures) under `key`; addImage(key) and
+    // getTextureForKey(key) find it.
     void addTexture(Texture2D* texture, const std::string& key);
     // Decodes on the worker thread; `done` runs on the main thread at the start of a later frame with the
     // texture, or with null (and a log line) when the file is missing or bad. A texture already cached

@@ -38,6 +38,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->node_ = node;
     listener->fixedPriority_ = 0;
     addListener(listener);
+    // A paused node's new listener waits for its resume, like its timers and actions.
+    if (node->isPaused()) listener->paused_ = true;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {

@@ -212,6 +212,7 @@ void Director::mainLoop(float dt) {
     renderer_->beginFrame(clearColor_);
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
     renderer_->endFrame();
+    view_->swapBuffers();
     ++totalFrames_;
 }
 

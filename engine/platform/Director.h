@@ -72,7 +72,8 @@ public:
     void queueTouch(EventTouch::EventCode phase, int id, float x, float y);
     void queueKey(EventKeyboard::KeyCode code, bool pressed);
 
-    // One frame of dt seconds: main-thread tasks, scene change, input, scheduler, scene change, draw.
+    // One frame of dt seconds: main-thread tasks, scene change, input, scheduler, scene change, draw
+    // (beginFrame, visit, endFrame), then the view's swapBuffers.
     void mainLoop(float dt);
     uint64_t getTotalFrames() const { return totalFrames_; }
     // The dt of the frame being run.

@@ -4,6 +4,16 @@
 
 namespace eng {
 
+namespace {
+// Every node has its own uniform map; two commands batch when the values match (no values match too).
+bool sameUniforms(const UniformValues* a, const UniformValues* b) {
+    if (a == b) return true;
+    const bool aEmpty = !a || a->empty(), bEmpty = !b || b->empty();
+    if (aEmpty || bEmpty) return aEmpty && bEmpty;
+    return *a == *b;
+}
+}  // namespace
+
 void HeadlessRenderer::beginFrame(const Color4F& clear) {
     clear_ = clear;
     current_.clear();
@@ -49,7 +59,7 @@ void HeadlessRenderer::endFrame() {
         }
         triangles_ += r.command.indexCount / 3;
         bool batches = prev && prev->command.texture == r.command.texture && prev->command.program == r.command.program &&
-                       prev->command.blend == r.command.blend && prev->command.uniforms == r.command.uniforms;
+                       prev->command.blend == r.command.blend && sameUniforms(prev->command.uniforms, r.command.uniforms);
         if (!batches) ++drawCalls_;
         prev = &r;
     }

@@ -25,7 +25,8 @@ public:
     int getDrawCalls() const override { return drawCalls_; }
     int getTriangleCount() const override { return triangles_; }
 
-    // The last finished frame, in execution order.
+    // The last finished frame, in execution order. Texture, program and uniform pointers are the nodes'
+    // and may dangle once those go.
     const std::vector<Recorded>& getLastFrame() const { return last_; }
     const Color4F& getClearColor() const { return clear_; }
     int getFramesRendered() const { return frames_; }

@@ -14,8 +14,17 @@
 namespace eng {
 namespace {
 
-std::map<std::pair<std::string, int>, TTF_Font*>& fonts() {
-    static std::map<std::pair<std::string, int>, TTF_Font*> f;
+// Open fonts by (path, size); closed at exit.
+struct FontTable : std::map<std::pair<std::string, int>, TTF_Font*> {
+    ~FontTable() {
+        for (auto& [key, f] : *this) TTF_CloseFont(f);
+        clear();
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
+FontTable& fonts() {
+    static FontTable f;
     return f;
 }
 

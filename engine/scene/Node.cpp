@@ -417,6 +417,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    KeepAlive keep(this);  // the actions may hold the last reference
     stopAllActions();
     unscheduleAllCallbacks();
     eventDispatcher_->removeEventListenersForTarget(this);
@@ -424,12 +425,14 @@ void Node::cleanup() {
 }
 
 void Node::pause() {
+    paused_ = true;
     scheduler_->pauseTarget(this);
     actionManager_->pauseTarget(this);
     eventDispatcher_->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
+    paused_ = false;
     scheduler_->resumeTarget(this);
     actionManager_->resumeTarget(this);
     eventDispatcher_->resumeEventListenersForTarget(this);
@@ -455,7 +458,7 @@ void Node::schedule(ScheduleCallback callback, float interval, unsigned repeat, 
             KeepAlive keep(this);
             cb(dt);
         },
-        this, interval, repeat, delay, !running_, key);
+        this, interval, repeat, delay, !running_ || paused_, key);
 }
 
 void Node::scheduleOnce(ScheduleCallback callback, float delay, const std::string& key) {
@@ -469,7 +472,7 @@ void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); 
 bool Node::isScheduled(const std::string& key) const { return scheduler_->isScheduled(key, const_cast<Node*>(this)); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler_->scheduleUpdate(this, priority, !running_, [this](float dt) {
+    scheduler_->scheduleUpdate(this, priority, !running_ || paused_, [this](float dt) {
         KeepAlive keep(this);
         update(dt);
     });
@@ -486,14 +489,28 @@ Action* Node::runAction(Action* action) {
         log("Node::runAction: action is null");
         return nullptr;
     }
-    actionManager_->addAction(action, this, !running_);
+    actionManager_->addAction(action, this, !running_ || paused_);
     return action;
 }
 
-void Node::stopAction(Action* action) { actionManager_->removeAction(action); }
-void Node::stopAllActions() { actionManager_->removeAllActionsFromTarget(this); }
-void Node::stopActionByTag(int tag) { actionManager_->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { actionManager_->removeAllActionsByTag(tag, this); }
+// A running action holds its target: stopping the last one may drop the last reference to this node, so the
+// node is kept until the call returns.
+void Node::stopAction(Action* action) {
+    KeepAlive keep(this);
+    actionManager_->removeAction(action);
+}
+void Node::stopAllActions() {
+    KeepAlive keep(this);
+    actionManager_->removeAllActionsFromTarget(this);
+}
+void Node::stopActionByTag(int tag) {
+    KeepAlive keep(this);
+    actionManager_->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    KeepAlive keep(this);
+    actionManager_->removeAllActionsByTag(tag, this);
+}
 Action* Node::getActionByTag(int tag) const { return actionManager_->getActionByTag(tag, const_cast<Node*>(this)); }
 size_t Node::getNumberOfRunningActions() const {
     return actionManager_->getNumberOfRunningActionsInTarget(const_cast<Node*>(this));
@@ -508,7 +525,7 @@ void Node::setScheduler(Scheduler* scheduler) {
     scheduler_->unscheduleAllForTarget(this);
     scheduler_->resumeTarget(this);
     scheduler_ = scheduler;
-    if (!running_) scheduler_->pauseTarget(this);
+    if (!running_ || paused_) scheduler_->pauseTarget(this);
 }
 
 Scheduler* Node::getScheduler() const { return scheduler_.get(); }
@@ -519,7 +536,7 @@ void Node::setActionManager(ActionManager* manager) {
         return;
     }
     if (manager == actionManager_.get()) return;
-    RefPtr<Node> keep(getReferenceCount() > 0 ? this : nullptr);
+    KeepAlive keep(this);
     actionManager_->removeAllActionsFromTarget(this);
     actionManager_ = manager;
 }

@@ -162,6 +162,8 @@ public:
     // Pauses / resumes this node's timers, actions and listeners (not its children's).
     virtual void pause();
     virtual void resume();
+    // True after pause() (and while off the running scene) until resume().
+    bool isPaused() const { return paused_; }
 
     // --- timers (seconds); keys are per node ----------------------------------------------------
     using ScheduleCallback = std::function<void(float)>;
@@ -253,6 +255,7 @@ private:
 
     bool running_ = false;
     bool transitionFinished_ = false;
+    bool paused_ = false;
 
     RefPtr<Scheduler> scheduler_;
     RefPtr<ActionManager> actionManager_;

@@ -239,13 +239,14 @@ void Scheduler::update(float dt) {
     dt *= timeScale_;
     if (needsCompact_) compact();
     ++walking_;
+    // Both bounds are taken now: whatever a callback schedules waits for the next update.
     const size_t updateCount = updates_.size();
+    const size_t timerCount = timers_.size();
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry& u = *updates_[i];
         if (u.removed || u.info->paused) continue;
         u.callback(dt);
     }
-    const size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         Timer& t = *timers_[i];
         if (t.removed || t.info->paused) continue;

@@ -156,3 +156,20 @@ TEST_F(TextureCacheTest, ShutdownWithLoadsInFlightDropsTheirCompletions) {
     for (int i = 0; i < 5; ++i) Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_EQ(calls, 0);
 }
+
+TEST_F(TextureCacheTest, OneTexturePerFileHoweverItIsNamed) {
+    std::filesystem::create_directories(dir + "image");
+    writeSolidPng(dir + "image/a.png", 2, 2);
+    TextureCache* c = TextureCache::getInstance();
+    Texture2D* t = c->addImage("image/a.png");
+    EXPECT_EQ(c->addImage("image/../image/a.png"), t);
+    EXPECT_EQ(c->addImage("./image/a.png"), t);
+    EXPECT_EQ(c->getTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, TexturesAddedUnderANameAreFoundByIt) {
+    RefPtr<Texture2D> t = Texture2D::createWithPixels(1, 1, {1, 2, 3, 4}, true);
+    TextureCache::getInstance()->addTexture(t.get(), "generated:dot");
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("generated:dot"), t.get());
+    EXPECT_EQ(TextureCache::getInstance()->addImage("generated:dot"), t.get());
+}

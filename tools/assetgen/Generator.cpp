@@ -47,6 +47,12 @@ bool GenContext::jpeg(const std::string& relative, const Canvas& canvas, int qua
     }
     noteWritten(relative);
     noteStandalone(relative, canvas);
+    if (wantsContactSheets()) {
+        // Full-size PNG beside the contact sheets: some viewers show PNG only.
+        std::string flat = relative;
+        std::replace(flat.begin(), flat.end(), '/', '_');
+        if (!writePng(contactDir_ / ("full_" + flat + ".png"), canvas)) fail(relative + ": preview failed");
+    }
     return true;
 }
 
