@@ -279,6 +279,33 @@ TEST_F(AssetTree, TheFourSeaBackgroundsExist) {
         if (f.where == Where::Sea) EXPECT_TRUE(fs::exists(kAssetDir / f.name)) << f.name;
 }
 
+// Fish swim with frames found by the game's rule: the digit before the '.' of the first frame is replaced by
+// 2, 3, ... (so frame 10 of "g_0001.png" is "g_00010.png"). A sheet that numbers its frames otherwise would
+// leave the fish with fewer frames than were drawn.
+TEST_F(AssetTree, FishFrameFamiliesFollowTheGamesNamingRule) {
+    if (!playArtPresent()) GTEST_SKIP() << "the play sheets are not generated in this tree";
+    const FrameIndex& index = FrameIndex::get();
+    for (const Fixed& f : kFixedNames) {
+        const std::string first = f.name;
+        if (f.where != Where::Play || !first.ends_with("_0001.png") || first.starts_with("ef_")) continue;
+        ASSERT_TRUE(index.inAnySheet(first)) << first;
+        const size_t numberPos = first.find('.') - 1;
+        std::string working = first;
+        int count = 1;
+        for (int n = 2; n <= 19; ++n) {
+            working = working.substr(0, numberPos) + std::to_string(n) + working.substr(numberPos + 1);
+            if (!index.inAnySheet(working)) break;
+            ++count;
+        }
+        EXPECT_GE(count, 2) << first << " has no swim frames";
+        // A frame numbered the ordinary way past the rule's reach is a frame the game never shows.
+        const std::string prefix = first.substr(0, first.size() - std::string("0001.png").size());
+        char natural[64];
+        std::snprintf(natural, sizeof natural, "%s%04d.png", prefix.c_str(), count + 1);
+        EXPECT_FALSE(index.inAnySheet(natural)) << natural << " is drawn but out of the game's reach";
+    }
+}
+
 // printf-style families ("ef_c_000%d.png") are checked with their first member.
 std::string expandPattern(const std::string& name) {
     static const std::regex spec("%0?([0-9]?)d");
