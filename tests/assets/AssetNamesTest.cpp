@@ -23,6 +23,8 @@
 #include "engine/cache/TextureCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/ParticleSystem.h"
 #include "support/LogCapture.h"
 
@@ -381,6 +383,24 @@ TEST_F(AssetTree, DigitAtlasHasElevenCellsOf23By28) {
     ASSERT_TRUE(image.initWithFile((kAssetDir / "fonts/score_right_top.png").string()));
     EXPECT_EQ(image.getWidth(), 23 * 11);
     EXPECT_EQ(image.getHeight(), 28);
+}
+
+// The labels the HUD and the dialogs make, through the engine's own label nodes.
+TEST_F(AssetTree, LabelsOfTheGameBuildWithoutErrors) {
+    LogCapture log;
+    auto counter = eng::LabelAtlas::create(":1234567890", "fonts/score_right_top.png", 23, 28, "0");
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->getContentSize().width, 23 * 11);
+    EXPECT_EQ(counter->getContentSize().height, 28);
+    const std::vector<std::pair<const char*, const char*>> labels = {
+        {"5,000,000", "fonts/money_text.fnt"}, {"x125,000", "fonts/number_1_0.fnt"},
+        {"R60 > R30", "fonts/number_2_0.fnt"}, {"A75,000", "fonts/number_4_0.fnt"}};
+    for (const auto& [text, font] : labels) {
+        auto label = eng::LabelBMFont::create(text, font);
+        ASSERT_TRUE(label) << font;
+        EXPECT_GT(label->getContentSize().width, 0) << font;
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
 TEST_F(AssetTree, BitmapFontsLoadAndCarryTheGlyphsTheLabelsPrint) {
