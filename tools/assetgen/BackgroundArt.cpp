@@ -744,6 +744,7 @@ Canvas drawBackground(int location, int width, int height) {
     cairo_scale(cr, double(width) / W, double(height) / H);
     cairo_set_source_surface(cr, full.surface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     return out;
 }

@@ -1359,6 +1359,10 @@ Canvas goldenShark(const Pose& pose, double bendScale = 1.0) {
 
 }  // namespace
 
+namespace {
+Canvas drawFishPose(int kind, const Pose& pose);
+}  // namespace
+
 const std::vector<FishKindArt>& fishKinds() {
     static const std::vector<FishKindArt> kinds = {
         {0, "g", 6, "image/cute.plist"},       {1, "y", 6, "image/cute.plist"},
@@ -1386,6 +1390,12 @@ Canvas drawFishFrame(int kind, int frame) {
     const int frames = fishKinds()[kind].frames;
     Pose pose;
     pose.t = double(((frame % frames) + frames) % frames) / frames;
+    // A clear margin keeps outlines off the frame edge, where scaling would cut them.
+    return padded(drawFishPose(kind, pose), 3);
+}
+
+namespace {
+Canvas drawFishPose(int kind, const Pose& pose) {
     switch (kind) {
         case 0:
         case 1:
@@ -1408,6 +1418,7 @@ Canvas drawFishFrame(int kind, int frame) {
         default: return goldenShark(pose);
     }
 }
+}  // namespace
 
 int megaShowFrameCount() { return 8; }
 
