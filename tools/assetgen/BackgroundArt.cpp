@@ -702,7 +702,7 @@ Canvas deepAbyss() {
             cairo_fill(cr);
         }
     }
-    waterOverlay(cr, rgb(0x0a2a6a), rgb(0x02061a), 0.3);
+    waterOverlay(cr, rgb(0x0a2a6a), rgb(0x02061a), 0.15);
     // Bioluminescent specks drifting in the dark water.
     for (int i = 0; i < 160; ++i) {
         const double x = rng.range(0, W), y = rng.range(0, H), r = rng.range(1.0, 3.2);
