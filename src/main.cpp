@@ -1,16 +1,263 @@
-// Reefshot entry point. The headless runner steps exactly 1/60 s per frame.
+// Reefshot: the game in a window, or headless (exactly 1/60 s a frame) for tests, demos and automation.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ext/stdio_filebuf.h>
+#include <filesystem>
+#include <iostream>
+#include <memory>
 #include <string>
 
+#include "app/AppDelegate.h"
+#include "app/GameSettings.h"
+#include "economy/UserDataMgr.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/platform/ControlChannel.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/EngineDemo.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "frontend/SeaPreviewScene.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: reefshot [options]\n"
+    "  (no options)          play in a window\n"
+    "  --headless            no window; every frame steps exactly 1/60 s\n"
+    "  --frames N            with --headless: run N frames (default 600), then exit\n"
+    "  --seconds S           with --headless: run S seconds, then exit\n"
+    "  --render              with --headless: draw every frame offscreen (GL, no display needed)\n"
+    "  --screenshot PATH     with --headless: write the last frame as PNG (implies --render)\n"
+    "  --demo                with --headless: play the demo and write a screenshot every 2 s\n"
+    "  --screenshot-dir DIR  where --demo writes its screenshots (default ./demo)\n"
+    "  --control             with --headless: read JSON commands on standard input, answer on standard output\n"
+    "  --engine-demo         show the engine's own demo scene instead of the game\n"
+    "  --seed K              seed the random generator with K instead of the time\n"
+    "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else ~/.local/share/reefshot)\n"
+    "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
+    "  --sim N               SIM operator type the desktop activity reports (default 4)\n"
+    "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
+    "  --help                this text\n";
+
+struct Options {
+    bool headless = false, render = false, demo = false, control = false, engineDemo = false;
+    long frames = 600;
+    std::string screenshot, screenshotDir = "demo", dataDir;
+    GameSettings game;
+};
+
+int usage(const std::string& message) {
+    std::fprintf(stderr, "reefshot: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+bool parseLong(const char* text, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (errno || end == text || *end || v < 0) return false;
+    out = v;
+    return true;
+}
+
+// Returns 0 when the options are good, else the exit code.
+int parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)what;
+            return argv[++i];
+        };
+        long n = 0;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--render") {
+            o.render = true;
+        } else if (a == "--demo") {
+            o.demo = o.render = true;
+        } else if (a == "--control") {
+            o.control = true;
+        } else if (a == "--engine-demo") {
+            o.engineDemo = true;
+        } else if (a == "--frames") {
+            const char* v = value("frames");
+            if (!v || !parseLong(v, o.frames)) return usage("--frames needs a whole number of frames");
+        } else if (a == "--seconds") {
+            const char* v = value("seconds");
+            char* end = nullptr;
+            double s = v ? std::strtod(v, &end) : -1;
+            if (!v || *end || !(s >= 0) || s > 1e7) return usage("--seconds needs a number of seconds");
+            o.frames = std::lround(s * 60);
+        } else if (a == "--seed") {
+            const char* v = value("seed");
+            if (!v || !parseLong(v, n)) return usage("--seed needs a whole number");
+            o.game.seed = n;
+        } else if (a == "--screenshot") {
+            const char* v = value("screenshot");
+            if (!v || !*v) return usage("--screenshot needs a path");
+            o.screenshot = v;
+            o.render = true;
+        } else if (a == "--screenshot-dir") {
+            const char* v = value("screenshot-dir");
+            if (!v || !*v) return usage("--screenshot-dir needs a directory");
+            o.screenshotDir = v;
+        } else if (a == "--data-dir") {
+            const char* v = value("data-dir");
+            if (!v || !*v) return usage("--data-dir needs a directory");
+            o.dataDir = v;
+        } else if (a == "--channel") {
+            const char* v = value("channel");
+            if (!v || !*v) return usage("--channel needs a channel id");
+            o.game.channel = v;
+        } else if (a == "--sim") {
+            const char* v = value("sim");
+            if (!v || !parseLong(v, n) || n > 1000) return usage("--sim needs a small whole number");
+            o.game.sim = static_cast<int>(n);
+        } else if (a == "--store") {
+            const char* v = value("store");
+            std::string s = v ? v : "";
+            if (s != "approve" && s != "decline") return usage("--store takes approve or decline");
+            o.game.storeApproves = s == "approve";
+        } else {
+            return usage("unknown option: " + a);
+        }
+    }
+    if ((o.render || o.control || o.demo) && !o.headless)
+        return usage("--render, --screenshot, --demo and --control go with --headless");
+    return 0;
+}
+
+// The assets sit beside the binary in the build tree; the hand-written ones in the source tree follow.
+void setSearchPaths() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto* files = eng::FileUtils::getInstance();
+    if (!ec) files->addSearchPath((exe.parent_path() / "assets").string());
+    files->addSearchPath(REEFSHOT_BUILD_ASSET_DIR);
+    files->addSearchPath(REEFSHOT_SOURCE_ASSET_DIR);
+}
+
+// The game's part of the control channel's "state" answer.
+void addGameState(eng::ValueMap& state) {
+    if (!UserDataMgr::HasInstance()) return;
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    state["coins"] = user->getGold();
+    state["level"] = user->getLevel();
+    state["exp"] = user->getExp();
+}
+
+int runControl(eng::Application& app, eng::DesktopPlatform* platform) {
+    // Standard output carries nothing but answers: anything else a library prints goes to standard error.
+    int answers = ::dup(STDOUT_FILENO);
+    if (answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fprintf(stderr, "reefshot: cannot set up the control channel\n");
+        return 1;
+    }
+    __gnu_cxx::stdio_filebuf<char> buf(answers, std::ios::out);
+    std::ostream out(&buf);
+    if (!app.applicationDidFinishLaunching()) return 1;
+    eng::ControlChannel channel;
+    channel.setStateProvider(addGameState);
+    if (platform) {
+        channel.setScreenshotWriter([platform](const std::string& path, std::string& error) {
+            // The last drawn frame; draw one first when nothing has been drawn yet.
+            if (eng::Director::getInstance()->getTotalFrames() == 0) platform->runFrame(1.0f / 60, false);
+            if (platform->screenshot(path)) return true;
+            error = "cannot write " + path;
+            return false;
+        });
+    }
+    channel.run(std::cin, out);
+    return 0;
+}
+
+int runDemo(eng::Application& app, eng::DesktopPlatform& platform, const Options& o) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.screenshotDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    if (!app.applicationDidFinishLaunching()) return 1;
+    eng::Director* director = eng::Director::getInstance();
+    int shots = 0;
+    for (long i = 1; i <= o.frames && !director->isEnding(); ++i) {
+        platform.runFrame(eng::Application::kHeadlessStep, false);
+        if (i % 120 == 0 || i == o.frames) {
+            char name[32];
+            std::snprintf(name, sizeof name, "demo_%03d", ++shots);
+            // Output files, not assets: the suffix stands apart so that the asset check passes them by.
+            if (!platform.screenshot(o.screenshotDir + "/" + name + ".png")) return 1;
+        }
+    }
+    std::fprintf(stderr, "reefshot: demo played %ld frames; %d screenshots in %s/\n", o.frames, shots,
+                 std::filesystem::absolute(o.screenshotDir).string().c_str());
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 600;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
+    Options o;
+    if (int rc = parse(argc, argv, o)) return rc < 0 ? 0 : rc;
+    setSearchPaths();
+    if (!o.dataDir.empty()) eng::FileUtils::getInstance()->setWritablePath(o.dataDir);
+    if (o.headless && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (o.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    std::unique_ptr<eng::Application> app;
+    if (o.engineDemo) {
+        app = std::make_unique<eng::EngineDemo>();
+    } else {
+        AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(SeaPreviewScene::create()); });
+        app = std::make_unique<AppDelegate>(o.game);
     }
-    eng::log("reefshot: %d frames", frames);
-    return 0;
+
+    int rc = 0;
+    if (!o.headless) {
+        // Sound through the speakers when there are any; the silent engine otherwise.
+        if (auto mixer = eng::SdlMixerAudioEngine::create()) eng::AudioEngine::setInstance(std::move(mixer));
+        rc = eng::DesktopApplication::runWindowed(*app);
+    } else {
+        std::unique_ptr<eng::DesktopPlatform> platform;
+        if (o.render) {
+            platform = eng::DesktopPlatform::createOffscreen(1136, 640);
+            if (!platform) {
+                std::fprintf(stderr, "reefshot: no offscreen GL surface; cannot render\n");
+                return 1;
+            }
+        }
+        if (o.control) {
+            rc = runControl(*app, platform.get());
+        } else if (o.demo) {
+            rc = runDemo(*app, *platform, o);
+        } else if (platform) {
+            if (!app->applicationDidFinishLaunching()) return 1;
+            auto* director = eng::Director::getInstance();
+            for (long i = 0; i < o.frames && !director->isEnding(); ++i)
+                platform->runFrame(eng::Application::kHeadlessStep, false);
+            if (!o.screenshot.empty() && !platform->screenshot(o.screenshot)) rc = 1;
+        } else {
+            rc = app->runHeadless(o.frames);
+            std::fprintf(stderr, "reefshot: headless, %ld frames (%.2f s)\n", app->getFramesRun(),
+                         app->getFramesRun() / 60.0);
+        }
+        app.reset();  // the delegate's Finish saves while the engine still stands
+        platform.reset();
+    }
+    app.reset();
+    eng::Director::destroyInstance();
+    return rc;
 }

@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 
 namespace eng {
 
@@ -17,6 +18,12 @@ RefPtr<Texture2D> Texture2D::createWithPixels(int width, int height, std::vector
     t->premultiplied_ = premultipliedAlpha;
     t->path_ = path;
     return t;
+}
+
+RefPtr<Texture2D> Texture2D::createWithImage(Image& image, const std::string& path) {
+    int w = image.getWidth(), h = image.getHeight();
+    bool pm = image.hasPremultipliedAlpha();
+    return createWithPixels(w, h, image.takeData(), pm, path);
 }
 
 }  // namespace eng

@@ -10,8 +10,12 @@
 
 namespace eng {
 
+class Image;
+
 class Texture2D : public Ref {
 public:
+    // Takes the decoded pixels out of `image` (see Image.h for the alpha rule); null when it is empty.
+    static RefPtr<Texture2D> createWithImage(Image& image, const std::string& path = "");
     // Takes RGBA8 pixels, `width * height * 4` bytes, the top row first.
     static RefPtr<Texture2D> createWithPixels(int width, int height, std::vector<uint8_t> rgba,
                                               bool premultipliedAlpha, const std::string& path = "");

@@ -1,0 +1,16 @@
+// Greyscale: a locked location's sail.
+#ifdef GL_ES
+precision mediump float;
+#endif
+
+varying vec4 v_color;
+varying vec2 v_texCoord;
+
+uniform sampler2D u_texture;
+
+void main()
+{
+    vec4 tex = texture2D(u_texture, v_texCoord) * v_color;
+    float luma = dot(tex.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(vec3(luma), tex.a);
+}

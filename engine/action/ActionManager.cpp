@@ -1,0 +1,235 @@
+#include "engine/action/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/sched/Scheduler.h"
+
+namespace eng {
+
+RefPtr<ActionManager> ActionManager::create() { return RefPtr<ActionManager>(new ActionManager()); }
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    if (scheduler_) scheduler_->unscheduleUpdate(this);
+    // Releasing targets may run node destructors that call back here; empty the containers first.
+    std::vector<std::unique_ptr<Element>> dead;
+    dead.swap(elements_);
+    byTarget_.clear();
+}
+
+ActionManager::Element* ActionManager::find(Node* target) const {
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        log("ActionManager::addAction: an action needs a target");
+        return;
+    }
+    RefPtr<Action> keep(action);
+    Element* e = find(target);
+    if (!e) {
+        auto fresh = std::make_unique<Element>();
+        fresh->target = target;
+        fresh->paused = paused;
+        e = fresh.get();
+        elements_.push_back(std::move(fresh));
+        byTarget_[target] = e;
+    }
+    for (const Slot& s : e->actions) {
+        if (s.action.get() == action) {
+            log("ActionManager::addAction: the action already runs on this target");
+            return;
+        }
+    }
+    e->actions.push_back({keep, walking_ > 0 ? walkSerial_ : 0});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeSlot(Element& e, size_t index) {
+    if (walking_ > 0) {
+        e.actions[index].action.reset();
+        needsCompact_ = true;
+        return;
+    }
+    RefPtr<Action> dying = e.actions[index].action;
+    e.actions.erase(e.actions.begin() + static_cast<long>(index));
+    if (e.actions.empty()) removeElement(e);
+}
+
+void ActionManager::removeElement(Element& e) {
+    if (e.removed) return;
+    auto it = byTarget_.find(e.target.get());
+    if (it != byTarget_.end() && it->second == &e) byTarget_.erase(it);
+    if (walking_ > 0) {
+        e.removed = true;
+        needsCompact_ = true;
+        return;
+    }
+    auto pos = std::find_if(elements_.begin(), elements_.end(), [&e](auto& p) { return p.get() == &e; });
+    if (pos == elements_.end()) return;
+    std::unique_ptr<Element> dead = std::move(*pos);
+    elements_.erase(pos);
+    // `dead` goes last: releasing its target may destroy the node, which calls back here.
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    for (auto& ep : elements_) {
+        Element& e = *ep;
+        if (e.removed) continue;
+        for (size_t i = 0; i < e.actions.size(); ++i) {
+            if (e.actions[i].action.get() == action) {
+                removeSlot(e, i);
+                return;
+            }
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    for (size_t i = 0; i < e->actions.size(); ++i) {
+        Action* a = e->actions[i].action.get();
+        if (a && a->getTag() == tag) {
+            removeSlot(*e, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    RefPtr<Node> keep(target);
+    for (size_t i = e->actions.size(); i-- > 0;) {
+        // removeSlot may drop the element when it empties; look it up again each round.
+        e = find(target);
+        if (!e || i >= e->actions.size()) break;
+        Action* a = e->actions[i].action.get();
+        if (a && a->getTag() == tag) removeSlot(*e, i);
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* e = find(target);
+    if (!e) return;
+    if (walking_ > 0) {
+        for (auto& s : e->actions) s.action.reset();
+        removeElement(*e);
+        return;
+    }
+    removeElement(*e);
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<Node*> targets;
+    for (auto& e : elements_)
+        if (!e->removed) targets.push_back(e->target.get());
+    for (Node* t : targets) removeAllActionsFromTarget(t);
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    Element* e = find(target);
+    if (!e) return nullptr;
+    for (const Slot& s : e->actions)
+        if (s.action && s.action->getTag() == tag) return s.action.get();
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(Node* target) const {
+    Element* e = find(target);
+    if (!e) return 0;
+    size_t n = 0;
+    for (const Slot& s : e->actions) n += s.action ? 1 : 0;
+    return n;
+}
+
+size_t ActionManager::getNumberOfRunningActions() const {
+    size_t n = 0;
+    for (auto& e : elements_) {
+        if (e->removed) continue;
+        for (const Slot& s : e->actions) n += s.action ? 1 : 0;
+    }
+    return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* e = find(target)) e->paused = false;
+}
+
+bool ActionManager::isTargetPaused(Node* target) const {
+    Element* e = find(target);
+    return e && e->paused;
+}
+
+void ActionManager::update(float dt) {
+    if (walking_ > 0) {
+        log("ActionManager::update: called from inside its own update; ignored");
+        return;
+    }
+    RefPtr<ActionManager> keep(getReferenceCount() > 0 ? this : nullptr);
+    ++walkSerial_;
+    ++walking_;
+    const size_t count = elements_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Element& e = *elements_[i];
+        if (e.removed || e.paused) continue;
+        for (size_t j = 0; j < e.actions.size(); ++j) {
+            if (!e.actions[j].action || e.actions[j].addedInWalk == walkSerial_) continue;
+            RefPtr<Action> a = e.actions[j].action;
+            a->step(dt);
+            if (e.removed) break;
+            if (a->isDone() && j < e.actions.size() && e.actions[j].action == a) {
+                a->stop();
+                e.actions[j].action.reset();
+                needsCompact_ = true;
+            }
+            if (e.removed || e.paused) break;
+        }
+        if (e.actions.empty() || std::all_of(e.actions.begin(), e.actions.end(),
+                                             [](const Slot& s) { return !s.action; }))
+            needsCompact_ = true;
+    }
+    --walking_;
+    if (needsCompact_) compact();
+}
+
+void ActionManager::compact() {
+    needsCompact_ = false;
+    std::vector<std::unique_ptr<Element>> dead;
+    for (auto& ep : elements_) {
+        Element& e = *ep;
+        e.actions.erase(std::remove_if(e.actions.begin(), e.actions.end(), [](const Slot& s) { return !s.action; }),
+                        e.actions.end());
+        if (!e.removed && e.actions.empty()) {
+            auto it = byTarget_.find(e.target.get());
+            if (it != byTarget_.end() && it->second == &e) byTarget_.erase(it);
+            e.removed = true;
+        }
+    }
+    auto end = std::stable_partition(elements_.begin(), elements_.end(), [](auto& e) { return !e->removed; });
+    std::move(end, elements_.end(), std::back_inserter(dead));
+    elements_.erase(end, elements_.end());
+    // `dead` releases its targets here, after the containers are consistent.
+}
+
+void ActionManager::scheduleOn(Scheduler* scheduler, int priority) {
+    RefPtr<ActionManager> keep(getReferenceCount() > 0 ? this : nullptr);
+    if (scheduler_) scheduler_->unscheduleUpdate(this);
+    scheduler_ = scheduler;
+    if (scheduler_) scheduler_->scheduleUpdate(this, priority, false, [this](float dt) { update(dt); });
+}
+
+Scheduler* ActionManager::getScheduler() const { return scheduler_.get(); }
+
+}  // namespace eng

@@ -1,0 +1,74 @@
+#pragma once
+// Runs actions on nodes. It is driven as an update target of a Scheduler (the Director's, or a node's own),
+// so that scheduler's time scale and pause apply to its actions. A running action keeps its target alive.
+// Removing actions or targets from inside an action is safe; actions added during an update start on the
+// next one.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/action/Action.h"
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+class Node;
+class Scheduler;
+
+class ActionManager : public Ref {
+public:
+    static RefPtr<ActionManager> create();
+    ActionManager();
+    ~ActionManager() override;
+
+    // Starts `action` on `target` (startWithTarget is called now; the first step comes with the next
+    // update). `paused` applies only when the target has no actions yet; otherwise it keeps its state.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(Node* target) const;
+    size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(Node* target) const;
+
+    // Steps every action by dt seconds.
+    void update(float dt);
+
+    // Makes `scheduler` drive this manager (null detaches). Keeps the scheduler alive while attached.
+    void scheduleOn(Scheduler* scheduler, int priority = INT32_MIN);
+    Scheduler* getScheduler() const;
+
+private:
+    struct Slot {
+        RefPtr<Action> action;
+        uint64_t addedInWalk = 0;  // walk serial when added during a walk; such actions wait a frame
+    };
+    struct Element {
+        RefPtr<Node> target;
+        std::vector<Slot> actions;
+        bool paused = false;
+        bool removed = false;
+    };
+
+    Element* find(Node* target) const;
+    void removeSlot(Element& e, size_t index);
+    void removeElement(Element& e);
+    void compact();
+
+    std::vector<std::unique_ptr<Element>> elements_;
+    std::unordered_map<Node*, Element*> byTarget_;
+    uint64_t walkSerial_ = 0;
+    int walking_ = 0;
+    bool needsCompact_ = false;
+    RefPtr<Scheduler> scheduler_;
+};
+
+}  // namespace eng

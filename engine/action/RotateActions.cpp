@@ -1,0 +1,57 @@
+#include "engine/action/RotateActions.h"
+
+#include <cmath>
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+RefPtr<RotateTo> RotateTo::create(float seconds, float degrees) {
+    RefPtr<RotateTo> a(new RotateTo());
+    return a->initWithDuration(seconds, degrees) ? a : nullptr;
+}
+
+bool RotateTo::initWithDuration(float seconds, float degrees) {
+    to_ = degrees;
+    return ActionInterval::initWithDuration(seconds);
+}
+
+void RotateTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target->getRotation();
+    // remainder() gives the difference in [-180, 180].
+    delta_ = static_cast<float>(std::remainder(static_cast<double>(to_) - start_, 360.0));
+}
+
+void RotateTo::update(float t) {
+    if (!target_) return;
+    target_->setRotation(t == 1.0f ? to_ : start_ + delta_ * t);
+}
+
+RefPtr<Action> RotateTo::clone() const { return RotateTo::create(duration_, to_); }
+
+RefPtr<RotateBy> RotateBy::create(float seconds, float degrees) {
+    RefPtr<RotateBy> a(new RotateBy());
+    return a->initWithDuration(seconds, degrees) ? a : nullptr;
+}
+
+bool RotateBy::initWithDuration(float seconds, float degrees) {
+    delta_ = degrees;
+    return ActionInterval::initWithDuration(seconds);
+}
+
+void RotateBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target->getRotation();
+    end_ = start_ + delta_;
+}
+
+void RotateBy::update(float t) {
+    if (!target_) return;
+    target_->setRotation(t == 1.0f ? end_ : start_ + delta_ * t);
+}
+
+RefPtr<Action> RotateBy::clone() const { return RotateBy::create(duration_, delta_); }
+RefPtr<Action> RotateBy::reverse() const { return RotateBy::create(duration_, -delta_); }
+
+}  // namespace eng

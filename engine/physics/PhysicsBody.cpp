@@ -1,0 +1,336 @@
+#include "engine/physics/PhysicsBody.h"
+
+#include <chipmunk/chipmunk.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+
+void updateVelocityWithoutGravity(cpBody* body, cpVect, cpFloat damping, cpFloat dt) {
+    cpBodyUpdateVelocity(body, cpvzero, damping, dt);
+}
+
+void updateVelocity(cpBody* body, cpVect gravity, cpFloat damping, cpFloat dt) {
+    auto* self = static_cast<PhysicsBody*>(cpBodyGetUserData(body));
+    cpBodyUpdateVelocity(body, (self && !self->isGravityEnabled()) ? cpvzero : gravity, damping, dt);
+}
+
+// Node rotation (degrees clockwise) of a transform's x axis.
+float rotationOf(const AffineTransform& t) { return -radToDeg(std::atan2(t.b, t.a)); }
+}  // namespace
+
+PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
+    body_ = cpBodyNew(kDefaultMass, INFINITY);
+    cpBodySetUserData(body_, this);
+    cpBodySetVelocityUpdateFunc(body_, updateVelocity);
+}
+
+RefPtr<PhysicsBody> PhysicsBody::create() { return RefPtr<PhysicsBody>(new PhysicsBody()); }
+
+RefPtr<PhysicsBody> PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
+    RefPtr<PhysicsBody> body = create();
+    body->addShape(PhysicsShape::createBox(size, material, offset));
+    return body;
+}
+
+RefPtr<PhysicsBody> PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material, float border,
+                                               const Vec2& offset) {
+    RefPtr<PhysicsBody> body = create();
+    body->setDynamic(false);
+    body->addShape(PhysicsShape::createEdgeBox(size, material, border, offset));
+    return body;
+}
+
+PhysicsBody* PhysicsBody::of(const Node* node) {
+    return node ? dynamic_cast<PhysicsBody*>(node->getComponent(kComponentName)) : nullptr;
+}
+
+PhysicsBody::~PhysicsBody() {
+    if (world_) world_->forgetBody(this);
+    if (queuedIn_) queuedIn_->dequeue(this);
+    std::vector<RefPtr<PhysicsShape>> all = std::move(shapes_);
+    all.insert(all.end(), detachedShapes_.begin(), detachedShapes_.end());
+    detachedShapes_.clear();
+    for (auto& s : all) s->body_ = nullptr;
+    cpBodySetUserData(body_, nullptr);
+    cpBodySetVelocityUpdateFunc(body_, updateVelocityWithoutGravity);
+    // The space may be in its step: its world removes and frees the Chipmunk objects when it can.
+    if (spaceWorld_) spaceWorld_->adopt({body_, std::move(all)});
+    else PhysicsWorld::freeOrphan({body_, std::move(all)});
+}
+
+Node* PhysicsBody::getNode() const { return nodeGone_ ? nullptr : getOwner(); }
+
+void PhysicsBody::addShape(RefPtr<PhysicsShape> shape) {
+    if (!shape) return;
+    if (shape->body_ == this) return;
+    if (shape->body_) shape->body_->removeShape(shape.get());
+    // A shape still leaving a space (removed during a step) cannot join another body yet.
+    for (cpShape* s : shape->cpShapes_)
+        if (cpShapeGetSpace(s)) {
+            log("PhysicsBody::addShape: the shape is still leaving its world; add it after the step");
+            return;
+        }
+    shape->body_ = this;
+    for (cpShape* s : shape->cpShapes_) cpShapeSetBody(s, body_);
+    shapes_.push_back(shape);
+    massDirty_ = true;
+    requestSync();
+}
+
+void PhysicsBody::removeShape(PhysicsShape* shape) {
+    auto it = std::find_if(shapes_.begin(), shapes_.end(), [&](const RefPtr<PhysicsShape>& s) { return s == shape; });
+    if (it == shapes_.end()) return;
+    RefPtr<PhysicsShape> held = *it;
+    shapes_.erase(it);
+    held->body_ = nullptr;
+    bool inSpace = false;
+    for (cpShape* s : held->cpShapes_) inSpace = inSpace || cpShapeGetSpace(s) != nullptr;
+    if (inSpace) detachedShapes_.push_back(held);
+    else
+        for (cpShape* s : held->cpShapes_) cpShapeSetBody(s, nullptr);
+    massDirty_ = true;
+    requestSync();
+}
+
+void PhysicsBody::removeAllShapes() {
+    while (!shapes_.empty()) removeShape(shapes_.back().get());
+}
+
+PhysicsShape* PhysicsBody::getShape(int tag) const {
+    for (auto& s : shapes_)
+        if (s->getTag() == tag) return s.get();
+    return nullptr;
+}
+
+void PhysicsBody::setDynamic(bool dynamic) {
+    if (dynamic_ == dynamic) return;
+    dynamic_ = dynamic;
+    massDirty_ = true;
+    hasWritten_ = false;
+    requestSync();
+}
+
+void PhysicsBody::setRotationEnable(bool enable) {
+    if (rotationEnabled_ == enable) return;
+    rotationEnabled_ = enable;
+    massDirty_ = true;
+    if (!enable) cpBodySetAngularVelocity(body_, 0);
+    requestSync();
+}
+
+void PhysicsBody::setVelocity(const Vec2& v) { cpBodySetVelocity(body_, cpv(v.x, v.y)); }
+
+Vec2 PhysicsBody::getVelocity() const {
+    cpVect v = cpBodyGetVelocity(body_);
+    return Vec2(static_cast<float>(v.x), static_cast<float>(v.y));
+}
+
+void PhysicsBody::setAngularVelocity(float degreesPerSecond) {
+    cpBodySetAngularVelocity(body_, -degToRad(degreesPerSecond));
+}
+
+float PhysicsBody::getAngularVelocity() const {
+    return -radToDeg(static_cast<float>(cpBodyGetAngularVelocity(body_)));
+}
+
+void PhysicsBody::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    hasWritten_ = false;
+    requestSync();
+}
+
+Vec2 PhysicsBody::getPosition() const {
+    cpVect p = cpBodyGetPosition(body_);
+    return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+void PhysicsBody::setPosition(const Vec2& p) { cpBodySetPosition(body_, cpv(p.x, p.y)); }
+
+float PhysicsBody::getRotation() const { return -radToDeg(static_cast<float>(cpBodyGetAngle(body_))); }
+
+void PhysicsBody::setRotation(float degrees) { cpBodySetAngle(body_, -degToRad(degrees)); }
+
+double PhysicsBody::getMass() const {
+    double m = 0;
+    for (auto& s : shapes_) m += std::max(s->getMaterial().density, 0.0f) * s->getArea();
+    return m > 0 ? m : kDefaultMass;
+}
+
+void PhysicsBody::updateMass() {
+    massDirty_ = false;
+    if (!dynamic_) return;
+    double weighed = 0, area = 0;
+    for (auto& s : shapes_) {
+        weighed += std::max(s->getMaterial().density, 0.0f) * s->getArea();
+        area += s->getArea();
+    }
+    double mass = weighed > 0 ? weighed : kDefaultMass;
+    double moment = INFINITY;
+    if (rotationEnabled_) {
+        moment = 0;
+        for (auto& s : shapes_) {
+            double share = weighed > 0 ? std::max(s->getMaterial().density, 0.0f) * s->getArea()
+                                       : (area > 0 ? mass * s->getArea() / area : 0);
+            moment += s->getMoment(share);
+        }
+        if (!(moment > 0)) moment = mass;  // edges only: any positive moment keeps Chipmunk content
+    }
+    cpBodySetMass(body_, mass);
+    cpBodySetMoment(body_, moment);
+}
+
+cpSpace* PhysicsBody::currentSpace() const { return cpBodyGetSpace(body_); }
+
+void PhysicsBody::requestSync() {
+    PhysicsWorld* locked = nullptr;
+    if (spaceWorld_ && spaceWorld_->isLocked()) locked = spaceWorld_;
+    else if (world_ && world_->isLocked()) locked = world_;
+    if (locked) {
+        if (!queuedIn_) locked->enqueue(this);
+        return;
+    }
+    // Removing shapes may call separate listeners, whose changes wait in the worlds' queues.
+    RefPtr<PhysicsWorld> oldWorld(spaceWorld_), newWorld(world_);
+    syncToSpace();
+    if (oldWorld) oldWorld->flushPending();
+    if (newWorld && newWorld != oldWorld) newWorld->flushPending();
+}
+
+void PhysicsBody::syncToSpace() {
+    RefPtr<PhysicsBody> self(this);  // listeners run by Chipmunk may drop the last other reference
+    cpBodyType wantType = dynamic_ ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_KINEMATIC;
+
+    // Shapes taken off this body leave the space first.
+    std::vector<RefPtr<PhysicsShape>> detached;
+    detached.swap(detachedShapes_);
+    for (auto& s : detached)
+        for (cpShape* cs : s->cpShapes_) {
+            if (cpSpace* sp = cpShapeGetSpace(cs)) cpSpaceRemoveShape(sp, cs);
+            if (s->body_ != this) cpShapeSetBody(cs, nullptr);
+        }
+
+    cpSpace* have = currentSpace();
+    cpSpace* want = (world_ && enabled_) ? world_->space_ : nullptr;
+    if (have && (have != want || cpBodyGetType(body_) != wantType)) {
+        std::vector<RefPtr<PhysicsShape>> shapes = shapes_;
+        for (auto& s : shapes)
+            for (cpShape* cs : s->cpShapes_)
+                if (cpShapeGetSpace(cs) == have) cpSpaceRemoveShape(have, cs);
+        if (cpBodyGetSpace(body_) == have) cpSpaceRemoveBody(have, body_);
+        spaceWorld_ = nullptr;
+        // Separate listeners may have changed the wanted state; a change they made is queued again.
+        want = (world_ && enabled_) ? world_->space_ : nullptr;
+        have = nullptr;
+    }
+    if (!have && cpBodyGetType(body_) != wantType) {
+        cpBodySetType(body_, wantType);
+        massDirty_ = true;
+    }
+    if (massDirty_) updateMass();
+    if (!want) return;
+    if (!have) {
+        Vec2 p;
+        float r;
+        if (nodeWorldPose(p, r)) {
+            cpBodySetPosition(body_, cpv(p.x, p.y));
+            cpBodySetAngle(body_, -degToRad(r));
+        }
+        if (!dynamic_) {
+            cpBodySetVelocity(body_, cpvzero);
+            cpBodySetAngularVelocity(body_, 0);
+        }
+        cpSpaceAddBody(want, body_);
+        spaceWorld_ = world_;
+        hasWritten_ = false;
+    }
+    std::vector<RefPtr<PhysicsShape>> shapes = shapes_;
+    for (auto& s : shapes)
+        for (cpShape* cs : s->cpShapes_)
+            if (!cpShapeGetSpace(cs)) cpSpaceAddShape(want, cs);
+}
+
+void PhysicsBody::joinSceneWorld(bool entering) {
+    Node* node = getNode();
+    PhysicsWorld* world = (node && (entering || node->isRunning())) ? PhysicsWorld::findFor(node) : nullptr;
+    if (world == world_) return;
+    if (world) world->attachBody(this);
+    else if (world_) world_->detachBody(this);
+}
+
+void PhysicsBody::onAdd() {
+    nodeGone_ = false;
+    joinSceneWorld(false);
+}
+
+void PhysicsBody::onRemove() {
+    nodeGone_ = true;  // the node may be in its destructor: nobody reaches it through this body any more
+    if (world_) world_->detachBody(this);
+}
+
+void PhysicsBody::onEnter() { joinSceneWorld(true); }
+
+void PhysicsBody::onExit() {
+    if (world_) world_->detachBody(this);
+}
+
+bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation) const {
+    Node* node = getNode();
+    if (!node) return false;
+    Node* parent = node->getParent();
+    position = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    rotation = rotationOf(node->getNodeToWorldTransform());
+    return true;
+}
+
+void PhysicsBody::beforeStep(double dt) {
+    if (!isActive() || !currentSpace()) return;
+    Vec2 target;
+    float rot;
+    if (!nodeWorldPose(target, rot)) return;
+    double angle = -degToRad(rot);
+    if (!dynamic_) {
+        cpVect p = cpBodyGetPosition(body_);
+        cpBodySetVelocity(body_, cpvmult(cpvsub(cpv(target.x, target.y), p), 1.0 / dt));
+        double turn = std::remainder(angle - cpBodyGetAngle(body_), kTwoPi);
+        cpBodySetAngularVelocity(body_, turn / dt);
+        return;
+    }
+    Node* node = getNode();
+    if (!hasWritten_ || node->getPosition() != writtenLocal_) cpBodySetPosition(body_, cpv(target.x, target.y));
+    if (!rotationEnabled_) cpBodySetAngle(body_, angle);
+}
+
+void PhysicsBody::afterStep() {
+    if (!isActive() || !currentSpace()) return;
+    Node* node = getNode();
+    if (!node) return;
+    Vec2 target;
+    float rot;
+    nodeWorldPose(target, rot);
+    if (!dynamic_) {
+        // Land exactly on the node: no drift from integrating the velocity.
+        cpBodySetPosition(body_, cpv(target.x, target.y));
+        cpBodySetAngle(body_, -degToRad(rot));
+        return;
+    }
+    Node* parent = node->getParent();
+    Vec2 world = getPosition();
+    node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
+    writtenLocal_ = node->getPosition();
+    hasWritten_ = true;
+    if (rotationEnabled_) {
+        float parentRotation = parent ? rotationOf(parent->getNodeToWorldTransform()) : 0.0f;
+        node->setRotation(getRotation() - parentRotation);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,147 @@
+#pragma once
+// A rigid body in a PhysicsWorld, attached to a node as its "PhysicsBody" component.
+//
+// Dynamic bodies are moved by the physics and move their node after each step; kinematic bodies
+// (setDynamic(false)) follow their node's world position and rotation. A body takes part in its world
+// while its node is in a scene that has a PhysicsWorld (or after PhysicsWorld::addBody for a body
+// without node) and while it is enabled. Every change may be made at any time, contact callbacks
+// included: whatever Chipmunk forbids during a step is applied right after the step.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/scene/NodeComponent.h"
+
+struct cpBody;
+struct cpSpace;
+
+namespace eng {
+
+class Node;
+class PhysicsWorld;
+
+class PhysicsBody : public NodeComponent {
+public:
+    static constexpr const char* kComponentName = "PhysicsBody";
+    // Mass of a dynamic body whose shapes weigh nothing (density 0 or edges only).
+    static constexpr double kDefaultMass = 1.0;
+
+    // A body with no shape yet (dynamic, gravity and rotation on).
+    static RefPtr<PhysicsBody> create();
+    // A dynamic body with one box shape.
+    static RefPtr<PhysicsBody> createBox(const Size& size, const PhysicsMaterial& material = {},
+                                         const Vec2& offset = Vec2::ZERO);
+    // A kinematic body with one edge box (see PhysicsShape::createEdgeBox).
+    static RefPtr<PhysicsBody> createEdgeBox(const Size& size, const PhysicsMaterial& material = {},
+                                             float border = 1.0f, const Vec2& offset = Vec2::ZERO);
+    // The body attached to a node, or null.
+    static PhysicsBody* of(const Node* node);
+
+    ~PhysicsBody() override;
+
+    // The node this body is attached to (null for a body without node).
+    Node* getNode() const;
+    // The world the body belongs to; null when it is in none.
+    PhysicsWorld* getWorld() const { return world_; }
+
+    // A shape belongs to one body at a time; adding it here takes it from its previous body.
+    void addShape(RefPtr<PhysicsShape> shape);
+    void removeShape(PhysicsShape* shape);
+    void removeAllShapes();
+    const std::vector<RefPtr<PhysicsShape>>& getShapes() const { return shapes_; }
+    // The first shape with that tag, or null.
+    PhysicsShape* getShape(int tag) const;
+
+    void setDynamic(bool dynamic);
+    bool isDynamic() const { return dynamic_; }
+    void setGravityEnable(bool enable) { gravityEnabled_ = enable; }
+    bool isGravityEnabled() const { return gravityEnabled_; }
+    // Off: the physics never turns the body (infinite moment); a dynamic body then takes its node's rotation.
+    void setRotationEnable(bool enable);
+    bool isRotationEnabled() const { return rotationEnabled_; }
+
+    // Design units per second. A kinematic body with a node gets its velocity from the node's motion.
+    void setVelocity(const Vec2& velocity);
+    Vec2 getVelocity() const;
+    // Degrees per second, clockwise.
+    void setAngularVelocity(float degreesPerSecond);
+    float getAngularVelocity() const;
+
+    // A disabled body stays out of stepping and contacts until enabled again.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
+
+    // Contacts are reported when one body's category meets the other's contact-test mask; the bodies push
+    // each other only when each one's category meets the other's collision mask.
+    void setCategoryBitmask(uint32_t mask) { categoryMask_ = mask; }
+    uint32_t getCategoryBitmask() const { return categoryMask_; }
+    void setCollisionBitmask(uint32_t mask) { collisionMask_ = mask; }
+    uint32_t getCollisionBitmask() const { return collisionMask_; }
+    void setContactTestBitmask(uint32_t mask) { contactTestMask_ = mask; }
+    uint32_t getContactTestBitmask() const { return contactTestMask_; }
+
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+
+    // World position of the body (its node's anchor point). Setting it moves a body without node; a body
+    // with a node is placed from its node at each step.
+    Vec2 getPosition() const;
+    void setPosition(const Vec2& worldPosition);
+    // World rotation, degrees clockwise.
+    float getRotation() const;
+    void setRotation(float degrees);
+
+    // Sum of density × area of the shapes, or kDefaultMass when that is 0.
+    double getMass() const;
+
+    // True while the body is enabled and in a world.
+    bool isActive() const { return world_ && enabled_; }
+
+protected:
+    void onAdd() override;
+    void onRemove() override;
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class PhysicsShape;
+    PhysicsBody();
+
+    // Brings the Chipmunk objects in line with the wanted state, now or after the running step.
+    void requestSync();
+    // Needs every space involved unlocked.
+    void syncToSpace();
+    cpSpace* currentSpace() const;
+    void updateMass();
+    void joinSceneWorld(bool entering);
+    // Kinematic: velocity towards the node's pose; dynamic: picks up positions set on the node.
+    void beforeStep(double dt);
+    // Dynamic: moves the node to the body.
+    void afterStep();
+    bool nodeWorldPose(Vec2& position, float& rotation) const;
+
+    cpBody* body_ = nullptr;
+    std::vector<RefPtr<PhysicsShape>> shapes_;
+    std::vector<RefPtr<PhysicsShape>> detachedShapes_;  // still in a space until the next sync
+    PhysicsWorld* world_ = nullptr;       // wanted world
+    PhysicsWorld* spaceWorld_ = nullptr;  // world whose space holds the Chipmunk body
+    bool dynamic_ = true;
+    bool gravityEnabled_ = true;
+    bool rotationEnabled_ = true;
+    bool enabled_ = true;
+    bool massDirty_ = true;
+    PhysicsWorld* queuedIn_ = nullptr;    // world whose after-step queue holds this body
+    uint32_t categoryMask_ = 0xFFFFFFFFu;
+    uint32_t collisionMask_ = 0xFFFFFFFFu;
+    uint32_t contactTestMask_ = 0;
+    int tag_ = 0;
+    Vec2 writtenLocal_;  // node position written after the last step
+    bool hasWritten_ = false;
+    bool nodeGone_ = false;  // taken off its node (which may be being destroyed)
+};
+
+}  // namespace eng

@@ -1,0 +1,135 @@
+#pragma once
+// The physics world of a scene, on Chipmunk2D, attached to the scene as its "PhysicsWorld" component.
+//
+// The world steps from the scene's scheduler every frame while auto-step is on (the default), or when
+// step() is called. Bodies join it when their node is in the scene. Contact listeners registered here
+// hear of the pairs whose masks ask for it. Changes made to bodies inside a step (contact callbacks) are
+// applied as soon as the step ends.
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/physics/EventListenerPhysicsContact.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/scene/NodeComponent.h"
+#include "engine/sched/Scheduler.h"
+
+struct cpSpace;
+struct cpArbiter;
+struct cpBody;
+
+namespace eng {
+
+class Node;
+class Scheduler;
+
+class PhysicsWorld : public NodeComponent {
+public:
+    static constexpr const char* kComponentName = "PhysicsWorld";
+    // About 9.8 m/s² at 100 design units per metre.
+    static constexpr Vec2 kDefaultGravity{0.0f, -980.0f};
+
+    // A world of its own (tests, tools); attach it to a scene with createForScene instead for a game.
+    static RefPtr<PhysicsWorld> create();
+    // Gives the scene a world (or returns the one it has). Bodies of nodes already in the scene join it.
+    static PhysicsWorld* createForScene(Node* scene);
+    // The world attached to that scene node, or null.
+    static PhysicsWorld* of(const Node* scene);
+    // The world of the scene that holds this node, or null.
+    static PhysicsWorld* findFor(const Node* node);
+
+    ~PhysicsWorld() override;
+
+    void setGravity(const Vec2& gravity);
+    Vec2 getGravity() const;
+    // Multiplies the time of every step (0 stops the world).
+    void setSpeed(float speed) { speed_ = speed; }
+    float getSpeed() const { return speed_; }
+    // On: the world steps itself once per scheduler update of its scene.
+    void setAutoStep(bool autoStep);
+    bool isAutoStep() const { return autoStep_; }
+
+    // Advances by dt seconds (times the speed). Ignored when called from inside a step.
+    void step(float dt);
+    bool isStepping() const { return stepping_; }
+    // Steps taken so far.
+    uint64_t getStepCount() const { return stepCount_; }
+
+    // For bodies without node; the caller keeps the body (the world does not own it).
+    void addBody(PhysicsBody* body);
+    void removeBody(PhysicsBody* body);
+    // The bodies in the world now, enabled or not; each held for the caller's walk.
+    std::vector<RefPtr<PhysicsBody>> getAllBodies() const;
+    size_t getBodyCount() const { return bodies_.size(); }
+
+    // Lower priority values hear first; equal ones in the order added. Adding a listener twice moves it.
+    void addContactListener(RefPtr<EventListenerPhysicsContact> listener, int priority = 0);
+    void removeContactListener(EventListenerPhysicsContact* listener);
+    void removeAllContactListeners();
+    size_t getContactListenerCount() const { return listeners_.size(); }
+
+protected:
+    void onAdd() override;
+    void onRemove() override;
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    friend class PhysicsBody;
+    PhysicsWorld();
+
+    struct ListenerEntry {
+        RefPtr<EventListenerPhysicsContact> listener;
+        int priority;
+        uint64_t order;
+    };
+    // Chipmunk objects of a body destroyed during a step, freed after it.
+    struct Orphan {
+        cpBody* body;
+        std::vector<RefPtr<PhysicsShape>> shapes;
+    };
+
+    bool isLocked() const;
+    void enqueue(PhysicsBody* body);
+    void dequeue(PhysicsBody* body);
+    // Frees the orphan now, or after the step when the space is locked.
+    void adopt(Orphan orphan);
+    static void freeOrphan(Orphan orphan);
+    void flushPending();
+    void attachBody(PhysicsBody* body);
+    void detachBody(PhysicsBody* body);
+    // Leaves the member list without touching Chipmunk (the body is being destroyed).
+    void forgetBody(PhysicsBody* body);
+    void adoptSceneBodies(Node* node);
+    void updateAutoStep();
+    std::vector<RefPtr<EventListenerPhysicsContact>> listenerSnapshot() const;
+
+    static unsigned char onBegin(cpArbiter* arb, cpSpace* space, void* data);
+    static unsigned char onPreSolve(cpArbiter* arb, cpSpace* space, void* data);
+    static void onPostSolve(cpArbiter* arb, cpSpace* space, void* data);
+    static void onSeparate(cpArbiter* arb, cpSpace* space, void* data);
+    static void fillContactData(PhysicsContact& contact, cpArbiter* arb);
+    static bool pairActive(const PhysicsWorld* world, const PhysicsContact& contact);
+    bool isListening(const EventListenerPhysicsContact* listener) const;
+    void releaseContact(PhysicsContact* contact);
+
+    cpSpace* space_ = nullptr;
+    std::vector<PhysicsBody*> bodies_;   // members, not owned
+    std::vector<PhysicsBody*> pending_;  // bodies to sync after the step
+    std::vector<Orphan> orphans_;
+    std::unordered_set<PhysicsContact*> contacts_;  // owned; one per touching pair that is reported
+    std::vector<ListenerEntry> listeners_;
+    uint64_t nextListenerOrder_ = 0;
+    uint64_t stepCount_ = 0;
+    float speed_ = 1.0f;
+    bool autoStep_ = true;
+    RefPtr<Scheduler> autoStepScheduler_;  // the scheduler stepping this world, while auto-stepping
+    bool stepping_ = false;
+    bool flushing_ = false;
+    bool destroying_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+// Headless automation: one JSON command per line in, one JSON answer per line out.
+//   {"op":"step","frames":60}                      -> {"ok":true,"frame":60}
+//   {"op":"touch","phase":"began","x":568,"y":400}  (design units; began, moved, ended, cancelled)
+//   {"op":"key","key":"back","phase":"released"}
+//   {"op":"state"}                                  -> {"ok":true,"frame":..,"scene":..., ...}
+//   {"op":"screenshot","path":"out.png"}
+//   {"op":"quit"}
+// Anything else answers {"ok":false,"error":"..."} and the run goes on.
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "engine/base/Value.h"
+
+namespace eng {
+
+class ControlChannel {
+public:
+    // Adds the game's own fields to the "state" answer.
+    using StateProvider = std::function<void(ValueMap& state)>;
+    // Writes the current frame to `path`; false with `error` set when it cannot.
+    using ScreenshotWriter = std::function<bool(const std::string& path, std::string& error)>;
+
+    void setStateProvider(StateProvider provider) { stateProvider_ = std::move(provider); }
+    void setScreenshotWriter(ScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
+
+    // Handles one command line and returns its one-line answer (without the line break).
+    std::string handleLine(const std::string& line);
+    // Reads commands until end of input or "quit"; every frame steps exactly 1/60 s.
+    void run(std::istream& in, std::ostream& out);
+    bool quitRequested() const { return quit_; }
+
+    // Longest accepted command line; longer lines are answered with an error.
+    static constexpr size_t kMaxLine = 64 * 1024;
+    // Most frames one "step" may run.
+    static constexpr long kMaxStep = 60L * 60 * 60;
+
+private:
+    StateProvider stateProvider_;
+    ScreenshotWriter screenshotWriter_;
+    bool quit_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,217 @@
+#include "engine/platform/DesktopPlatform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/input/Event.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DesktopGLView.h"
+#include "engine/platform/Director.h"
+#include "engine/render/HeadlessRenderer.h"
+#include "engine/render/Screenshot.h"
+
+namespace eng {
+
+namespace {
+
+// The Director owns its renderer; the window owns the GL one (its GL objects must go while the context
+// lives). The Director gets this stand-in that forwards to the window's renderer.
+class WindowRenderer : public Renderer {
+public:
+    explicit WindowRenderer(GLRenderer* r) : r_(r) {}
+    void beginFrame(const Color4F& clear) override { r_->beginFrame(clear); }
+    void addTriangles(const TrianglesCommand& cmd) override { r_->addTriangles(cmd); }
+    void addStencil(const StencilCommand& cmd) override { r_->addStencil(cmd); }
+    void endFrame() override { r_->endFrame(); }
+    int getDrawCalls() const override { return r_->getDrawCalls(); }
+    int getTriangleCount() const override { return r_->getTriangleCount(); }
+
+private:
+    GLRenderer* r_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopPlatform> DesktopPlatform::install(std::unique_ptr<DesktopWindow> window) {
+    if (!window) return nullptr;
+    std::unique_ptr<DesktopPlatform> p(new DesktopPlatform());
+    p->window_ = std::move(window);
+    Director* director = Director::getInstance();
+    GLView* old = director->getOpenGLView();
+    p->view_ = DesktopGLView::create(p->window_.get());
+    // Keep the design resolution an earlier view was given.
+    if (old) p->view_->setDesignResolutionSize(old->getDesignResolutionSize().width,
+                                               old->getDesignResolutionSize().height, old->getResolutionPolicy());
+    director->setOpenGLView(p->view_.get());
+    director->setRenderer(std::make_unique<WindowRenderer>(p->window_->renderer()));
+    p->syncViewport();
+    return p;
+}
+
+std::unique_ptr<DesktopPlatform> DesktopPlatform::createWindowed(const WindowOptions& options) {
+    return install(DesktopWindow::create(options));
+}
+
+std::unique_ptr<DesktopPlatform> DesktopPlatform::createOffscreen(int width, int height) {
+    return install(DesktopWindow::createOffscreen(width, height));
+}
+
+DesktopPlatform::~DesktopPlatform() {
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == view_.get()) {
+        RefPtr<GLView> plain = GLView::create();
+        plain->setFrameSize(view_->getFrameSize().width, view_->getFrameSize().height);
+        plain->setDesignResolutionSize(view_->getDesignResolutionSize().width,
+                                       view_->getDesignResolutionSize().height, view_->getResolutionPolicy());
+        director->setOpenGLView(plain.get());
+    }
+    director->setRenderer(std::make_unique<HeadlessRenderer>());
+}
+
+void DesktopPlatform::syncViewport() {
+    int pw = 0, ph = 0;
+    window_->drawableSize(pw, ph);
+    if (pw <= 0 || ph <= 0) return;
+    view_->syncFrameSize();
+    // What the Director lays out (design units) is what the renderer shows.
+    window_->renderer()->setViewport(pw, ph, view_->getVisibleSize());
+}
+
+bool DesktopPlatform::screenshot(const std::string& path) {
+    window_->makeCurrent();
+    return Screenshot::capture(path);
+}
+
+void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
+    Director* director = Director::getInstance();
+    switch (e.type) {
+        case SDL_QUIT:
+            director->end();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    syncViewport();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!background_) {
+                        background_ = true;
+                        if (app) app->applicationDidEnterBackground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    if (background_) {
+                        background_ = false;
+                        syncViewport();
+                        if (app) app->applicationWillEnterForeground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    director->end();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                mouseDown_ = true;
+                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                director->queueTouch(EventTouch::EventCode::BEGAN, 0, p.x, p.y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) {
+                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                director->queueTouch(EventTouch::EventCode::MOVED, 0, p.x, p.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                director->queueTouch(EventTouch::EventCode::ENDED, 0, p.x, p.y);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool pressed = e.type == SDL_KEYDOWN;
+            SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                if (!(pressed && e.key.repeat)) director->queueKey(EventKeyboard::KeyCode::KEY_BACK, pressed);
+            } else if (key == SDLK_F11 && pressed && !e.key.repeat) {
+                window_->setFullscreen(!window_->isFullscreen());
+                syncViewport();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void DesktopPlatform::pumpEvents(Application* app) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e, app);
+}
+
+void DesktopPlatform::runFrame(float dt, bool present) {
+    window_->makeCurrent();
+    syncViewport();
+    clock_ += dt;
+    window_->renderer()->setTime(static_cast<float>(clock_));
+    Director::getInstance()->mainLoop(dt);
+    if (present) window_->present();
+}
+
+int DesktopApplication::runWindowed(Application& app, const WindowOptions& options) {
+    std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createWindowed(options);
+    if (!platform) return 1;
+    if (!app.applicationDidFinishLaunching()) {
+        log("Application: launching failed");
+        return 1;
+    }
+    Director* director = Director::getInstance();
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!director->isEnding()) {
+        platform->pumpEvents(&app);
+        if (director->isEnding()) break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
+        last = now;
+        dt = std::clamp(dt, 0.0f, DesktopPlatform::kMaxFrameTime);
+        if (platform->isInBackground()) {
+            SDL_Delay(50);  // minimised: nothing to show, keep the processor free
+            continue;
+        }
+        platform->runFrame(dt);
+        // Vsync paces us at the display's rate; without it (or above 60 Hz) wait out the interval.
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        double wait = director->getAnimationInterval() - spent;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+    return 0;
+}
+
+int DesktopApplication::runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,
+                                          int width, int height) {
+    std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createOffscreen(width, height);
+    if (!platform) return 1;
+    // Exactly 1/60 s a frame, as every headless run; the renderer's clock follows the frames.
+    Director* director = Director::getInstance();
+    if (!app.applicationDidFinishLaunching()) {
+        log("Application: launching failed");
+        return 1;
+    }
+    for (long i = 0; i < frames && !director->isEnding(); ++i) platform->runFrame(Application::kHeadlessStep, false);
+    if (!screenshotPath.empty() && !platform->screenshot(screenshotPath)) return 1;
+    return 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+// The desktop backends installed in the Director: an SDL2 window (or an offscreen surface) whose GL
+// renderer the Director draws through, with mouse, keyboard and window events turned into the engine's
+// touches, keys and application hooks.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/platform/DesktopWindow.h"
+
+union SDL_Event;
+
+namespace eng {
+
+class Application;
+class DesktopGLView;
+
+class DesktopPlatform {
+public:
+    // Opens a window and installs its renderer and view in the Director. Null (and a log line) without
+    // a display or GL.
+    static std::unique_ptr<DesktopPlatform> createWindowed(const WindowOptions& options);
+    // An offscreen surface of width x height pixels (SDL's offscreen driver, no display needed) installed
+    // the same way: the Director's frames are drawn there and can be read back with screenshot().
+    static std::unique_ptr<DesktopPlatform> createOffscreen(int width, int height);
+    // Gives the Director a headless renderer and a plain view again before the GL context goes.
+    ~DesktopPlatform();
+
+    // Writes the last frame the Director drew as PNG; false (and a log line) on failure.
+    bool screenshot(const std::string& path);
+    GLRenderer* renderer() const { return window_->renderer(); }
+    DesktopWindow* window() const { return window_.get(); }
+
+    // Handles every pending window event: touches and keys to the Director, minimise / restore to the
+    // application's hooks (app may be null), F11 full screen, close asks the Director to end.
+    void pumpEvents(Application* app);
+    // One event (tests feed synthetic ones).
+    void handleEvent(const SDL_Event& event, Application* app);
+    // Draws one frame of dt seconds (the renderer's clock advances by dt) and shows it.
+    void runFrame(float dt, bool present = true);
+    bool isInBackground() const { return background_; }
+
+    // Frames longer than this pass as this much time (a breakpoint or a dragged window is no time warp).
+    static constexpr float kMaxFrameTime = 1.0f / 15;
+
+private:
+    DesktopPlatform() = default;
+    static std::unique_ptr<DesktopPlatform> install(std::unique_ptr<DesktopWindow> window);
+    void syncViewport();
+
+    std::unique_ptr<DesktopWindow> window_;
+    RefPtr<DesktopGLView> view_;
+    bool mouseDown_ = false;
+    bool background_ = false;
+    double clock_ = 0;
+};
+
+// The run loops that a main() calls.
+class DesktopApplication {
+public:
+    // Opens the window, launches the application and runs it at the Director's animation interval with
+    // measured, clamped frame times until the Director ends or the window closes. 0 on a normal end,
+    // 1 when there is no window or launching failed.
+    static int runWindowed(Application& app, const WindowOptions& options = WindowOptions());
+    // Launches the application on an offscreen surface, runs `frames` frames of exactly 1/60 s and writes
+    // the last one to `screenshotPath` (nothing written when empty). 0 on success, 1 on failure.
+    static int runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,
+                                 int width = 1136, int height = 640);
+};
+
+}  // namespace eng

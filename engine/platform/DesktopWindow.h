@@ -1,0 +1,62 @@
+#pragma once
+// An SDL2 window with an OpenGL context and the GL renderer drawing into it. The context is GL 2.1
+// compatibility where the driver has it, else GLES 2, always with an 8-bit stencil buffer.
+#include <memory>
+#include <string>
+
+#include "engine/render/GLRenderer.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+struct WindowOptions {
+    std::string title = "My Game";
+    int width = 1136, height = 640;  // pixels
+    bool resizable = true;
+    bool hidden = false;
+    bool vsync = true;
+    bool fullscreen = false;
+    float designHeight = 640;  // fixed-height policy: the visible width follows the aspect ratio
+};
+
+class DesktopWindow {
+public:
+    // Null (and a log line) when no video driver, window or GL context is available.
+    static std::unique_ptr<DesktopWindow> create(const WindowOptions& options);
+    // A hidden window on SDL's offscreen driver (EGL, no display needed) unless SDL_VIDEODRIVER names
+    // another; for headless rendering, screenshots and tests.
+    static std::unique_ptr<DesktopWindow> createOffscreen(int width, int height);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    GLRenderer* renderer() const { return renderer_.get(); }
+    SDL_Window* sdlWindow() const { return window_; }
+    // Pixels of the drawable (may differ from the window size on high-density screens).
+    void drawableSize(int& width, int& height) const;
+    // Design units the window shows: (visible width, design height).
+    Size visibleSize() const { return renderer_->getVisibleSize(); }
+    // Follows a new window size: viewport and visible design size.
+    void updateViewport();
+    // Makes this window's GL context the current one (several windows may live in one process).
+    void makeCurrent();
+    // Shows the finished frame (swaps buffers).
+    void present();
+    void setFullscreen(bool on);
+    bool isFullscreen() const { return fullscreen_; }
+    bool hasVsync() const { return vsync_; }
+    // Converts window coordinates (pixels, y down, as SDL reports the mouse) to design units (y up).
+    Vec2 windowToDesign(int x, int y) const;
+
+private:
+    DesktopWindow() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<GLRenderer> renderer_;
+    bool fullscreen_ = false;
+    bool vsync_ = false;
+    float designHeight_ = 640;
+};
+
+}  // namespace eng

@@ -1,0 +1,468 @@
+#include "engine/platform/EngineDemo.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/cache/SpriteFrame.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+
+namespace {
+
+// Straight-alpha RGBA pixels, top row first.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    Picture(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_ * 4, 0) {}
+    void set(int x, int y, Color4B c) {
+        uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = c.a;
+    }
+    // Paints over what is there with coverage 0..1.
+    void blend(int x, int y, Color4B c, float coverage) {
+        if (x < 0 || y < 0 || x >= w || y >= h || coverage <= 0) return;
+        uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        float a = std::min(1.0f, coverage) * c.a / 255.0f, da = p[3] / 255.0f;
+        float oa = a + da * (1 - a);
+        auto mix = [&](uint8_t s, uint8_t d) {
+            return oa > 0 ? static_cast<uint8_t>(std::lround((s * a + d * da * (1 - a)) / oa)) : uint8_t{0};
+        };
+        p[0] = mix(c.r, p[0]);
+        p[1] = mix(c.g, p[1]);
+        p[2] = mix(c.b, p[2]);
+        p[3] = static_cast<uint8_t>(std::lround(oa * 255));
+    }
+    // Fills where `inside` (signed distance in pixels, negative inside) says, anti-aliased over a pixel.
+    void fill(const std::function<float(float, float)>& distance, Color4B c) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) blend(x, y, c, 0.5f - distance(x + 0.5f, y + 0.5f));
+    }
+    // The engine's textures hold premultiplied pixels.
+    RefPtr<Texture2D> texture() const {
+        std::vector<uint8_t> pm(px);
+        for (size_t i = 0; i < pm.size(); i += 4)
+            for (int k = 0; k < 3; ++k) pm[i + k] = static_cast<uint8_t>((pm[i + k] * pm[i + 3] + 127) / 255);
+        return Texture2D::createWithPixels(w, h, std::move(pm), true);
+    }
+    bool save(const std::string& path) const { return Screenshot::writePng(path, w, h, px); }
+};
+
+float ellipse(float x, float y, float cx, float cy, float rx, float ry) {
+    float dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
+}
+
+RefPtr<Texture2D> gradient() {
+    Picture p(4, 128);
+    for (int y = 0; y < p.h; ++y) {
+        float t = y / 127.0f;  // 0 at the top (the surface)
+        Color4B c(static_cast<uint8_t>(70 - 62 * t), static_cast<uint8_t>(180 - 140 * t),
+                  static_cast<uint8_t>(225 - 120 * t), 255);
+        for (int x = 0; x < p.w; ++x) p.set(x, y, c);
+    }
+    return p.texture();
+}
+
+RefPtr<Texture2D> fish(Color4B body, Color4B stripe) {
+    Picture p(96, 48);
+    // Tail: a triangle on the left, body: an ellipse, facing right.
+    p.fill([](float x, float y) {
+        float d1 = (std::fabs(y - 24) - (26 - x) * 0.9f);
+        return x > 30 ? 10.0f : std::max(d1, 4 - x);
+    }, Color4B(stripe.r, stripe.g, stripe.b, 255));
+    p.fill([](float x, float y) { return ellipse(x, y, 54, 24, 38, 19); }, body);
+    p.fill([](float x, float y) { return std::max(ellipse(x, y, 54, 24, 38, 19), std::fabs(x - 48) - 4); }, stripe);
+    p.fill([](float x, float y) { return ellipse(x, y, 76, 19, 5, 5); }, Color4B(255, 255, 255, 255));
+    p.fill([](float x, float y) { return ellipse(x, y, 77.5f, 19, 2.5f, 2.5f); }, Color4B(20, 20, 30, 255));
+    return p.texture();
+}
+
+RefPtr<Texture2D> softDisc(int size, float hardness) {
+    Picture p(size, size);
+    float r = size / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+            float a = std::clamp((1 - d) / (1 - hardness), 0.0f, 1.0f);
+            p.set(x, y, Color4B(255, 255, 255, static_cast<uint8_t>(a * 255)));
+        }
+    return p.texture();
+}
+
+RefPtr<Texture2D> panel() {
+    Picture p(48, 48);
+    auto box = [](float x, float y, float inset, float radius) {
+        float qx = std::fabs(x - 24) - (24 - inset - radius), qy = std::fabs(y - 24) - (24 - inset - radius);
+        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+    };
+    p.fill([&](float x, float y) { return box(x, y, 1, 12); }, Color4B(250, 220, 120, 255));
+    p.fill([&](float x, float y) { return box(x, y, 5, 8); }, Color4B(10, 40, 80, 215));
+    return p.texture();
+}
+
+RefPtr<Texture2D> pattern() {
+    Picture p(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            bool a = ((x / 16) + (y / 16)) % 2 == 0;
+            p.set(x, y, a ? Color4B(255, 120, 40, 255) : Color4B(255, 230, 90, 255));
+        }
+    p.fill([](float x, float y) { return ellipse(x, y, 32, 32, 12, 12); }, Color4B(40, 200, 120, 255));
+    return p.texture();
+}
+
+// A ring of `segments` wedges; the progress shows by how many are lit.
+RefPtr<Texture2D> ringSegment(bool lit) {
+    Picture p(24, 24);
+    p.fill([](float x, float y) { return ellipse(x, y, 12, 12, 10, 10); },
+           lit ? Color4B(120, 255, 160, 255) : Color4B(30, 70, 90, 200));
+    return p.texture();
+}
+
+// Digits 0-9 in cells of 24 x 32, drawn with the system font: a character map for LabelAtlas.
+bool writeCharMap(TTF_Font* font, const std::string& path) {
+    Picture p(240, 32);
+    for (int i = 0; i < 10; ++i) {
+        char text[2] = {static_cast<char>('0' + i), 0};
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        if (!s) return false;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!rgba) return false;
+        int ox = i * 24 + (24 - rgba->w) / 2, oy = (32 - rgba->h) / 2;
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x) {
+                const uint8_t* q = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+                // Gold digits with a dark rim: the outline shows the cells line up.
+                if (ox + x >= i * 24 && ox + x < (i + 1) * 24 && oy + y >= 0 && oy + y < 32)
+                    p.blend(ox + x, oy + y, Color4B(255, 215, 60, 255), q[3] / 255.0f);
+            }
+        SDL_FreeSurface(rgba);
+    }
+    return p.save(path);
+}
+
+// Printable ASCII on one page with its .fnt description: a bitmap font for LabelBMFont.
+bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& name) {
+    const int pageW = 512, pageH = 256;
+    Picture page(pageW, pageH);
+    std::string fnt;
+    char line[256];
+    int lineHeight = TTF_FontLineSkip(font), base = TTF_FontAscent(font);
+    std::snprintf(line, sizeof line, "info face=\"DejaVu Sans\" size=%d\ncommon lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1\npage id=0 file=\"%s.png\"\nchars count=95\n",
+                  TTF_FontHeight(font), lineHeight, base, pageW, pageH, name.c_str());
+    fnt += line;
+    int penX = 1, penY = 1, rowH = 0;
+    for (int c = 32; c < 127; ++c) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        TTF_GlyphMetrics(font, static_cast<Uint16>(c), &minx, &maxx, &miny, &maxy, &advance);
+        int gw = 0, gh = 0, x = penX, y = penY;
+        if (c != ' ') {
+            char text[2] = {static_cast<char>(c), 0};
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+            SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+            if (s) SDL_FreeSurface(s);
+            if (!rgba) return false;
+            gw = rgba->w;
+            gh = rgba->h;
+            if (penX + gw + 1 > pageW) {
+                penX = 1;
+                penY += rowH + 1;
+                rowH = 0;
+            }
+            x = penX;
+            y = penY;
+            if (y + gh > pageH) {
+                SDL_FreeSurface(rgba);
+                return false;
+            }
+            for (int yy = 0; yy < gh; ++yy)
+                for (int xx = 0; xx < gw; ++xx) {
+                    const uint8_t* q = static_cast<const uint8_t*>(rgba->pixels) + yy * rgba->pitch + xx * 4;
+                    page.set(x + xx, y + yy, Color4B(255, 255, 255, q[3]));
+                }
+            SDL_FreeSurface(rgba);
+            penX += gw + 1;
+            rowH = std::max(rowH, gh);
+        }
+        // The rendered glyph box spans the whole line height, so it sits at the line's top.
+        std::snprintf(line, sizeof line, "char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=0\n",
+                      c, x, y, gw, gh, advance);
+        fnt += line;
+    }
+    if (!page.save(dir + name + ".png")) return false;
+    return FileUtils::getInstance()->writeDataAtomically(fnt, dir + name + ".fnt");
+}
+
+// A radial progress ring drawn straight through the renderer: a dim full ring, and over it the part
+// from twelve o'clock clockwise to the progress, shading from teal to gold. It fills in 3 s, then again.
+class RadialMeter : public Node {
+public:
+    static RefPtr<RadialMeter> create(float inner, float outer) {
+        RefPtr<RadialMeter> m(new RadialMeter());
+        m->inner_ = inner;
+        m->outer_ = outer;
+        m->scheduleUpdate();
+        return m;
+    }
+    float getPercentage() const { return percent_; }
+    void update(float dt) override {
+        percent_ += dt * 100 / 3;
+        if (percent_ > 100) percent_ = 0;
+    }
+    void draw(Renderer& renderer, const AffineTransform& toWorld, uint32_t) override {
+        addArc(renderer, toWorld, 100, Color4B(20, 50, 70, 160), Color4B(20, 50, 70, 160));
+        addArc(renderer, toWorld, percent_, Color4B(60, 220, 200, 255), Color4B(255, 210, 60, 255));
+    }
+
+private:
+    void addArc(Renderer& renderer, const AffineTransform& toWorld, float percent, Color4B from, Color4B to) {
+        const int steps = std::max(1, static_cast<int>(std::ceil(percent * 0.64f)));
+        vertices_.clear();
+        indices_.clear();
+        for (int i = 0; i <= steps; ++i) {
+            float t = percent / 100 * static_cast<float>(i) / static_cast<float>(steps);
+            float a = degToRad(90 - 360 * t);  // clockwise from the top
+            auto lerp = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t); };
+            uint8_t alpha = lerp(from.a, to.a);
+            // Premultiplied vertex colours, as the default blend function expects.
+            Color4B c(static_cast<uint8_t>(lerp(from.r, to.r) * alpha / 255), static_cast<uint8_t>(lerp(from.g, to.g) * alpha / 255),
+                      static_cast<uint8_t>(lerp(from.b, to.b) * alpha / 255), alpha);
+            Vec2 pi = toWorld.apply(Vec2(inner_ * std::cos(a), inner_ * std::sin(a)));
+            Vec2 po = toWorld.apply(Vec2(outer_ * std::cos(a), outer_ * std::sin(a)));
+            vertices_.push_back(Vertex{pi.x, pi.y, c, 0, 0});
+            vertices_.push_back(Vertex{po.x, po.y, c, 0, 0});
+            if (i > 0) {
+                uint16_t k = static_cast<uint16_t>(2 * i);
+                indices_.insert(indices_.end(), {static_cast<uint16_t>(k - 2), static_cast<uint16_t>(k - 1), k,
+                                                 k, static_cast<uint16_t>(k - 1), static_cast<uint16_t>(k + 1)});
+            }
+        }
+        if (percent <= 0) return;
+        TrianglesCommand cmd;
+        cmd.globalZOrder = getGlobalZOrder();
+        cmd.vertices = vertices_.data();
+        cmd.vertexCount = static_cast<int>(vertices_.size());
+        cmd.indices = indices_.data();
+        cmd.indexCount = static_cast<int>(indices_.size());
+        renderer.addTriangles(cmd);  // the renderer copies the vertices
+    }
+    float inner_ = 50, outer_ = 70, percent_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<uint16_t> indices_;
+};
+
+// Swims across the screen and comes back from the other side, for ever.
+void swim(Sprite* fishSprite, float y, float speed, bool toRight, float width, float startX) {
+    float from = toRight ? -80.0f : width + 80, to = toRight ? width + 80 : -80.0f;
+    fishSprite->setFlippedX(!toRight);
+    fishSprite->setPosition(startX, y);
+    float first = std::fabs(to - startX) / speed, whole = std::fabs(to - from) / speed;
+    auto lap = RepeatForever::create(Sequence::create(
+        {Place::create(Vec2(from, y)), MoveTo::create(whole, Vec2(to, y))}));
+    fishSprite->runAction(Sequence::create({MoveTo::create(first, Vec2(to, y)), CallFuncN::create([lap](Node* n) {
+                                                n->runAction(lap);
+                                            })}));
+    // A gentle bob up and down while it swims.
+    fishSprite->runAction(RepeatForever::create(Sequence::create(
+        {RotateTo::create(0.6f, toRight ? -6.0f : 6.0f), RotateTo::create(0.6f, toRight ? 6.0f : -6.0f)})));
+}
+
+}  // namespace
+
+EngineDemo::EngineDemo() {
+    std::error_code ec;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path(ec) / ("reefshot-engine-demo-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir, ec);
+    if (ec) log("EngineDemo: cannot make %s: %s", dir.c_str(), ec.message().c_str());
+    else workDir_ = dir.string() + "/";
+}
+
+EngineDemo::~EngineDemo() {
+    if (workDir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(workDir_, ec);
+}
+
+bool EngineDemo::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    director->getOpenGLView()->setDesignResolutionSize(1136, 640, ResolutionPolicy::FIXED_HEIGHT);
+    director->setAnimationInterval(1.0f / 60);
+    if (workDir_.empty()) return false;
+    RefPtr<Scene> scene = createScene(workDir_);
+    if (!scene) return false;
+    director->runWithScene(scene);
+    return true;
+}
+
+RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
+    Director* director = Director::getInstance();
+    const Size vis = director->getVisibleSize();
+    const float W = vis.width, H = vis.height;
+
+    // Fonts for the character map and the bitmap font, drawn once into the work directory.
+    bool ttfStarted = false;
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0) {
+            log("EngineDemo: no font renderer (%s)", TTF_GetError());
+            return nullptr;
+        }
+        ttfStarted = true;
+    }
+    bool fontsOk = false;
+    if (TTF_Font* font = TTF_OpenFont(LabelTTF::kFallbackFont, 26)) {
+        fontsOk = writeCharMap(font, workDir + "demo_digits.png") &&
+                  writeBitmapFont(font, workDir, "demo_font");
+        TTF_CloseFont(font);
+    } else {
+        log("EngineDemo: cannot open %s (%s)", LabelTTF::kFallbackFont, TTF_GetError());
+    }
+    if (ttfStarted) TTF_Quit();
+    if (!fontsOk) log("EngineDemo: the bitmap fonts could not be drawn; those labels stay empty");
+    FileUtils::getInstance()->addSearchPath(workDir, true);
+
+    RefPtr<Scene> scene = Scene::create();
+
+    auto sea = Sprite::createWithTexture(gradient());
+    sea->setAnchorPoint(Vec2(0, 0));
+    sea->setScale(W / 4, H / 128);
+    scene->addChild(sea, -10);
+
+    auto title = LabelTTF::create("Engine demo", LabelTTF::kFallbackFont, 44, TextHAlignment::CENTER);
+    title->setPosition(W / 2, H - 40);
+    scene->addChild(title, 5);
+
+    // Fish of several colours swimming both ways at different depths.
+    const Color4B bodies[] = {{255, 140, 40, 255}, {250, 90, 120, 255}, {90, 200, 255, 255},
+                              {255, 220, 60, 255}, {150, 110, 240, 255}, {80, 220, 140, 255}};
+    for (int i = 0; i < 8; ++i) {
+        Color4B b = bodies[i % 6];
+        auto f = Sprite::createWithTexture(fish(b, Color4B(255, 255, 255, 230)));
+        float y = 350 + 28.0f * i, speed = 70 + 15.0f * (i % 4);
+        f->setScale(0.7f + 0.12f * (i % 3));
+        swim(f, y, speed, i % 2 == 0, W, 100 + 130.0f * i);
+        scene->addChild(f, 1);
+    }
+
+    // A nine-slice panel holding a label of each font kind.
+    auto panelTex = panel();
+    auto card = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)),
+                                                    Rect(16, 16, 16, 16));
+    card->setContentSize(Size(430, 230));
+    card->setPosition(40 + 215, 40 + 115);
+    scene->addChild(card, 2);
+    auto ttf = LabelTTF::create("TrueType: DejaVu Sans", LabelTTF::kFallbackFont, 26);
+    ttf->setAnchorPoint(Vec2(0, 0.5f));
+    ttf->setPosition(70, 220);
+    scene->addChild(ttf, 3);
+    auto atlas = LabelAtlas::create("0123456789", "demo_digits.png", 24, 32, '0');
+    if (atlas) {
+        atlas->setAnchorPoint(Vec2(0, 0.5f));
+        atlas->setPosition(70, 156);
+        scene->addChild(atlas, 3);
+    }
+    auto bm = LabelBMFont::create("Bitmap font: 1136 x 640", "demo_font.fnt");
+    if (bm) {
+        bm->setAnchorPoint(Vec2(0, 0.5f));
+        bm->setPosition(70, 100);
+        bm->setColor(Color3B(150, 230, 255));
+        scene->addChild(bm, 3);
+    }
+    auto atlasCaption = LabelTTF::create("character map", LabelTTF::kFallbackFont, 16);
+    atlasCaption->setAnchorPoint(Vec2(0, 0.5f));
+    atlasCaption->setPosition(330, 156);
+    scene->addChild(atlasCaption, 3);
+
+    // A radial progress ring, and its percentage as text.
+    auto ring = RadialMeter::create(52, 72);
+    ring->setPosition(W / 2, 160);
+    scene->addChild(ring, 2);
+    auto ringLabel = LabelTTF::create("0%", LabelTTF::kFallbackFont, 26, TextHAlignment::CENTER);
+    ringLabel->setPosition(W / 2, 160);
+    scene->addChild(ringLabel, 3);
+    RadialMeter* meter = ring.get();
+    LabelTTF* percentText = ringLabel.get();
+    ringLabel->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([meter, percentText] {
+        percentText->setString(std::to_string(static_cast<int>(meter->getPercentage())) + "%");
+    })})));
+
+    // A spotlight: a soft disc stencil sweeping over a pattern that is hidden everywhere else.
+    const float px0 = W - 470, py0 = 40, pw = 430, ph = 230;
+    auto frame = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)),
+                                                     Rect(16, 16, 16, 16));
+    frame->setContentSize(Size(pw, ph));
+    frame->setPosition(px0 + pw / 2, py0 + ph / 2);
+    scene->addChild(frame, 2);
+    auto spot = Sprite::createWithTexture(softDisc(64, 0.7f));
+    spot->setScale(2.6f);
+    spot->setPosition(px0 + 90, py0 + ph / 2);
+    spot->runAction(RepeatForever::create(Sequence::create(
+        {MoveTo::create(2.0f, Vec2(px0 + pw - 90, py0 + ph / 2 + 40)), MoveTo::create(2.0f, Vec2(px0 + pw / 2, py0 + 80)),
+         MoveTo::create(2.0f, Vec2(px0 + 90, py0 + ph / 2))})));
+    auto clip = ClippingNode::create(spot);
+    clip->setAlphaThreshold(0.3f);
+    auto tex = pattern();
+    for (int ty = 0; ty < 4; ++ty)
+        for (int tx = 0; tx < 7; ++tx) {
+            auto tile = Sprite::createWithTexture(tex);
+            tile->setAnchorPoint(Vec2(0, 0));
+            tile->setPosition(px0 + 8 + 64.0f * tx, py0 + 8 + 64.0f * ty);
+            clip->addChild(tile);
+        }
+    scene->addChild(clip, 3);
+    auto spotLabel = LabelTTF::create("clipping spotlight", LabelTTF::kFallbackFont, 18);
+    spotLabel->setPosition(px0 + pw / 2, py0 + ph + 14);
+    scene->addChild(spotLabel, 3);
+
+    // Bubbles rising from the sea floor, additive.
+    auto bubbles = ParticleSystem::createWithTotalParticles(160);
+    bubbles->setTexture(softDisc(32, 0.2f));
+    bubbles->setDuration(-1);
+    bubbles->setEmissionRate(30);
+    bubbles->setLife(3.5f);
+    bubbles->setLifeVar(1.0f);
+    bubbles->setAngle(90);
+    bubbles->setAngleVar(12);
+    bubbles->setSpeed(70);
+    bubbles->setSpeedVar(30);
+    bubbles->setStartSize(18);
+    bubbles->setStartSizeVar(8);
+    bubbles->setEndSize(8);
+    bubbles->setStartColor(Color4F(0.7f, 0.9f, 1.0f, 0.9f));
+    bubbles->setEndColor(Color4F(0.7f, 0.9f, 1.0f, 0.0f));
+    bubbles->setBlendAdditive(true);
+    bubbles->setPosition(W / 2, 250);
+    bubbles->setPosVar(Vec2(W / 2 - 80, 0));
+    scene->addChild(bubbles, 0);
+    return scene;
+}
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+// The view: frame size in pixels and the design resolution. With the fixed-height policy the visible height
+// is always the design height and the visible width follows the frame's aspect ratio; the origin is 0,0.
+// The desktop window subclasses it; headless runs use it as is.
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace eng {
+
+enum class ResolutionPolicy { FIXED_HEIGHT, EXACT_FIT };
+
+class GLView : public Ref {
+public:
+    static RefPtr<GLView> create(const std::string& name = "reefshot");
+    const std::string& getName() const { return name_; }
+
+    // Pixels.
+    virtual void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return frameSize_; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // Design units.
+    Size getVisibleSize() const { return visibleSize_; }
+    Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    // Pixels per design unit.
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // A window point (pixels, y down from the top) in design units (y up).
+    Vec2 convertFramePointToDesign(float px, float py) const;
+
+    // A window backend reports whether it is still open; headless views always are.
+    virtual bool isOpen() const { return true; }
+    virtual void end() {}
+    virtual void swapBuffers() {}
+
+protected:
+    GLView() = default;
+
+private:
+    void update();
+
+    std::string name_;
+    Size frameSize_{1136, 640};
+    Size designSize_{1136, 640};
+    Size visibleSize_{1136, 640};
+    ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
+    float scaleX_ = 1, scaleY_ = 1;
+};
+
+}  // namespace eng

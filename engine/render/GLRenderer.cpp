@@ -1,0 +1,364 @@
+#include "engine/render/GLRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/shaders/BuiltinShaders.h"
+
+namespace eng {
+
+namespace {
+constexpr uint32_t kMaxBatchVertices = 65535;  // 16-bit indices (GLES 2 has no 32-bit ones)
+constexpr int kMaxStencilLevels = 8;
+
+}  // namespace
+
+std::unique_ptr<GLRenderer> GLRenderer::create() {
+    std::unique_ptr<GLRenderer> r(new GLRenderer());
+    if (!r->gl_.load()) return nullptr;
+    const char* version = reinterpret_cast<const char*>(r->gl_.GetString(gl::kVersion));
+    if (!version) {
+        log("render: no current GL context");
+        return nullptr;
+    }
+    r->gles_ = std::strstr(version, "OpenGL ES") != nullptr;
+    r->textures_ = std::make_unique<GLTextureCache>(r->gl_);
+    r->programs_ = std::make_unique<GLProgramCache>(r->gl_, r->gles_);
+    if (!r->programs_->programFor(shaders::positionTextureColor()) ||
+        !r->programs_->programFor(shaders::positionTextureColorAlphaTest())) {
+        log("render: the built-in shader programs do not compile on %s", version);
+        return nullptr;
+    }
+    r->gl_.GetIntegerv(gl::kStencilBits, &r->stencilBits_);
+    if (r->gl_.GenVertexArrays && !r->gles_) {
+        r->gl_.GenVertexArrays(1, &r->vao_);
+        r->gl_.BindVertexArray(r->vao_);
+    }
+    r->gl_.GenBuffers(1, &r->vbo_);
+    r->gl_.GenBuffers(1, &r->ibo_);
+    r->setViewport(1136, 640, Size(1136, 640));
+    // Drain errors left by whoever used the context before.
+    while (r->gl_.GetError() != gl::kNoError) {
+    }
+    return r;
+}
+
+GLRenderer::~GLRenderer() {
+    programs_.reset();
+    textures_.reset();
+    if (vbo_) gl_.DeleteBuffers(1, &vbo_);
+    if (ibo_) gl_.DeleteBuffers(1, &ibo_);
+    if (vao_) gl_.DeleteVertexArrays(1, &vao_);
+}
+
+const char* GLRenderer::glVersion() const { return reinterpret_cast<const char*>(gl_.GetString(gl::kVersion)); }
+const char* GLRenderer::glRendererName() const {
+    return reinterpret_cast<const char*>(gl_.GetString(gl::kRendererName));
+}
+
+Size GLRenderer::fixedHeightVisibleSize(int pixelWidth, int pixelHeight, float designHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return Size(designHeight * 1136.0f / 640.0f, designHeight);
+    return Size(designHeight * static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight), designHeight);
+}
+
+void GLRenderer::setViewport(int pixelWidth, int pixelHeight, Size visible) {
+    viewportW_ = std::max(1, pixelWidth);
+    viewportH_ = std::max(1, pixelHeight);
+    visible_ = visible;
+    float w = visible.width > 0 ? visible.width : 1, h = visible.height > 0 ? visible.height : 1;
+    // Orthographic: (0, 0)-(w, h) in design units onto clip space, column-major.
+    std::fill(std::begin(mvp_), std::end(mvp_), 0.0f);
+    mvp_[0] = 2.0f / w;
+    mvp_[5] = 2.0f / h;
+    mvp_[10] = -1.0f;
+    mvp_[12] = -1.0f;
+    mvp_[13] = -1.0f;
+    mvp_[15] = 1.0f;
+}
+
+void GLRenderer::beginFrame(const Color4F& clear) {
+    queue_.clear();
+    vertices_.clear();
+    indices_.clear();
+    uniformCopies_.clear();
+    uniformIndex_.clear();
+    ++frame_;
+    inFrame_ = true;
+    frameDrawCalls_ = frameTriangles_ = 0;
+
+    if (vao_) gl_.BindVertexArray(vao_);
+    gl_.Viewport(0, 0, viewportW_, viewportH_);
+    gl_.Disable(gl::kDepthTest);
+    gl_.Disable(gl::kCullFace);
+    gl_.Disable(gl::kScissorTest);
+    gl_.Disable(gl::kStencilTest);
+    gl_.ColorMask(1, 1, 1, 1);
+    gl_.StencilMask(0xFF);
+    gl_.ClearColor(clear.r, clear.g, clear.b, clear.a);
+    gl_.ClearStencil(0);
+    gl_.Clear(gl::kColorBufferBit | gl::kStencilBufferBit | gl::kDepthBufferBit);
+}
+
+void GLRenderer::addTriangles(const TrianglesCommand& cmd) {
+    if (cmd.vertexCount <= 0 || cmd.indexCount <= 0 || !cmd.vertices || !cmd.indices) return;
+    if (static_cast<uint32_t>(cmd.vertexCount) > kMaxBatchVertices) {
+        log("render: a command of %d vertices is more than one draw call can take", cmd.vertexCount);
+        return;
+    }
+    for (int i = 0; i < cmd.indexCount; ++i) {
+        if (cmd.indices[i] >= cmd.vertexCount) {
+            log("render: index %d out of %d vertices; command dropped", cmd.indices[i], cmd.vertexCount);
+            return;
+        }
+    }
+    Queued q;
+    q.texture = cmd.texture;
+    q.program = cmd.program;
+    q.blend = cmd.blend;
+    q.z = cmd.globalZOrder;
+    q.firstVertex = static_cast<uint32_t>(vertices_.size());
+    q.vertexCount = static_cast<uint32_t>(cmd.vertexCount);
+    q.firstIndex = static_cast<uint32_t>(indices_.size());
+    q.indexCount = static_cast<uint32_t>(cmd.indexCount - cmd.indexCount % 3);
+    if (cmd.uniforms && !cmd.uniforms->empty()) {
+        auto it = uniformIndex_.find(cmd.uniforms);
+        if (it == uniformIndex_.end()) {
+            uniformCopies_.push_back(*cmd.uniforms);
+            it = uniformIndex_.emplace(cmd.uniforms, static_cast<int>(uniformCopies_.size()) - 1).first;
+        }
+        q.uniforms = it->second;
+    }
+    vertices_.insert(vertices_.end(), cmd.vertices, cmd.vertices + cmd.vertexCount);
+    indices_.insert(indices_.end(), cmd.indices, cmd.indices + q.indexCount);
+    queue_.push_back(q);
+}
+
+void GLRenderer::addStencil(const StencilCommand& cmd) {
+    Queued q;
+    q.stencil = true;
+    q.stencilCmd = cmd;
+    q.z = cmd.globalZOrder;
+    queue_.push_back(q);
+}
+
+void GLRenderer::applyStencilTest() {
+    gl::GLuint mask = 0;
+    gl::GLint ref = 0;
+    for (size_t i = 0; i < stencilLevels_.size(); ++i) {
+        mask |= 1u << i;
+        if (!stencilLevels_[i]) ref |= 1 << i;  // inside the shape, unless this level is inverted
+    }
+    gl_.StencilFunc(gl::kEqual, ref, mask);
+    gl_.StencilOp(gl::kKeep, gl::kKeep, gl::kKeep);
+}
+
+void GLRenderer::executeStencil(const StencilCommand& cmd) {
+    int maxLevels = std::min(kMaxStencilLevels, stencilBits_);
+    switch (cmd.op) {
+        case StencilOp::BeginWrite: {
+            if (overflowDepth_ > 0 || static_cast<int>(stencilLevels_.size()) >= maxLevels) {
+                // Deeper than the stencil buffer holds: draw this level unclipped.
+                if (!stencilOverflowLogged_) log("render: clipping nested deeper than %d levels is ignored", maxLevels);
+                stencilOverflowLogged_ = true;
+                ++overflowDepth_;
+                return;
+            }
+            gl::GLuint bit = 1u << stencilLevels_.size();
+            stencilLevels_.push_back(cmd.inverted);
+            gl_.Enable(gl::kStencilTest);
+            gl_.StencilMask(bit);
+            gl_.Clear(gl::kStencilBufferBit);  // only this level's bit: the write mask limits the clear
+            gl_.StencilFunc(gl::kNever, static_cast<gl::GLint>(bit), bit);
+            gl_.StencilOp(gl::kReplace, gl::kKeep, gl::kKeep);
+            gl_.ColorMask(0, 0, 0, 0);
+            writingStencil_ = true;
+            alphaThreshold_ = cmd.alphaThreshold;
+            return;
+        }
+        case StencilOp::BeginTest:
+            if (overflowDepth_ > 0 || stencilLevels_.empty()) return;
+            writingStencil_ = false;
+            gl_.ColorMask(1, 1, 1, 1);
+            gl_.StencilMask(0);
+            applyStencilTest();
+            return;
+        case StencilOp::End:
+            if (overflowDepth_ > 0) {
+                --overflowDepth_;
+                return;
+            }
+            if (stencilLevels_.empty()) return;
+            stencilLevels_.pop_back();
+            writingStencil_ = false;
+            gl_.ColorMask(1, 1, 1, 1);
+            gl_.StencilMask(0);
+            if (stencilLevels_.empty())
+                gl_.Disable(gl::kStencilTest);
+            else
+                applyStencilTest();
+            return;
+    }
+}
+
+void GLRenderer::setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape) {
+    if (p.builtinsFrame != frame_) {
+        if (p.mvp >= 0) gl_.UniformMatrix4fv(p.mvp, 1, 0, mvp_);
+        if (p.texture >= 0) gl_.Uniform1i(p.texture, 0);
+        if (p.time >= 0) {
+            if (p.timeIsVec4) {
+                const float t[4] = {time_ / 10, time_, time_ * 2, time_ * 4};
+                gl_.Uniform4fv(p.time, 1, t);
+            } else {
+                gl_.Uniform1f(p.time, time_);
+            }
+        }
+        p.builtinsFrame = frame_;
+    }
+    if (stencilShape && p.alphaThreshold >= 0) {
+        // A threshold of 1 or more keeps every pixel of the shape.
+        gl_.Uniform1f(p.alphaThreshold, alphaThreshold_ >= 1 ? -1.0f : alphaThreshold_);
+    }
+    if (uniformsIndex < 0) return;
+    for (const auto& [name, values] : uniformCopies_[static_cast<size_t>(uniformsIndex)]) {
+        auto it = p.uniforms.find(name);
+        if (it == p.uniforms.end() || values.empty()) continue;
+        const GLProgram::Uniform& u = it->second;
+        size_t n = values.size();
+        switch (u.type) {
+            case gl::kFloat: gl_.Uniform1fv(u.location, 1, values.data()); break;
+            case gl::kFloatVec2: if (n >= 2) gl_.Uniform2fv(u.location, 1, values.data()); break;
+            case gl::kFloatVec3: if (n >= 3) gl_.Uniform3fv(u.location, 1, values.data()); break;
+            case gl::kFloatVec4: if (n >= 4) gl_.Uniform4fv(u.location, 1, values.data()); break;
+            case gl::kFloatMat4: if (n >= 16) gl_.UniformMatrix4fv(u.location, 1, 0, values.data()); break;
+            case gl::kInt:
+            case gl::kSampler2D: gl_.Uniform1i(u.location, static_cast<gl::GLint>(values[0])); break;
+            default: break;
+        }
+    }
+}
+
+void GLRenderer::endFrame() {
+    inFrame_ = false;
+    order_.resize(queue_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return queue_[a].z < queue_[b].z; });
+
+    // Group into draw calls, laying vertices and indices out in draw order.
+    batches_.clear();
+    drawVertices_.clear();
+    drawIndices_.clear();
+    bool writing = false;
+    Batch* open = nullptr;
+    for (size_t k : order_) {
+        const Queued& q = queue_[k];
+        if (q.stencil) {
+            batches_.push_back(Batch{});
+            batches_.back().stencil = true;
+            batches_.back().stencilCmd = q.stencilCmd;
+            writing = q.stencilCmd.op == StencilOp::BeginWrite;
+            open = nullptr;
+            continue;
+        }
+        ShaderProgram* program = q.program ? q.program : shaders::positionTextureColor();
+        if (writing) program = shaders::positionTextureColorAlphaTest();
+        bool same = open && batching_ && open->texture == q.texture && open->program == program &&
+                    open->blend == q.blend && open->stencilShape == writing &&
+                    (open->uniforms == q.uniforms ||
+                     (open->uniforms >= 0 && q.uniforms >= 0 &&
+                      uniformCopies_[static_cast<size_t>(open->uniforms)] ==
+                          uniformCopies_[static_cast<size_t>(q.uniforms)])) &&
+                    open->vertexCount + q.vertexCount <= kMaxBatchVertices;
+        if (!same) {
+            batches_.push_back(Batch{});
+            open = &batches_.back();
+            open->stencilShape = writing;
+            open->texture = q.texture;
+            open->program = program;
+            open->uniforms = q.uniforms;
+            open->blend = q.blend;
+            open->baseVertex = static_cast<uint32_t>(drawVertices_.size());
+            open->firstIndex = static_cast<uint32_t>(drawIndices_.size());
+        }
+        uint16_t offset = static_cast<uint16_t>(open->vertexCount);
+        drawVertices_.insert(drawVertices_.end(), vertices_.begin() + q.firstVertex,
+                             vertices_.begin() + q.firstVertex + q.vertexCount);
+        for (uint32_t i = 0; i < q.indexCount; ++i)
+            drawIndices_.push_back(static_cast<uint16_t>(indices_[q.firstIndex + i] + offset));
+        open->vertexCount += q.vertexCount;
+        open->indexCount += q.indexCount;
+    }
+
+    if (!drawVertices_.empty()) {
+        gl_.BindBuffer(gl::kArrayBuffer, vbo_);
+        gl_.BufferData(gl::kArrayBuffer, static_cast<gl::GLsizeiptr>(drawVertices_.size() * sizeof(Vertex)),
+                       drawVertices_.data(), gl::kStreamDraw);
+        gl_.BindBuffer(gl::kElementArrayBuffer, ibo_);
+        gl_.BufferData(gl::kElementArrayBuffer,
+                       static_cast<gl::GLsizeiptr>(drawIndices_.size() * sizeof(uint16_t)), drawIndices_.data(),
+                       gl::kStreamDraw);
+        gl_.EnableVertexAttribArray(ShaderProgram::kAttribPosition);
+        gl_.EnableVertexAttribArray(ShaderProgram::kAttribColor);
+        gl_.EnableVertexAttribArray(ShaderProgram::kAttribTexCoord);
+    }
+    gl_.Enable(gl::kBlend);
+    gl_.ActiveTexture(gl::kTexture0);
+
+    gl::GLuint boundProgram = 0, boundTexture = ~0u;
+    BlendFunc boundBlend{~0u, ~0u};
+    stencilLevels_.clear();
+    writingStencil_ = false;
+    overflowDepth_ = 0;
+    for (const Batch& b : batches_) {
+        if (b.stencil) {
+            executeStencil(b.stencilCmd);
+            continue;
+        }
+        if (b.indexCount == 0) continue;
+        GLProgram* p = programs_->programFor(b.program);
+        if (!p) p = programs_->programFor(b.stencilShape ? shaders::positionTextureColorAlphaTest()
+                                                         : shaders::positionTextureColor());
+        if (p->id != boundProgram) {
+            gl_.UseProgram(p->id);
+            boundProgram = p->id;
+        }
+        setUniforms(*p, b.uniforms, b.stencilShape);
+        gl::GLuint tex = textures_->textureFor(b.texture);
+        if (tex != boundTexture) {
+            gl_.BindTexture(gl::kTexture2D, tex);
+            boundTexture = tex;
+        }
+        if (!(b.blend == boundBlend)) {
+            gl_.BlendFunc(b.blend.src, b.blend.dst);
+            boundBlend = b.blend;
+        }
+        const size_t base = b.baseVertex * sizeof(Vertex);
+        auto at = [&](size_t field) { return reinterpret_cast<const void*>(base + field); };
+        gl_.VertexAttribPointer(ShaderProgram::kAttribPosition, 2, gl::kFloat, 0, sizeof(Vertex), at(offsetof(Vertex, x)));
+        gl_.VertexAttribPointer(ShaderProgram::kAttribColor, 4, gl::kUnsignedByte, 1, sizeof(Vertex),
+                                at(offsetof(Vertex, color)));
+        gl_.VertexAttribPointer(ShaderProgram::kAttribTexCoord, 2, gl::kFloat, 0, sizeof(Vertex), at(offsetof(Vertex, u)));
+        gl_.DrawElements(gl::kTriangles, static_cast<gl::GLsizei>(b.indexCount), gl::kUnsignedShort,
+                         reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint16_t)));
+        ++frameDrawCalls_;
+        frameTriangles_ += static_cast<int>(b.indexCount / 3);
+    }
+    // An unbalanced clipping node must not leak its stencil state into the next frame.
+    if (!stencilLevels_.empty() || overflowDepth_ > 0) {
+        stencilLevels_.clear();
+        overflowDepth_ = 0;
+    }
+    gl_.Disable(gl::kStencilTest);
+    gl_.ColorMask(1, 1, 1, 1);
+    gl_.StencilMask(0xFF);
+
+    drawCalls_ = frameDrawCalls_;
+    triangles_ = frameTriangles_;
+    textures_->collect();
+    programs_->collect();
+    gl::GLenum err = gl_.GetError();
+    if (err != gl::kNoError) log("render: GL error 0x%04x in frame %llu", err, static_cast<unsigned long long>(frame_));
+}
+
+}  // namespace eng

@@ -1,0 +1,117 @@
+#pragma once
+// The OpenGL backend of Renderer. Needs a current GL 2.1+ or GLES 2+ context with a stencil buffer
+// (DesktopWindow makes one). Commands are sorted by global z (stable), consecutive triangles with the same
+// texture, program, blend function and uniforms go out as one draw call, and clipping uses the stencil
+// buffer, one bit per nesting level (up to 8).
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/GLFunctions.h"
+#include "engine/render/GLProgramCache.h"
+#include "engine/render/GLTextureCache.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class GLRenderer : public Renderer {
+public:
+    // Loads the GL entry points of the current context and builds the default programs; null (and a log
+    // line) when the context cannot serve.
+    static std::unique_ptr<GLRenderer> create();
+    ~GLRenderer() override;
+
+    // The viewport in pixels and the design-unit rectangle (0, 0)-(visible) it shows.
+    void setViewport(int pixelWidth, int pixelHeight, Size visibleDesignSize);
+    // Fixed-height policy: the visible width follows the aspect ratio of the pixels.
+    static Size fixedHeightVisibleSize(int pixelWidth, int pixelHeight, float designHeight);
+    Size getVisibleSize() const { return visible_; }
+    int getViewportWidth() const { return viewportW_; }
+    int getViewportHeight() const { return viewportH_; }
+
+    // Seconds given to shaders as u_time.
+    void setTime(float seconds) { time_ = seconds; }
+    float getTime() const { return time_; }
+    // Off: one draw call per command (the baseline the benchmark compares against).
+    void setBatching(bool on) { batching_ = on; }
+    bool isBatching() const { return batching_; }
+
+    void beginFrame(const Color4F& clear) override;
+    void addTriangles(const TrianglesCommand& cmd) override;
+    void addStencil(const StencilCommand& cmd) override;
+    void endFrame() override;
+    int getDrawCalls() const override { return drawCalls_; }
+    int getTriangleCount() const override { return triangles_; }
+
+    // Waits until the GPU has finished the frame (benchmarks).
+    void finish() { gl_.Finish(); }
+    const char* glVersion() const;
+    const char* glRendererName() const;
+    bool isGLES() const { return gles_; }
+    int liveTextureCount() const { return textures_->liveTextureCount(); }
+
+private:
+    GLRenderer() = default;
+    struct Queued {
+        bool stencil = false;
+        StencilCommand stencilCmd;
+        Texture2D* texture = nullptr;
+        ShaderProgram* program = nullptr;
+        int uniforms = -1;  // index into uniformCopies_
+        BlendFunc blend;
+        float z = 0;
+        uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
+    struct Batch {
+        bool stencil = false;
+        StencilCommand stencilCmd;
+        bool stencilShape = false;  // drawn into the stencil only
+        Texture2D* texture = nullptr;
+        ShaderProgram* program = nullptr;
+        int uniforms = -1;
+        BlendFunc blend;
+        uint32_t baseVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
+    void executeStencil(const StencilCommand& cmd);
+    void applyStencilTest();
+    void flush(size_t from, size_t to, bool stencilShape);
+    void setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape);
+
+    gl::Functions gl_;
+    bool gles_ = false;
+    std::unique_ptr<GLTextureCache> textures_;
+    std::unique_ptr<GLProgramCache> programs_;
+    gl::GLuint vbo_ = 0, ibo_ = 0, vao_ = 0;
+    int viewportW_ = 1136, viewportH_ = 640;
+    Size visible_{1136, 640};
+    float mvp_[16] = {};
+    float time_ = 0;
+    bool batching_ = true;
+    bool inFrame_ = false;
+    uint64_t frame_ = 0;
+    int stencilBits_ = 0;
+
+    std::vector<Queued> queue_;
+    std::vector<Vertex> vertices_;
+    std::vector<uint16_t> indices_;
+    std::vector<UniformValues> uniformCopies_;
+    std::unordered_map<const UniformValues*, int> uniformIndex_;
+    // Frame-sized arrays in draw order.
+    std::vector<Vertex> drawVertices_;
+    std::vector<uint16_t> drawIndices_;
+    std::vector<size_t> order_;
+    std::vector<Batch> batches_;
+
+    // Clipping levels: whether each one is inverted.
+    std::vector<bool> stencilLevels_;
+    bool writingStencil_ = false;
+    float alphaThreshold_ = 1;
+    bool stencilOverflowLogged_ = false;
+    int overflowDepth_ = 0;
+
+    int drawCalls_ = 0, triangles_ = 0;
+    int frameDrawCalls_ = 0, frameTriangles_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,74 @@
+#include "engine/render/HeadlessRenderer.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+// Every node has its own uniform map; two commands batch when the values match (no values match too).
+bool sameUniforms(const UniformValues* a, const UniformValues* b) {
+    if (a == b) return true;
+    const bool aEmpty = !a || a->empty(), bEmpty = !b || b->empty();
+    if (aEmpty || bEmpty) return aEmpty && bEmpty;
+    return *a == *b;
+}
+}  // namespace
+
+void HeadlessRenderer::beginFrame(const Color4F& clear) {
+    clear_ = clear;
+    current_.clear();
+}
+
+void HeadlessRenderer::addTriangles(const TrianglesCommand& cmd) {
+    Recorded r;
+    r.command = cmd;
+    if (!recording_) {
+        r.command.vertices = nullptr;
+        r.command.indices = nullptr;
+        current_.push_back(std::move(r));
+        return;
+    }
+    if (cmd.vertices && cmd.vertexCount > 0) r.vertices.assign(cmd.vertices, cmd.vertices + cmd.vertexCount);
+    if (cmd.indices && cmd.indexCount > 0) r.indices.assign(cmd.indices, cmd.indices + cmd.indexCount);
+    current_.push_back(std::move(r));
+}
+
+void HeadlessRenderer::addStencil(const StencilCommand& cmd) {
+    Recorded r;
+    r.isStencil = true;
+    r.stencil = cmd;
+    r.command.globalZOrder = cmd.globalZOrder;
+    current_.push_back(std::move(r));
+}
+
+void HeadlessRenderer::endFrame() {
+    std::stable_sort(current_.begin(), current_.end(), [](const Recorded& a, const Recorded& b) {
+        return a.command.globalZOrder < b.command.globalZOrder;
+    });
+    drawCalls_ = 0;
+    triangles_ = 0;
+    const Recorded* prev = nullptr;
+    for (Recorded& r : current_) {
+        if (recording_) {
+            r.command.vertices = r.vertices.data();
+            r.command.indices = r.indices.data();
+        }
+        if (r.isStencil) {
+            prev = nullptr;
+            continue;
+        }
+        triangles_ += r.command.indexCount / 3;
+        bool batches = prev && prev->command.texture == r.command.texture && prev->command.program == r.command.program &&
+                       prev->command.blend == r.command.blend && sameUniforms(prev->command.uniforms, r.command.uniforms);
+        if (!batches) ++drawCalls_;
+        prev = &r;
+    }
+    ++frames_;
+    if (recording_)
+        last_.swap(current_);
+    else
+        last_.clear();
+    current_.clear();
+}
+
+}  // namespace eng

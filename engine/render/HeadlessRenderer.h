@@ -1,0 +1,43 @@
+#pragma once
+// A renderer without GL: it sorts each frame's commands by global z-order as the GL backend does, counts
+// the draw calls (runs of equal texture, program, blend and uniforms) and triangles, and keeps the last
+// frame's commands (with copied vertices) for tests to inspect.
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class HeadlessRenderer : public Renderer {
+public:
+    struct Recorded {
+        TrianglesCommand command;  // vertices/indices point into the vectors below
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        bool isStencil = false;
+        StencilCommand stencil;
+    };
+
+    void beginFrame(const Color4F& clear) override;
+    void addTriangles(const TrianglesCommand& cmd) override;
+    void addStencil(const StencilCommand& cmd) override;
+    void endFrame() override;
+    int getDrawCalls() const override { return drawCalls_; }
+    int getTriangleCount() const override { return triangles_; }
+
+    // The last finished frame, in execution order. Texture, program and uniform pointers are the nodes'
+    // and may dangle once those go.
+    const std::vector<Recorded>& getLastFrame() const { return last_; }
+    const Color4F& getClearColor() const { return clear_; }
+    int getFramesRendered() const { return frames_; }
+    // Set to false to skip copying commands (benchmarks).
+    void setRecording(bool on) { recording_ = on; }
+
+private:
+    std::vector<Recorded> current_, last_;
+    Color4F clear_;
+    int drawCalls_ = 0, triangles_ = 0, frames_ = 0;
+    bool recording_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,19 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/platform/Director.h"
+
+namespace eng {
+
+RefPtr<Scene> Scene::create() {
+    RefPtr<Scene> s(new Scene());
+    return s->init() ? s : nullptr;
+}
+
+bool Scene::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0, 0));
+    setContentSize(Director::getInstance()->getVisibleSize());
+    return true;
+}
+
+}  // namespace eng

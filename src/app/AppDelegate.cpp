@@ -1,0 +1,153 @@
+#include "app/AppDelegate.h"
+
+#include <cstdlib>
+
+#include "app/AndroidEventMgr.h"
+#include "app/DesktopBridge.h"
+#include "app/PersonalAudioEngine.h"
+#include "data/DataDefine.h"
+#include "data/FishAnimationCache.h"
+#include "engine/cache/SpriteFrameCache.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
+#include "frontend/ProgressBar.h"
+#include "economy/ChanceMgr.h"
+#include "economy/DataEncode.h"
+#include "economy/UserDataMgr.h"
+#include "items/ItemMgr.h"
+#include "shop/PaymentMgr.h"
+
+namespace {
+
+bool gManagersAlive = false;
+// The scheduler key of the bridge's per-frame tick.
+int gBridgeTickTarget = 0;
+
+std::function<eng::RefPtr<eng::Scene>()>& firstSceneFactory() {
+    static std::function<eng::RefPtr<eng::Scene>()> factory;
+    return factory;
+}
+
+template <typename T>
+void create() {
+    T::GetInstance();
+}
+
+template <typename T>
+void destroy() {
+    T::DestroyInstance();
+}
+
+}  // namespace
+
+// ShowWinValueMgr is not built yet (marked LEAD): put create<T> / destroy<T> in its place once it exists.
+const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerCreateOrder() {
+    static const std::vector<ManagerStep> steps = {
+        {"DataDefine", create<DataDefine>},
+        {"DataEncode", create<DataEncode>},
+        {"ProgressBar", [] { ProgressBar::getInstance(); }},
+        {"AndroidEventMgr", create<AndroidEventMgr>},
+        {"UserDataMgr", create<UserDataMgr>},  // creates ItemMgr when a player file exists
+        {"ChanceMgr", create<ChanceMgr>},
+        {"ItemMgr", create<ItemMgr>},
+        {"PersonalAudioEngine", create<PersonalAudioEngine>},
+        {"ShowWinValueMgr", nullptr},  // LEAD
+        {"FishAnimationCache", create<FishAnimationCache>},
+        {"PaymentMgr", create<PaymentMgr>},
+    };
+    return steps;
+}
+
+const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerDestroyOrder() {
+    static const std::vector<ManagerStep> steps = {
+        {"PaymentMgr", destroy<PaymentMgr>},
+        {"FishAnimationCache", destroy<FishAnimationCache>},
+        {"ProgressBar", ProgressBar::destroyInstance},
+        {"ChanceMgr", destroy<ChanceMgr>},
+        {"UserDataMgr", destroy<UserDataMgr>},
+        {"DataEncode", destroy<DataEncode>},
+        {"ItemMgr", destroy<ItemMgr>},
+        {"PersonalAudioEngine", destroy<PersonalAudioEngine>},
+        {"ShowWinValueMgr", nullptr},  // LEAD
+        {"DataDefine", destroy<DataDefine>},
+        {"AndroidEventMgr", destroy<AndroidEventMgr>},
+    };
+    return steps;
+}
+
+AppDelegate::AppDelegate(GameSettings settings) : settings_(std::move(settings)) {}
+
+AppDelegate::~AppDelegate() { Finish(); }
+
+void AppDelegate::SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> factory) {
+    firstSceneFactory() = std::move(factory);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    if (settings_.seed) {
+        srand48(*settings_.seed);
+    } else {
+        srand48(static_cast<long>(eng::Clock::get().now()));
+    }
+
+    eng::Director* director = eng::Director::getInstance();
+    if (!director->getOpenGLView()) {
+        eng::RefPtr<eng::GLView> view = eng::GLView::create("My Game");
+        director->setOpenGLView(view.get());
+    }
+    director->getOpenGLView()->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT,
+                                                       eng::ResolutionPolicy::FIXED_HEIGHT);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60);
+
+    // Shared by every screen for the whole run.
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/common_ui.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/bullet.plist");
+
+    // The desktop plays the activity unless a bridge was installed already (tests, another platform).
+    if (!AndroidEventMgr::HasBridge()) {
+        auto bridge = std::make_unique<DesktopBridge>(settings_);
+        bridge->SetExitHandler([] { eng::Director::getInstance()->end(); });
+        AndroidEventMgr::SetBridge(std::move(bridge));
+    }
+    AndroidEventMgr::SetQuitHandler([] {
+        Finish();
+        eng::Director::getInstance()->end();
+    });
+    director->getScheduler()->scheduleUpdate(&gBridgeTickTarget, 0, false,
+                                             [](float dt) { AndroidEventMgr::GetBridge()->Tick(dt); });
+
+    DataDefine::SetScreenScale(director->getVisibleSize().width / DESIGN_WIDTH);
+    Init();
+
+    eng::RefPtr<eng::Scene> scene;
+    if (firstSceneFactory()) scene = firstSceneFactory()();
+    if (!scene) {
+        eng::log("AppDelegate: no location select scene; starting an empty scene");
+        scene = eng::Scene::create();
+    }
+    director->runWithScene(scene.get());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
+
+void AppDelegate::Init() {
+    for (const ManagerStep& step : ManagerCreateOrder())
+        if (step.run) step.run();
+    gManagersAlive = true;
+}
+
+void AppDelegate::Finish() {
+    if (!gManagersAlive) return;
+    gManagersAlive = false;  // first: a save that reaches Finish again must not run it twice
+    if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
+    if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
+    for (const ManagerStep& step : ManagerDestroyOrder())
+        if (step.run) step.run();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The application delegate: launch (random seed, view, design resolution, frame rate, shared sheets,
+// managers, first scene), background and foreground, and Finish, which saves and destroys the managers.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/GameSettings.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/Application.h"
+
+namespace eng {
+class Scene;
+}
+
+class AppDelegate : public eng::Application {
+public:
+    static constexpr float DESIGN_WIDTH = 1136.0f;
+    static constexpr float DESIGN_HEIGHT = 640.0f;
+
+    explicit AppDelegate(GameSettings settings = {});
+    // Runs Finish (which does nothing when it already ran).
+    ~AppDelegate() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // Creates every manager in the fixed order.
+    static void Init();
+    // Saves the player record and the odds engine, then destroys the managers in the fixed order.
+    // Only the first call after Init does anything. The caller ends the engine afterwards.
+    static void Finish();
+
+    // One manager as Init and Finish see it; a null function is a manager not built yet.
+    struct ManagerStep {
+        const char* name;
+        void (*run)();
+    };
+    static const std::vector<ManagerStep>& ManagerCreateOrder();
+    static const std::vector<ManagerStep>& ManagerDestroyOrder();
+
+    // Builds the first scene (the location select scene once it exists); a plain scene until then.
+    static void SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> factory);
+
+    const GameSettings& getSettings() const { return settings_; }
+
+private:
+    GameSettings settings_;
+};

@@ -1,0 +1,197 @@
+#include "economy/ChanceMgr.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "data/DataDefine.h"
+#include "economy/DataEncode.h"
+#include "economy/SaveFile.h"
+#include "economy/UserDataMgr.h"
+#include "engine/base/Log.h"
+
+namespace {
+int playerLevel() { return UserDataMgr::GetInstance()->getLevel(); }
+}  // namespace
+
+ChanceCycle::ChanceCycle() {
+    ResetTop();
+    ResetCycle();
+}
+
+void ChanceCycle::ResetTop() {
+    int level = playerLevel();
+    int maxCannon = DataDefine::GetInstance()->getMaxCannon();
+    int t = level <= 19 ? level + TopDefault : level;
+    Top = (t + static_cast<int>(lrand48() % TopRange)) * maxCannon;
+}
+
+void ChanceCycle::ResetCycle() {
+    int level = playerLevel();
+    if (level < 2) {
+        Cycle = 10;
+    } else {
+        long a = lrand48() % CycleRange;
+        long b = lrand48() % level;
+        Cycle = static_cast<unsigned int>(CycleDefault + a + b);
+    }
+    Counter = 0;
+}
+
+bool ChanceCycle::FullBuffer(int bet) {
+    bool raised = false;
+    if (Buffer < static_cast<double>(Top) * bet) {
+        Buffer = 2.0 * Top * bet;
+        raised = true;
+    }
+    Counter += 5;
+    return raised;
+}
+
+int ChanceCycle::AddCounter_CheckCycle(int) {
+    ++Counter;
+    return 0;
+}
+
+bool ChanceCycle::CheckCounter_CheckCycle(int bet) {
+    if (Counter < Cycle) return false;
+    ResetCycle();
+    return Buffer >= static_cast<double>(static_cast<unsigned int>(Top * bet));
+}
+
+int ChanceCycle::ExecCounter_CheckCycle(int) {
+    ResetCycle();
+    int value = static_cast<int>(Buffer);
+    Buffer = 0;
+    ResetTop();
+    return value;
+}
+
+bool ChanceMgr::init() {
+    SetName("ChanceMgr");
+    setNewData();
+    load();
+    return true;
+}
+
+bool ChanceMgr::CheckFishDead(int playerLevel, float share, int bet, int fishOdds) {
+    float poolShare = 0.25f, returnFactor = 0.72f;
+    if (playerLevel >= 21) {
+        poolShare = 0.15f;
+        returnFactor = 0.77f;
+    } else if (playerLevel >= 11) {
+        poolShare = 0.2f;
+    }
+    itemCycle_.Buffer += static_cast<double>(share * poolShare);
+    long r = lrand48();
+    float p = share / static_cast<float>(bet) * returnFactor / static_cast<float>(fishOdds);
+    double scaled = static_cast<double>(p) * 2147483648.0;
+    uint32_t threshold = 0;
+    if (scaled >= 4294967295.0)
+        threshold = UINT32_MAX;
+    else if (scaled > 0)  // false for NaN as well
+        threshold = static_cast<uint32_t>(scaled);
+    return threshold >= static_cast<uint32_t>(r);
+}
+
+void ChanceMgr::AddItemBufferCounter(int) { ++itemCycle_.Counter; }
+
+bool ChanceMgr::CheckItemBuffer(int bet) { return itemCycle_.CheckCounter_CheckCycle(bet); }
+
+int ChanceMgr::ExecItemBuffer(int bet) {
+    int value = itemCycle_.ExecCounter_CheckCycle(bet);
+    if (value > 0) NegtiveBuffer += value;
+    return value;
+}
+
+bool ChanceMgr::Check_DedicateBuffer(int bet) {
+    if (DedicateBuffer == 0) return false;
+    --DedicateBuffer;
+    itemCycle_.FullBuffer(bet);
+    return true;
+}
+
+void ChanceMgr::Add_DedicateBuffer(int amount, int) {
+    unsigned int sum = static_cast<unsigned int>(DedicateBuffer) + static_cast<unsigned int>(amount);
+    if (sum <= 9)
+        DedicateBuffer = 10;
+    else if (sum > 25)
+        DedicateBuffer = 25;
+    else
+        DedicateBuffer = static_cast<int>(sum);
+}
+
+void ChanceMgr::FullBuffer(int bet) { itemCycle_.FullBuffer(bet); }
+
+void ChanceMgr::AddBounsBufferCounter(int bet) {
+    int paid = bonusCycle_.AddCounter_CheckCycle(bet);
+    if (paid > 0) {
+        AddNegtiveBuffer(paid);
+        Notify(0, std::to_string(paid));
+    }
+}
+
+void ChanceMgr::AddNegtiveBuffer(double amount) { NegtiveBuffer += amount; }
+
+void ChanceMgr::setNewData() {
+    itemCycle_.Buffer = 200.0;
+    bonusCycle_.Buffer = 0;
+    NegtiveBuffer = 0;
+    DedicateBuffer = 0;
+    NextLevel = 0;
+    itemCycle_.ResetTop();
+    itemCycle_.ResetCycle();
+    bonusCycle_.ResetTop();
+    bonusCycle_.ResetCycle();
+}
+
+void ChanceMgr::save() {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("ItemBuffer");
+    writer.Double(itemCycle_.Buffer);
+    writer.Key("BounsBuffer");
+    writer.Double(bonusCycle_.Buffer);
+    writer.Key("NegtiveBuffer");
+    writer.Double(NegtiveBuffer);
+    writer.Key("DedicateBuffer");
+    writer.Int(DedicateBuffer);
+    writer.Key("NextLevel");
+    writer.Int(NextLevel);
+    writer.EndObject();
+    SaveFile::Write(SaveFile::PathFor(kSaveFileName),
+                    DataEncode::GetInstance()->GetEncodeData(buffer.GetString()));
+}
+
+void ChanceMgr::load() {
+    setNewData();
+    std::string word = SaveFile::ReadLastWord(SaveFile::PathFor(kSaveFileName));
+    if (word.empty()) return;
+    std::string text = DataEncode::GetInstance()->GetDecodeData(word);
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        setNewData();
+        eng::log("userData load error");
+        return;
+    }
+    // A member of the wrong type keeps its fresh value.
+    auto number = [&](const char* key, double& out) {
+        auto it = doc.FindMember(key);
+        if (it != doc.MemberEnd() && it->value.IsNumber()) out = it->value.GetDouble();
+    };
+    auto integer = [&](const char* key, int& out) {
+        auto it = doc.FindMember(key);
+        if (it != doc.MemberEnd() && it->value.IsInt()) out = it->value.GetInt();
+    };
+    number("ItemBuffer", itemCycle_.Buffer);
+    number("BounsBuffer", bonusCycle_.Buffer);
+    number("NegtiveBuffer", NegtiveBuffer);
+    integer("DedicateBuffer", DedicateBuffer);
+    integer("NextLevel", NextLevel);
+}

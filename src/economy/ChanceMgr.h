@@ -1,0 +1,65 @@
+#pragma once
+// The odds engine: decides each netted fish's catch, and runs the item pool, the dedicated charges
+// and the tally of coins handed out beside the plain odds. Its state lives in the file "_1".
+#include <string>
+
+#include "app/Notifier.h"
+#include "app/Singleton.h"
+
+struct ChanceCycle {
+    double Buffer = 0;
+    int Top = 0;
+    int TopRange = 10;
+    int TopDefault = 20;
+    unsigned int Cycle = 0;
+    int CycleRange = 15;
+    int CycleDefault = 30;
+    unsigned int Counter = 0;
+
+    ChanceCycle();
+    void ResetTop();
+    void ResetCycle();
+    // Raises the pool to twice the pay-out line when it is below it; always counts five shots.
+    bool FullBuffer(int bet);
+    // Counts one; returns what the count pays (nothing yet).
+    int AddCounter_CheckCycle(int n);
+    // When the count is due: starts a new count and tells whether the pool reached Top x bet.
+    bool CheckCounter_CheckCycle(int bet);
+    // Empties the pool, draws a new top and returns the pool's whole value.
+    int ExecCounter_CheckCycle(int n);
+};
+
+class ChanceMgr : public Singleton<ChanceMgr>, public Notifier {
+public:
+    bool init() override;
+    virtual int getNextLevel() { return NextLevel; }
+    virtual void setNextLevel(int level) { NextLevel = level; }
+
+    // `share` is this attempt's part of the shot's cost; fish odds of 0 always catch.
+    bool CheckFishDead(int playerLevel, float share, int bet, int fishOdds);
+    void AddItemBufferCounter(int bet);
+    bool CheckItemBuffer(int bet);
+    int ExecItemBuffer(int bet);
+    bool Check_DedicateBuffer(int bet);
+    void Add_DedicateBuffer(int amount, int unused);
+    void FullBuffer(int bet);
+    void AddBounsBufferCounter(int bet);
+    void AddNegtiveBuffer(double amount);
+    void setNewData();
+    void save();
+    void load();
+
+    ChanceCycle& getItemCycle() { return itemCycle_; }
+    ChanceCycle& getBonusCycle() { return bonusCycle_; }
+    double getNegtiveBuffer() const { return NegtiveBuffer; }
+    int getDedicateBuffer() const { return DedicateBuffer; }
+
+    static constexpr const char* kSaveFileName = "_1";
+
+private:
+    ChanceCycle itemCycle_;
+    ChanceCycle bonusCycle_;
+    double NegtiveBuffer = 0;
+    int DedicateBuffer = 0;
+    int NextLevel = 0;
+};

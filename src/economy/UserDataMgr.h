@@ -1,0 +1,99 @@
+#pragma once
+// The player's record: level, experience, coins, timers, sign-in progress, skill waiting times and gift
+// marks. Saved with the owned items into the scrambled file "_0"; raises event 0 on a level-up.
+#include <cstdint>
+#include <string>
+
+#include "app/Notifier.h"
+#include "app/Singleton.h"
+
+class UserDataMgr : public Singleton<UserDataMgr>, public Notifier {
+public:
+    bool init() override;
+
+    virtual int getLevel() { return level_; }
+    virtual void setLevel(int v) { level_ = v; }
+    virtual int getExp() { return experience_; }
+    virtual void setExp(int v) { experience_ = v; }
+    virtual int getPoint() { return point_; }
+    virtual void setPoint(int v) { point_ = v; }
+    virtual unsigned int getNextGetFreeGoldTime() { return nextFreeGoldTime_; }
+    virtual void setNextGetFreeGoldTime(unsigned int v) { nextFreeGoldTime_ = v; }
+    virtual int getPlayerNextLvExp() { return nextLevelExp_; }
+    virtual void setPlayerNextLvExp(int v) { nextLevelExp_ = v; }
+    virtual int getDailySignInCount() { return dailySignInCount_; }
+    virtual void setDailySignInCount(int v) { dailySignInCount_ = v; }
+    virtual unsigned int getLastGetSignInRewardTime() { return lastSignInRewardTime_; }
+    virtual void setLastGetSignInRewardTime(unsigned int v) { lastSignInRewardTime_ = v; }
+    virtual int getPayTimes() { return payTimes_; }
+    virtual void setPayTimes(int v) { payTimes_ = v; }
+    virtual int getLastPayGiftTimes() { return lastPayGiftTime_; }
+    virtual void setLastPayGiftTimes(unsigned int v) { lastPayGiftTime_ = static_cast<int>(v); }
+    // The location number being played (1..4); not saved.
+    virtual int getCurrentLevel() { return currentLocation_; }
+    virtual void setCurrentLevel(int v) { currentLocation_ = v; }
+    virtual int getLastPayVIPGiftTimes() { return lastPayVipGiftTime_; }
+    virtual void setLastPayVIPGiftTimes(unsigned int v) { lastPayVipGiftTime_ = static_cast<int>(v); }
+    virtual int getLastPayBestGiftTimes() { return lastPayBestGiftTime_; }
+    virtual void setLastPayBestGiftTimes(unsigned int v) { lastPayBestGiftTime_ = static_cast<int>(v); }
+    virtual unsigned int getLastSpecialPay_Time() { return lastSpecialPayTime_; }
+    virtual void setLastSpecialPay_Time(unsigned int v) { lastSpecialPayTime_ = v; }
+
+    // Coins, unbounded either way: callers check what the player can afford.
+    void AddGold(int delta);
+    void setGold(int n);
+    int getGold() const;
+
+    void AddExp(int n);
+    bool CheckLevelUp();
+    // Experience as a percentage of the next level's threshold.
+    float GetExpProgress();
+    void SetUserNewData();
+
+    bool CheckGetFreeGold();
+    void SetGetFreeGoldTimeToNow() {}
+    bool CheckSignInReward(int day);
+    void GetSignInReward(int day);
+
+    bool IsTodayPaidGift();
+    bool IsToDayPaidVIPGift();
+    bool IsCurrentMonthPaidBestGift();
+    void SetTodayPaidGift();
+    void SetTodayPaidVIPGift();
+    void SetCurrentMonthPaidBestGift();
+    bool IsNoUseCD();
+
+    double getSkill_Pause_UseCDTime() const { return pauseCd_; }
+    double getSkill_Lock_UseCDTime() const { return lockCd_; }
+    double getSkill_Fast_UseCDTime() const { return fastCd_; }
+    void setSkill_Pause_UseCDTime(double v) { pauseCd_ = v; }
+    void setSkill_Lock_UseCDTime(double v) { lockCd_ = v; }
+    void setSkill_Fast_UseCDTime(double v) { fastCd_ = v; }
+
+    void save();
+    void load();
+
+    static constexpr const char* kSaveFileName = "_0";
+    static constexpr int kFreeGoldInterval = 300;
+    static constexpr int kFreeGoldAmount = 1000;
+
+private:
+    int level_ = 0;
+    int experience_ = 0;
+    int point_ = 0;
+    unsigned int nextFreeGoldTime_ = 0;
+    int nextLevelExp_ = 0;
+    int dailySignInCount_ = 0;
+    unsigned int lastSignInRewardTime_ = 0;
+    int payTimes_ = 0;
+    int lastPayGiftTime_ = 0;
+    int currentLocation_ = 0;
+    int lastPayVipGiftTime_ = 0;
+    int lastPayBestGiftTime_ = 0;
+    double pauseCd_ = 0;
+    double lockCd_ = 0;
+    double fastCd_ = 0;
+    unsigned int lastSpecialPayTime_ = 0;
+    // The coins plus a mask, so that the count does not stand in memory as it is shown.
+    uint32_t maskedGold_ = 0;
+};

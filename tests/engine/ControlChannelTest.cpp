@@ -1,0 +1,83 @@
+#include "engine/platform/ControlChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/input/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+using namespace eng;
+
+namespace {
+
+class ControlChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::destroyInstance();
+        scene_ = Scene::create();
+        scene_->setName("TestScene");
+        Director::getInstance()->runWithScene(scene_);
+    }
+    void TearDown() override { Director::destroyInstance(); }
+    RefPtr<Scene> scene_;
+    ControlChannel channel_;
+};
+
+TEST_F(ControlChannelTest, StepRunsFramesAndAnswersTheCount) {
+    EXPECT_EQ(channel_.handleLine(R"({"op":"step","frames":60})"), R"({"ok":true,"frame":60})");
+    EXPECT_EQ(channel_.handleLine(R"({"op":"step"})"), R"({"ok":true,"frame":61})");
+}
+
+TEST_F(ControlChannelTest, BadCommandsAnswerAnErrorAndTheRunGoesOn) {
+    const char* lines[] = {
+        "not json", "[1,2]", R"({"op":"fly"})", R"({"frames":3})", R"({"op":"step","frames":-1})",
+        R"({"op":"step","frames":"many"})", R"({"op":"touch","phase":"began"})",
+        R"({"op":"touch","phase":"hover","x":1,"y":2})", R"({"op":"key","key":"home"})",
+        R"({"op":"screenshot","path":"x.png"})",
+    };
+    for (const char* line : lines) {
+        std::string answer = channel_.handleLine(line);
+        EXPECT_EQ(answer.rfind(R"({"ok":false,"error":)", 0), 0u) << line << " -> " << answer;
+    }
+    EXPECT_FALSE(channel_.quitRequested());
+    EXPECT_EQ(channel_.handleLine(R"({"op":"step","frames":2})"), R"({"ok":true,"frame":2})");
+}
+
+TEST_F(ControlChannelTest, TouchesReachListenersOnTheNextStep) {
+    auto layer = Layer::create();
+    scene_->addChild(layer);
+    std::vector<std::string> heard;
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        heard.push_back("began " + std::to_string(static_cast<int>(t->getLocation().x)));
+        return true;
+    };
+    listener->onTouchEnded = [&](Touch*, Event*) { heard.push_back("ended"); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    channel_.handleLine(R"({"op":"touch","phase":"began","x":568,"y":400})");
+    EXPECT_TRUE(heard.empty());
+    channel_.handleLine(R"({"op":"step","frames":1})");
+    channel_.handleLine(R"({"op":"touch","phase":"ended","x":568,"y":400})");
+    channel_.handleLine(R"({"op":"step","frames":1})");
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 568", "ended"}));
+}
+
+TEST_F(ControlChannelTest, StateCarriesTheSceneAndTheGamesFields) {
+    channel_.setStateProvider([](ValueMap& state) { state["coins"] = 500; });
+    EXPECT_EQ(channel_.handleLine(R"({"op":"state"})"),
+              R"({"ok":true,"coins":500,"frame":0,"height":640.0,"scene":"TestScene","width":1136.0})")
+        << "keys are written in sorted order";
+}
+
+TEST_F(ControlChannelTest, RunReadsLinesUntilQuit) {
+    std::istringstream in("{\"op\":\"step\",\"frames\":3}\n\n{\"op\":\"quit\"}\n{\"op\":\"step\"}\n");
+    std::ostringstream out;
+    channel_.run(in, out);
+    EXPECT_EQ(out.str(), "{\"ok\":true,\"frame\":3}\n{\"ok\":true}\n");
+    EXPECT_TRUE(channel_.quitRequested());
+}
+
+}  // namespace

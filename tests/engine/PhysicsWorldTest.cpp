@@ -1,0 +1,388 @@
+// The physics world without nodes: bouncing, contact decisions, masks, enabling, changes inside callbacks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "support/LogCapture.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+const PhysicsMaterial kBouncy(1, 1, 0);
+
+RefPtr<PhysicsBody> addBox(PhysicsWorld* world, Vec2 position, Size size, bool dynamic = true,
+                           const PhysicsMaterial& material = kBouncy) {
+    RefPtr<PhysicsBody> body = PhysicsBody::createBox(size, material);
+    body->setDynamic(dynamic);
+    body->setGravityEnable(false);
+    body->setRotationEnable(false);
+    body->setPosition(position);
+    world->addBody(body);
+    return body;
+}
+
+struct Counts {
+    int begin = 0, preSolve = 0, separate = 0;
+};
+
+RefPtr<EventListenerPhysicsContact> countingListener(Counts& counts, bool preSolveResult = true,
+                                                     bool ignore = false) {
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&counts](PhysicsContact&) {
+        ++counts.begin;
+        return true;
+    };
+    listener->onContactPreSolve = [&counts, preSolveResult, ignore](PhysicsContact&, PhysicsContactPreSolve& s) {
+        ++counts.preSolve;
+        if (ignore) s.ignore();
+        return preSolveResult;
+    };
+    listener->onContactSeparate = [&counts](PhysicsContact&) { ++counts.separate; };
+    return listener;
+}
+
+void reportAll(PhysicsBody* b) { b->setContactTestBitmask(0xFFFFFFFF); }
+
+}  // namespace
+
+TEST(PhysicsWorldTest, FirstSpaceKeepsStandardOutputClean) {
+    // Each test runs in its own process under ctest, so this is the first space Chipmunk makes here.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    dup2(pipeFds[1], STDOUT_FILENO);
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(pipeFds[1]);
+    char buf[256];
+    ssize_t n = read(pipeFds[0], buf, sizeof buf);
+    close(pipeFds[0]);
+    EXPECT_EQ(n, 0) << std::string(buf, n > 0 ? n : 0);
+}
+
+TEST(PhysicsWorldTest, ElasticBoxBouncesInsideTheEdgeBoxWithoutLosingSpeed) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    world->setGravity(Vec2::ZERO);
+    RefPtr<PhysicsBody> edge = PhysicsBody::createEdgeBox(Size(1136, 640), kBouncy, 1);
+    edge->setPosition(Vec2(568, 320));
+    edge->setCategoryBitmask(1);
+    edge->setContactTestBitmask(12);
+    world->addBody(edge);
+    // A small fast box: 1100 units per second is the fastest bullet, 18 units per frame.
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(300, 200), Size(6, 12));
+    box->setCategoryBitmask(8);
+    box->setContactTestBitmask(13);
+    const Vec2 v0(880, 660);
+    box->setVelocity(v0);
+    Counts counts;
+    world->addContactListener(countingListener(counts));
+
+    // The box may sink into a wall by one step of travel before it is pushed back.
+    const float slack = v0.length() * kDt;
+    for (int i = 0; i < 60 * 120; ++i) {
+        world->step(kDt);
+        Vec2 p = box->getPosition();
+        ASSERT_TRUE(p.x > -slack && p.x < 1136 + slack && p.y > -slack && p.y < 640 + slack)
+            << "step " << i << " at " << p.x << "," << p.y;
+    }
+    Vec2 p = box->getPosition();
+    EXPECT_TRUE(p.x > 0 && p.x < 1136 && p.y > 0 && p.y < 640);
+    EXPECT_GT(counts.begin, 200);
+    EXPECT_NEAR(box->getVelocity().length(), v0.length(), v0.length() * 0.01f);
+}
+
+TEST(PhysicsWorldTest, PreSolveFalseDropsTheContactForOneStepOnly) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> fish = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> bullet = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(bullet);
+    bullet->setVelocity(Vec2(120, 0));  // 2 units a step: overlaps the fish for about 25 steps
+    Counts counts;
+    world->addContactListener(countingListener(counts, false));
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 1);
+    EXPECT_GE(counts.preSolve, 20);  // asked on every step of the overlap
+    EXPECT_EQ(counts.separate, 1);
+    EXPECT_FLOAT_EQ(bullet->getVelocity().x, 120);  // never pushed
+    EXPECT_GT(bullet->getPosition().x, 200);
+}
+
+TEST(PhysicsWorldTest, IgnoreSilencesThePairUntilItSeparatesAndTouchesAgain) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> fish = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> bullet = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(bullet);
+    bullet->setVelocity(Vec2(120, 0));
+    Counts counts;
+    world->addContactListener(countingListener(counts, true, true));
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 1);
+    EXPECT_EQ(counts.preSolve, 1);
+    EXPECT_EQ(counts.separate, 1);
+    EXPECT_FLOAT_EQ(bullet->getVelocity().x, 120);  // ignored pairs do not push
+    // Back through the fish: a new begin and pre-solve.
+    bullet->setVelocity(Vec2(-120, 0));
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 2);
+    EXPECT_EQ(counts.preSolve, 2);
+    EXPECT_EQ(counts.separate, 2);
+}
+
+TEST(PhysicsWorldTest, BeginReturningFalseLetsThePairPassWithoutPreSolve) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(box);
+    box->setVelocity(Vec2(120, 0));
+    Counts counts;
+    auto listener = countingListener(counts);
+    listener->onContactBegin = [&counts](PhysicsContact&) {
+        ++counts.begin;
+        return false;
+    };
+    world->addContactListener(listener);
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 1);
+    EXPECT_EQ(counts.preSolve, 0);
+    EXPECT_EQ(counts.separate, 1);
+    EXPECT_FLOAT_EQ(box->getVelocity().x, 120);
+}
+
+TEST(PhysicsWorldTest, AcceptedContactPushesDynamicBodies) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    box->setVelocity(Vec2(120, 0));
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_NEAR(box->getVelocity().x, -120, 1);  // restitution 1 against an immovable body
+    EXPECT_LT(box->getPosition().x, 80);
+}
+
+struct MaskCase {
+    const char* name;
+    uint32_t catA, testA, colA, catB, testB, colB;
+    bool reported, pushed;
+};
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsMaskTest : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(PhysicsMaskTest, MasksDecideReportsAndCollisions) {
+    const MaskCase& c = GetParam();
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    world->setGravity(Vec2::ZERO);
+    RefPtr<PhysicsBody> a = addBox(world, Vec2(0, 0), Size(10, 10));
+    RefPtr<PhysicsBody> b = addBox(world, Vec2(40, 0), Size(10, 10));
+    a->setCategoryBitmask(c.catA);
+    a->setContactTestBitmask(c.testA);
+    a->setCollisionBitmask(c.colA);
+    b->setCategoryBitmask(c.catB);
+    b->setContactTestBitmask(c.testB);
+    b->setCollisionBitmask(c.colB);
+    a->setVelocity(Vec2(60, 0));
+    b->setVelocity(Vec2(-60, 0));
+    Counts counts;
+    world->addContactListener(countingListener(counts));
+    for (int i = 0; i < 60; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin > 0, c.reported);
+    EXPECT_EQ(counts.preSolve > 0, c.reported);
+    // Pushed apart, the two swap velocities (equal masses, elastic); passing through, they keep them.
+    EXPECT_EQ(a->getVelocity().x < 0, c.pushed) << a->getVelocity().x;
+}
+
+constexpr uint32_t kAll = 0xFFFFFFFF;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsMaskTest,
+    ::testing::Values(
+        MaskCase{"defaults", kAll, 0, kAll, kAll, 0, kAll, false, true},
+        MaskCase{"fishAndBullet", 4, 13, kAll, 8, 13, kAll, true, true},
+        MaskCase{"shotAndShot", 8, 13, kAll, 8, 13, kAll, true, true},  // 13 holds bit 8
+        MaskCase{"fishAndFish", 4, 13, kAll, 4, 13, kAll, true, true},
+        MaskCase{"oneWayTestIsEnough", 2, 0, kAll, 8, 2, kAll, true, true},
+        MaskCase{"testWithoutMatch", 2, 4, kAll, 8, 1, kAll, false, true},
+        MaskCase{"collisionOneWayOnly", 1, 0, 2, 2, 0, 0, false, false},
+        MaskCase{"collisionBothWays", 1, 0, 2, 2, 0, 1, false, true},
+        MaskCase{"reportedButNotPushed", 4, 8, 0, 8, 0, 0, true, false},
+        MaskCase{"nothing", 1, 0, 0, 2, 0, 0, false, false}),
+    [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+
+TEST(PhysicsWorldTest, DisabledBodyNeitherCollidesNorReportsUntilEnabled) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(box);
+    wall->setEnabled(false);
+    box->setVelocity(Vec2(120, 0));
+    Counts counts;
+    world->addContactListener(countingListener(counts));
+    for (int i = 0; i < 60; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 0);
+    EXPECT_FLOAT_EQ(box->getVelocity().x, 120);
+    EXPECT_EQ(world->getBodyCount(), 2u);  // still a member, only out of the simulation
+
+    box->setPosition(Vec2(0, 0));
+    wall->setEnabled(true);
+    for (int i = 0; i < 60; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 1);
+    EXPECT_LT(box->getVelocity().x, 0);
+}
+
+TEST(PhysicsWorldTest, DisabledDynamicBodyDoesNotMove) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    box->setVelocity(Vec2(120, 0));
+    box->setEnabled(false);
+    for (int i = 0; i < 30; ++i) world->step(kDt);
+    EXPECT_EQ(box->getPosition(), Vec2(0, 0));
+    box->setEnabled(true);
+    for (int i = 0; i < 30; ++i) world->step(kDt);
+    EXPECT_NEAR(box->getPosition().x, 60, 0.01);
+}
+
+TEST(PhysicsWorldTest, GravityAppliesOnlyToBodiesThatWantIt) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    world->setGravity(Vec2(0, -100));
+    RefPtr<PhysicsBody> falling = addBox(world, Vec2(0, 0), Size(10, 10));
+    falling->setGravityEnable(true);
+    RefPtr<PhysicsBody> floating = addBox(world, Vec2(100, 0), Size(10, 10));
+    for (int i = 0; i < 60; ++i) world->step(kDt);
+    EXPECT_NEAR(falling->getVelocity().y, -100, 0.01);
+    EXPECT_LT(falling->getPosition().y, -45);
+    EXPECT_EQ(floating->getVelocity(), Vec2::ZERO);
+    EXPECT_EQ(floating->getPosition(), Vec2(100, 0));
+}
+
+TEST(PhysicsWorldTest, SpeedScalesTheTimeOfEachStep) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    box->setVelocity(Vec2(60, 0));
+    world->setSpeed(2);
+    for (int i = 0; i < 30; ++i) world->step(kDt);
+    EXPECT_NEAR(box->getPosition().x, 60, 0.01);
+    world->setSpeed(0);
+    for (int i = 0; i < 30; ++i) world->step(kDt);
+    EXPECT_NEAR(box->getPosition().x, 60, 0.01);
+    EXPECT_EQ(world->getStepCount(), 30u);
+}
+
+TEST(PhysicsWorldTest, DensityZeroDynamicBodyStillSimulates) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> bullet = addBox(world, Vec2(0, 0), Size(10, 10), true, PhysicsMaterial(0, 1, 0));
+    bullet->setRotationEnable(true);
+    EXPECT_DOUBLE_EQ(bullet->getMass(), PhysicsBody::kDefaultMass);
+    bullet->setVelocity(Vec2(120, 0));
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_NEAR(bullet->getVelocity().x, -120, 1);
+}
+
+TEST(PhysicsWorldTest, RemovingAndDestroyingBodiesInsideCallbacksIsSafe) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    world->setGravity(Vec2::ZERO);
+    RefPtr<PhysicsBody> fish = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    // Three bullets reach the fish in the same step.
+    RefPtr<PhysicsBody> bullets[3];
+    for (int i = 0; i < 3; ++i) {
+        bullets[i] = addBox(world, Vec2(60, -15.0f + 15 * i), Size(10, 10));
+        reportAll(bullets[i]);
+        bullets[i]->setTag(i + 1);
+        bullets[i]->setVelocity(Vec2(120, 0));
+    }
+    RefPtr<PhysicsBody> spawned;
+    int reports = 0;
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&](PhysicsContact& c) {
+        ++reports;
+        PhysicsBody* bullet = c.getBodyA() == fish ? c.getBodyB() : c.getBodyA();
+        int tag = bullet->getTag();
+        if (tag == 1) {
+            world->removeBody(bullet);
+            bullets[0].reset();  // the last reference: destroyed in the middle of the step
+        } else if (tag == 2) {
+            bullet->setEnabled(false);
+            bullet->removeAllShapes();
+        } else if (tag == 3) {
+            fish->setDynamic(true);
+            spawned = addBox(world, Vec2(300, 0), Size(10, 10));  // a net opening where the bullet ended
+        }
+        return true;
+    };
+    world->addContactListener(listener);
+    for (int i = 0; i < 60; ++i) world->step(kDt);
+    EXPECT_EQ(reports, 3);
+    EXPECT_EQ(world->getBodyCount(), 4u);  // fish, the disabled bullet, bullet 3, the new body
+    ASSERT_TRUE(spawned);
+    EXPECT_TRUE(spawned->isActive());
+    EXPECT_TRUE(fish->isDynamic());
+    EXPECT_TRUE(bullets[1]->getShapes().empty());
+}
+
+TEST(PhysicsWorldTest, ListenerRemovedInsideItsCallbackIsNotCalledAgain) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(box);
+    box->setVelocity(Vec2(120, 0));
+    int first = 0, second = 0;
+    auto a = EventListenerPhysicsContact::create();
+    auto b = EventListenerPhysicsContact::create();
+    a->onContactPreSolve = [&](PhysicsContact&, PhysicsContactPreSolve&) {
+        ++first;
+        world->removeContactListener(b);
+        world->removeContactListener(a);
+        return false;
+    };
+    b->onContactPreSolve = [&](PhysicsContact&, PhysicsContactPreSolve&) {
+        ++second;
+        return false;
+    };
+    world->addContactListener(b, 10);
+    world->addContactListener(a, 1);  // lower priority value: heard first
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(world->getContactListenerCount(), 0u);
+}
+
+TEST(PhysicsWorldTest, StepFromInsideAStepIsRefused) {
+    LogCapture logs;
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(80, 0), Size(10, 10));
+    reportAll(box);
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&](PhysicsContact&) {
+        world->step(kDt);
+        return true;
+    };
+    world->addContactListener(listener);
+    world->step(kDt);
+    EXPECT_EQ(world->getStepCount(), 1u);
+    EXPECT_TRUE(logs.contains("during a step"));
+}
+
+TEST(PhysicsWorldTest, DestroyingTheWorldLeavesBodiesUsable) {
+    RefPtr<PhysicsBody> box = PhysicsBody::createBox(Size(10, 10));
+    {
+        RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+        world->addBody(box);
+        RefPtr<PhysicsBody> other = addBox(world, Vec2(5, 0), Size(10, 10));
+        reportAll(other);
+        world->step(kDt);
+        EXPECT_EQ(box->getWorld(), world.get());
+    }
+    EXPECT_EQ(box->getWorld(), nullptr);
+    RefPtr<PhysicsWorld> next = PhysicsWorld::create();
+    next->addBody(box);
+    next->step(kDt);
+    EXPECT_TRUE(box->isActive());
+}

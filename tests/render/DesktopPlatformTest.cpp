@@ -1,0 +1,229 @@
+// The desktop platform on SDL's offscreen driver: the Director drawing through the GL renderer, mouse and
+// keys becoming touches and the Back key, window events reaching the application hooks, headless renders.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stb/stb_image.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/Director.h"
+#include "engine/render/HeadlessRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+
+using namespace eng;
+
+namespace {
+
+class RecordingApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(20, 90, 160, 255)));
+        auto corner = LayerColor::create(Color4B(255, 200, 0, 255), 100, 100);
+        corner->setPosition(0, 540);
+        scene->addChild(corner);
+        Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { events.push_back("background"); }
+    void applicationWillEnterForeground() override { events.push_back("foreground"); }
+    std::vector<std::string> events;
+};
+
+class DesktopPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::destroyInstance();
+        platform_ = DesktopPlatform::createOffscreen(1136, 640);
+        if (!platform_) GTEST_SKIP() << "no GL context (SDL offscreen driver unavailable)";
+    }
+    void TearDown() override {
+        platform_.reset();
+        Director::destroyInstance();
+    }
+    static SDL_Event mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    static SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    }
+    static SDL_Event window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+    std::unique_ptr<DesktopPlatform> platform_;
+};
+
+}  // namespace
+
+TEST_F(DesktopPlatformTest, DirectorFramesAreDrawnThroughTheGLRenderer) {
+    RecordingApp app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    platform_->runFrame(1.0f / 60, false);
+    auto p = Screenshot::readPixels(500, 300, 1, 1);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_NEAR(p[0], 20, 2);
+    EXPECT_NEAR(p[1], 90, 2);
+    EXPECT_NEAR(p[2], 160, 2);
+    auto c = Screenshot::readPixels(50, 590, 1, 1);
+    EXPECT_NEAR(c[0], 255, 2);
+    EXPECT_NEAR(c[1], 200, 2);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), platform_->renderer()->getDrawCalls());
+    EXPECT_GE(platform_->renderer()->getDrawCalls(), 1);
+    EXPECT_FLOAT_EQ(platform_->renderer()->getTime(), 1.0f / 60);
+}
+
+TEST_F(DesktopPlatformTest, MouseBecomesTouchesInDesignUnits) {
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    std::vector<std::string> seen;
+    auto listener = EventListenerTouchOneByOne::create();
+    auto fmt = [](const char* phase, Touch* t) {
+        return std::string(phase) + " " + std::to_string(static_cast<int>(t->getLocation().x)) + "," +
+               std::to_string(static_cast<int>(t->getLocation().y));
+    };
+    listener->onTouchBegan = [&](Touch* t, Event*) { seen.push_back(fmt("began", t)); return true; };
+    listener->onTouchMoved = [&](Touch* t, Event*) { seen.push_back(fmt("moved", t)); };
+    listener->onTouchEnded = [&](Touch* t, Event*) { seen.push_back(fmt("ended", t)); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    platform_->handleEvent(mouse(SDL_MOUSEMOTION, 5, 5), &app);  // no button: no touch
+    platform_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 40), &app);
+    platform_->handleEvent(mouse(SDL_MOUSEMOTION, 200, 140), &app);
+    platform_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 300, 240), &app);
+    platform_->handleEvent(mouse(SDL_MOUSEMOTION, 400, 240), &app);  // released: no touch
+    platform_->runFrame(1.0f / 60, false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 100,600", "moved 200,500", "ended 300,400"}));
+}
+
+TEST_F(DesktopPlatformTest, EscapeIsTheBackKeyAndRepeatsAreDropped) {
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    std::vector<std::string> seen;
+    auto listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) { seen.push_back("down " + std::to_string(static_cast<int>(k))); };
+    listener->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) { seen.push_back("up " + std::to_string(static_cast<int>(k))); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE), &app);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE, true), &app);
+    platform_->handleEvent(key(SDL_KEYUP, SDLK_ESCAPE), &app);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_a), &app);  // other keys mean nothing to the game
+    platform_->runFrame(1.0f / 60, false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 6", "up 6"}));
+}
+
+TEST_F(DesktopPlatformTest, MinimiseAndRestoreReachTheApplicationOnce) {
+    RecordingApp app;
+    platform_->handleEvent(window(SDL_WINDOWEVENT_MINIMIZED), &app);
+    platform_->handleEvent(window(SDL_WINDOWEVENT_HIDDEN), &app);
+    EXPECT_TRUE(platform_->isInBackground());
+    platform_->handleEvent(window(SDL_WINDOWEVENT_RESTORED), &app);
+    platform_->handleEvent(window(SDL_WINDOWEVENT_EXPOSED), &app);
+    EXPECT_FALSE(platform_->isInBackground());
+    EXPECT_EQ(app.events, (std::vector<std::string>{"background", "foreground"}));
+}
+
+TEST_F(DesktopPlatformTest, ClosingTheWindowEndsTheDirector) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    platform_->handleEvent(quit, nullptr);
+    EXPECT_TRUE(Director::getInstance()->isEnding());
+}
+
+TEST_F(DesktopPlatformTest, TeardownGivesTheDirectorAHeadlessRendererBack) {
+    platform_.reset();
+    EXPECT_NE(dynamic_cast<HeadlessRenderer*>(Director::getInstance()->getRenderer()), nullptr);
+    ASSERT_NE(Director::getInstance()->getOpenGLView(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(1136, 640));
+    Director::getInstance()->mainLoop(1.0f / 60);  // still runs without GL
+}
+
+TEST(DesktopApplicationTest, HeadlessRenderWritesTheLastFrame) {
+    Director::destroyInstance();
+    std::string path = (std::filesystem::temp_directory_path() / ("reefshot_run_" + std::to_string(::getpid()) + ".png")).string();
+    RecordingApp app;
+    int rc = DesktopApplication::runHeadlessRender(app, 3, path);
+    if (rc != 0 && !std::filesystem::exists(path)) {
+        Director::destroyInstance();
+        GTEST_SKIP() << "no GL context";
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 3u);
+    int w = 0, h = 0, n = 0;
+    unsigned char* img = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(w, 1136);
+    EXPECT_EQ(h, 640);
+    EXPECT_NEAR(img[0], 255, 2);  // the yellow corner at the top left
+    size_t mid = (static_cast<size_t>(320) * 1136 + 568) * 4;
+    EXPECT_NEAR(img[mid + 2], 160, 2);
+    stbi_image_free(img);
+    std::filesystem::remove(path);
+    Director::destroyInstance();
+}
+
+namespace {
+// Runs a few frames in the window loop, then ends it from inside a frame.
+class FewFramesApp : public RecordingApp {
+public:
+    bool applicationDidFinishLaunching() override {
+        RecordingApp::applicationDidFinishLaunching();
+        queueNext();
+        return true;
+    }
+    void queueNext() {
+        Director::getInstance()->performInMainThread([this] {
+            dts.push_back(Director::getInstance()->getDeltaTime());
+            if (SDL_Window* w = SDL_GL_GetCurrentWindow()) title = SDL_GetWindowTitle(w);
+            if (dts.size() == 5) Director::getInstance()->end();
+            else queueNext();
+        });
+    }
+    std::vector<float> dts;
+    std::string title;
+};
+}  // namespace
+
+TEST(DesktopApplicationTest, WindowLoopRunsMeasuredClampedFramesUntilTheDirectorEnds) {
+    Director::destroyInstance();
+    FewFramesApp app;
+    WindowOptions options;
+    options.vsync = false;
+    int rc = DesktopApplication::runWindowed(app, options);
+    if (rc != 0 && app.dts.empty()) {
+        Director::destroyInstance();
+        GTEST_SKIP() << "no window";
+    }
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(app.dts.size(), 5u);
+    for (float dt : app.dts) {
+        EXPECT_GE(dt, 0.0f);
+        EXPECT_LE(dt, DesktopPlatform::kMaxFrameTime);
+    }
+    EXPECT_EQ(app.title, "My Game");
+    Director::destroyInstance();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A clean game world for one test: fixed time zone and clock, a fresh writable directory, a fixed seed,
+// and every manager destroyed afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AndroidEventMgr.h"
+#include "data/DataDefine.h"
+#include "economy/ChanceMgr.h"
+#include "economy/DataEncode.h"
+#include "economy/UserDataMgr.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/FileUtils.h"
+#include "items/ItemMgr.h"
+#include "shop/PaymentMgr.h"
+
+class GameTestEnv : public ::testing::Test {
+protected:
+    // 2026-03-10 12:00:00 in Asia/Shanghai (UTC+8, no daylight saving).
+    static constexpr int64_t kNoon = 1773115200;
+
+    void SetUp() override {
+        setenv("TZ", "Asia/Shanghai", 1);
+        tzset();
+        clock_ = std::make_shared<eng::FixedClock>(kNoon);
+        eng::Clock::set(clock_);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = (std::filesystem::temp_directory_path() /
+                ("reefshot-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name()))
+                   .string();
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        eng::FileUtils::getInstance()->setWritablePath(dir_);
+        eng::FileUtils::getInstance()->setSearchPaths({REEFSHOT_SOURCE_ASSET_DIR, REEFSHOT_BUILD_ASSET_DIR});
+        srand48(12345);
+        DestroyManagers();
+    }
+    void TearDown() override {
+        DestroyManagers();
+        eng::Clock::set(nullptr);
+        std::filesystem::remove_all(dir_);
+    }
+    static void DestroyManagers() {
+        PaymentMgr::DestroyInstance();
+        ChanceMgr::DestroyInstance();
+        UserDataMgr::DestroyInstance();
+        DataEncode::DestroyInstance();
+        ItemMgr::DestroyInstance();
+        DataDefine::DestroyInstance();
+        AndroidEventMgr::DestroyInstance();
+    }
+
+    std::string SavePath(const char* name) const { return dir_ + "/" + name; }
+
+    std::shared_ptr<eng::FixedClock> clock_;
+    std::string dir_;
+};
