@@ -336,7 +336,8 @@ void shell(cairo_t* cr, double cx, double cy, double r, double angle, Rgb color)
 }
 
 // Seaweed or kelp from above: long wavy blades spreading from a holdfast.
-void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blades, Rgb color, Rng& rng, double width = 9) {
+void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blades, Rgb color, Rng& rng, double width = 9,
+          bool bladders = false) {
     for (int b = 0; b < blades; ++b) {
         const double a = angle + rng.range(-0.6, 0.6);
         const double l = len * rng.range(0.6, 1.0);
@@ -348,7 +349,7 @@ void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blade
             const double bend = std::sin(t * 4 + wob) * 12 * t;
             const double x = cx + std::cos(a) * l * t - std::sin(a) * bend;
             const double y = cy + std::sin(a) * l * t + std::cos(a) * bend;
-            const double wdt = width * std::sin(M_PI * std::min(1.0, t * 1.3 + 0.08)) * (1 - t * 0.3);
+            const double wdt = width * std::sin(M_PI * (0.08 + 0.9 * t)) * (1 - t * 0.3);
             left.push_back({x - std::sin(a) * wdt, y + std::cos(a) * wdt});
             right.push_back({x + std::sin(a) * wdt, y - std::cos(a) * wdt});
         }
@@ -366,6 +367,15 @@ void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blade
         setColor(cr, lighten(color, 0.45), 0.6);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
+        // Kelp floats its blades on little gas bladders along the stipe.
+        if (bladders) {
+            for (size_t i = 2; i + 2 < mid.size(); i += 4) {
+                setRadial(cr, mid[i].first - 1, mid[i].second - 1, 0, mid[i].first, mid[i].second, 4.5,
+                          {{0, lighten(color, 0.6)}, {1, darken(color, 0.1)}});
+                ellipsePath(cr, mid[i].first, mid[i].second, 4.2, 4.2);
+                fillAndOutline(cr, darken(color, 0.6), 1.0);
+            }
+        }
     }
     setColor(cr, darken(color, 0.4));
     ellipsePath(cr, cx, cy, 6, 5);
@@ -609,7 +619,7 @@ Canvas shipwreckCove() {
 
 Canvas kelpForest() {
     Canvas c(W, H);
-    paintFloor(c, {rgb(0x5a6a5a), rgb(0x9aa890), 45, 0.12, rgb(0x2a9aa0), rgb(0x145a7a), 0.42, 303});
+    paintFloor(c, {rgb(0x4a6a5a), rgb(0xa0b89a), 45, 0.12, rgb(0x1a8a9a), rgb(0x0a4a70), 0.4, 303});
     cairo_t* cr = c.cr();
     Rng rng(3003);
     pebbles(cr, rng, 120, rgb(0x7a8478), 4, 11);
@@ -619,7 +629,8 @@ Canvas kelpForest() {
                           {40, 600, -0.6}, {330, 630, -1.3}, {640, 640, -1.6}, {960, 630, -1.7}, {1250, 620, -2.2}, {1380, 360, 3.1}, {20, 330, 0}};
     for (const Spot& s : spots) {
         rock(cr, s.x, s.y, rng.range(40, 65), rgb(0x6a706a), rng);
-        weed(cr, s.x, s.y, rng.range(170, 240), s.a, 5, rgb(0x8a7a2a), rng, 12);
+        weed(cr, s.x, s.y, rng.range(100, 150), s.a + rng.range(-0.4, 0.4), 3, rgb(0x3a9a48), rng, 7);
+        weed(cr, s.x, s.y, rng.range(190, 260), s.a, 5, rgb(0xc0962a), rng, 15, true);
     }
     for (int i = 0; i < 9; ++i) urchin(cr, rng.range(60, W - 60), i % 2 ? rng.range(30, 150) : rng.range(H - 150, H - 30), rng.range(8, 12), rgb(0x5a2a7a));
     for (int i = 0; i < 4; ++i) anemone(cr, rng.range(100, W - 100), i % 2 ? rng.range(40, 140) : rng.range(H - 140, H - 40), rng.range(14, 20), rgb(0xffa040), rng);
