@@ -585,9 +585,58 @@ void anchor(cairo_t* cr, double cx, double cy, double s, double angle) {
     cairo_restore(cr);
 }
 
+void plank(cairo_t* cr, double cx, double cy, double len, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    shadowOf(cr, [&] { cairo_rectangle(cr, -len / 2, -5, len, 10); }, 4, 6, 0.3);
+    setLinear(cr, 0, -5, 0, 5, {{0, rgb(0x9a6a3a)}, {1, rgb(0x5a3a1a)}});
+    cairo_rectangle(cr, -len / 2, -5, len, 10);
+    fillAndOutline(cr, rgb(0x2a1a0a), 1.4);
+    setColor(cr, 0x2a1a0a, 0.6);
+    ellipsePath(cr, -len / 2 + 5, 0, 1.3, 1.3);
+    ellipsePath(cr, len / 2 - 5, 0, 1.3, 1.3);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// An open treasure chest heaped with gold, seen from above.
+void chest(cairo_t* cr, double cx, double cy, double s, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    shadowOf(cr, [&] { cairo_rectangle(cr, -s, -s * 0.65, s * 2, s * 1.3); }, 6, 10, 0.4);
+    // The lid lies open behind the box.
+    setLinear(cr, 0, -s * 1.5, 0, -s * 0.65, {{0, rgb(0x7a4a20)}, {1, rgb(0x4a2a10)}});
+    cairo_rectangle(cr, -s, -s * 1.45, s * 2, s * 0.8);
+    fillAndOutline(cr, rgb(0x1e1208), 2);
+    setColor(cr, 0xc89a3a);
+    cairo_rectangle(cr, -s, -s * 1.45, s * 2, s * 0.12);
+    cairo_rectangle(cr, -s * 0.1, -s * 1.45, s * 0.2, s * 0.8);
+    cairo_fill(cr);
+    setLinear(cr, -s, 0, s, 0, {{0, rgb(0x5a3a18)}, {0.5, rgb(0x8a5a2a)}, {1, rgb(0x5a3a18)}});
+    cairo_rectangle(cr, -s, -s * 0.65, s * 2, s * 1.3);
+    fillAndOutline(cr, rgb(0x1e1208), 2);
+    // Gold heaped inside.
+    Rng rng(77);
+    for (int i = 0; i < 26; ++i) {
+        const double x = rng.range(-s * 0.82, s * 0.82), y = rng.range(-s * 0.5, s * 0.5);
+        setRadial(cr, x - 1, y - 1, 0, x, y, 5, {{0, rgb(0xfff6b0)}, {1, rgb(0xd8a010)}});
+        ellipsePath(cr, x, y, 5, 4.2);
+        fillAndOutline(cr, rgb(0x7a5000), 0.9);
+    }
+    setColor(cr, 0xe04a6a);
+    starPath(cr, s * 0.3, -s * 0.1, 4, 6, 3);
+    fillAndOutline(cr, rgb(0x6a0a2a), 1);
+    setColor(cr, 0x4ad0ff);
+    starPath(cr, -s * 0.4, s * 0.2, 4, 5, 2.5, 0.4);
+    fillAndOutline(cr, rgb(0x0a3a6a), 1);
+    cairo_restore(cr);
+}
+
 Canvas shipwreckCove() {
     Canvas c(W, H);
-    paintFloor(c, {rgb(0x9a9068), rgb(0xd8cc98), 60, 0.3, rgb(0x3a9a90), rgb(0x1a5a70), 0.4, 202});
+    paintFloor(c, {rgb(0xa8905a), rgb(0xecd8a0), 60, 0.35, rgb(0x2aa898), rgb(0x146878), 0.32, 202});
     cairo_t* cr = c.cr();
     Rng rng(2002);
     pebbles(cr, rng, 70, rgb(0x7a7a6a), 3, 8);
@@ -596,24 +645,31 @@ Canvas shipwreckCove() {
     rock(cr, 180, 600, 45, rgb(0x6a6a60), rng);
     rock(cr, 1320, 110, 75, rgb(0x7a7468), rng);
     rock(cr, 1220, 40, 40, rgb(0x6a6a60), rng);
-    shipwreck(cr, 300, 150, 430, 0.35);
-    barrel(cr, 1150, 540, 26);
-    barrel(cr, 1205, 585, 22);
+    shipwreck(cr, 300, 150, 460, 0.35);
+    for (int i = 0; i < 6; ++i) plank(cr, rng.range(520, 760), rng.range(60, 260), rng.range(40, 80), rng.range(0, M_PI));
+    chest(cr, 1240, 540, 34, -0.25);
+    brainCoral(cr, 60, 420, 30, rgb(0xd87a5a), rng);
+    branchCoral(cr, 1340, 250, 80, rgb(0xe0607a), rng);
+    branchCoral(cr, 240, 560, 70, rgb(0xf09a40), rng);
+    anemone(cr, 1000, 600, 18, rgb(0xb07ae0), rng);
+    anemone(cr, 560, 40, 15, rgb(0xff8ac0), rng);
+    barrel(cr, 1110, 590, 26);
+    barrel(cr, 1330, 420, 22);
     barrel(cr, 520, 330 + 260, 20);
     anchor(cr, 1080, 150, 55, -0.6);
     // Scattered gold coins and a chest-lid glint for the treasure-hunter mood.
     for (int i = 0; i < 14; ++i) {
-        const double x = 1230 + rng.range(-70, 70), y = 520 + rng.range(-50, 60);
+        const double x = 1150 + rng.range(-60, 50), y = 500 + rng.range(-60, 40);
         setRadial(cr, x - 1, y - 1, 0, x, y, 5, {{0, rgb(0xfff2a0)}, {1, rgb(0xd09a10)}});
         ellipsePath(cr, x, y, 5, 4);
         fillAndOutline(cr, rgb(0x6a4a00), 1);
     }
     for (int i = 0; i < 4; ++i) shell(cr, rng.range(80, W - 80), rng.range(40, H - 40), rng.range(7, 10), rng.range(0, kTau), rgb(0xe8dcc8));
     starfish(cr, 700, 600, 16, 0.4, rgb(0xe86a3a));
-    waterOverlay(cr, rgb(0x2a8a8a), rgb(0x0a3a5a), 0.25);
+    waterOverlay(cr, rgb(0x2a8a8a), rgb(0x0a3a5a), 0.15);
     addCaustics(c, 21, rgb(0xd8fff0), 0.35);
     lightShafts(cr, 22, 5, 0.09, rgb(0xd8fff0));
-    vignette(cr, 0.5, rgb(0x001820));
+    vignette(cr, 0.45, rgb(0x001820));
     return c;
 }
 
