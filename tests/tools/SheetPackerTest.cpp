@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -60,6 +62,8 @@ TEST(SheetPacker, PacksTightlyEnough) {
     ASSERT_TRUE(r.ok);
     EXPECT_LT(static_cast<double>(area) / (static_cast<double>(r.width) * r.height), 1.0);
     EXPECT_GT(static_cast<double>(area) / (static_cast<double>(r.width) * r.height), 0.6);
+    // Near square: GPUs limit the longest side, so a long thin strip would not load everywhere.
+    EXPECT_LE(std::max(r.width, r.height), 2 * std::sqrt(static_cast<double>(area)));
 }
 
 TEST(SheetPacker, FailsWhenFramesCannotFit) {
