@@ -329,3 +329,13 @@ void smoothClosedPath(cairo_t* cr, const std::vector<std::pair<double, double>>&
 }
 
 }  // namespace assetgen
+
+namespace assetgen {
+Canvas padded(const Canvas& src, int margin) {
+    Canvas out(src.width() + 2 * margin, src.height() + 2 * margin);
+    if (!src.valid() || !out.valid()) return out;
+    cairo_set_source_surface(out.cr(), src.surface(), margin, margin);
+    cairo_paint(out.cr());
+    return out;
+}
+}  // namespace assetgen
