@@ -73,14 +73,18 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeSlot(Element& e, size_t index) {
+    // A removed action is stopped, so that a composite stops its children at once; the element still
+    // holds the target meanwhile, as stop() may touch it.
+    RefPtr<Action> dying = e.actions[index].action;
     if (walking_ > 0) {
         e.actions[index].action.reset();
         needsCompact_ = true;
+        if (dying) dying->stop();
         return;
     }
-    RefPtr<Action> dying = e.actions[index].action;
     e.actions.erase(e.actions.begin() + static_cast<long>(index));
-    if (e.actions.empty()) removeElement(e);
+    if (dying) dying->stop();
+    if (e.actions.empty() && !e.removed) removeElement(e);
 }
 
 void ActionManager::removeElement(Element& e) {
@@ -150,12 +154,15 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
-    if (walking_ > 0) {
-        for (auto& s : e->actions) s.action.reset();
-        removeElement(*e);
-        return;
+    std::vector<RefPtr<Action>> stopping;
+    for (auto& slot : e->actions) {
+        if (slot.action) stopping.push_back(slot.action);
+        slot.action.reset();
     }
-    removeElement(*e);
+    needsCompact_ = needsCompact_ || walking_ > 0;
+    // Stopped while the element still holds the target: stop() may touch it.
+    for (auto& a : stopping) a->stop();
+    if (Element* still = find(target)) removeElement(*still);
 }
 
 void ActionManager::removeAllActions() {
