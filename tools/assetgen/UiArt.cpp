@@ -2,11 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <dlfcn.h>
 
 namespace assetgen::ui {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-}
+
+// Cairo keeps the fonts it looked up for the life of the process; drop them at exit so a leak checker
+// (the sanitizer build runs the generator) does not report them.
+// Fontconfig (loaded by Cairo, not linked here) is asked to let go of its configuration too.
+const int kReleaseFontCachesAtExit = std::atexit([] {
+    cairo_debug_reset_static_data();
+    if (auto fcFini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fcFini();
+});
+}  // namespace
 
 void glossText(Canvas& c, const std::string& text, double x, double y, double size, Rgb top, Rgb bottom,
                Rgb outline, double outlineWidth) {
