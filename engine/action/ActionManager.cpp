@@ -8,11 +8,33 @@
 
 namespace eng {
 
+namespace {
+// Every live manager, for removeAllActionsEverywhere (main thread only, like all of the scene graph).
+std::vector<ActionManager*>& liveManagers() {
+    static std::vector<ActionManager*> managers;
+    return managers;
+}
+}  // namespace
+
 RefPtr<ActionManager> ActionManager::create() { return RefPtr<ActionManager>(new ActionManager()); }
 
-ActionManager::ActionManager() = default;
+ActionManager::ActionManager() { liveManagers().push_back(this); }
+
+void ActionManager::removeAllActionsEverywhere() {
+    // Removing actions may destroy nodes and with them their own managers: walk a copy, checking each is
+    // still alive.
+    std::vector<ActionManager*> managers = liveManagers();
+    for (ActionManager* m : managers) {
+        auto& live = liveManagers();
+        if (std::find(live.begin(), live.end(), m) == live.end()) continue;
+        RefPtr<ActionManager> keep(m->getReferenceCount() > 0 ? m : nullptr);
+        m->removeAllActions();
+    }
+}
 
 ActionManager::~ActionManager() {
+    auto& live = liveManagers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (scheduler_) scheduler_->unscheduleUpdate(this);
     // Releasing targets may run node destructors that call back here; empty the containers first.
     std::vector<std::unique_ptr<Element>> dead;
@@ -79,6 +101,15 @@ void ActionManager::removeElement(Element& e) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
+    // Usually the action still knows its target: look there first.
+    if (Element* e = find(action->getOriginalTarget())) {
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            if (e->actions[i].action.get() == action) {
+                removeSlot(*e, i);
+                return;
+            }
+        }
+    }
     for (auto& ep : elements_) {
         Element& e = *ep;
         if (e.removed) continue;

@@ -39,7 +39,9 @@ void Repeat::update(float t) {
     Node* target = target_;
     // Progress counted in rounds: 2.5 is half way through the third round.
     const double rounds = t >= 1.0f ? times_ : std::max(0.0, static_cast<double>(t) * times_);
-    while (roundsDone_ < times_ && rounds >= roundsDone_ + 1.0) {
+    const double d = inner_->getDuration();
+    const double tolerance = d > 0 ? kTimeTolerance / d : 0;  // in rounds
+    while (roundsDone_ < times_ && rounds + tolerance >= roundsDone_ + 1.0) {
         inner_->update(1);
         if (!target_) return;  // a call-back stopped the repeat
         inner_->stop();
@@ -51,7 +53,7 @@ void Repeat::update(float t) {
         }
     }
     // A zero-length inner action only ever gets its end.
-    if (roundsDone_ < times_ && inner_->getDuration() > 0)
+    if (roundsDone_ < times_ && d > 0)
         inner_->update(static_cast<float>(std::min(1.0, rounds - roundsDone_)));
 }
 

@@ -47,18 +47,9 @@ void Sequence::update(float t) {
     const size_t n = actions_.size();
     const double now = t >= 1.0f ? ends_.back() : std::max(0.0, static_cast<double>(t) * ends_.back());
 
-    // Going back (an easing that overshoots): undo the actions passed until `now` is inside one again.
-    while (current_ > 0 && now < ends_[current_ - 1]) {
-        if (current_ < n && currentStarted_) {
-            actions_[current_]->update(0);
-            actions_[current_]->stop();
-        }
-        --current_;
-        currentStarted_ = false;
-    }
-
-    // Finish every action whose end has passed, instants included, each exactly once.
-    while (current_ < n && ends_[current_] <= now) {
+    // Finish every action whose end has passed, instants included, each exactly once. An end within the
+    // time tolerance counts as passed, so float rounding of t never holds a step over to the next frame.
+    while (current_ < n && ends_[current_] <= now + kTimeTolerance) {
         FiniteTimeAction* a = actions_[current_].get();
         if (!currentStarted_) {
             a->startWithTarget(target);

@@ -8,7 +8,9 @@ namespace eng {
 
 // Each action starts the moment the one before ends, with the time the frame had left over, so the whole
 // ends exactly when the sum of the durations has passed. An instant inside runs exactly once, also when one
-// long frame passes over several of them. The actions are kept, not copied.
+// long frame passes over several of them. Progress only moves forward through the steps: under an easing
+// that overshoots, a finished step is never reopened (the sequence holds at its end). The actions are kept,
+// not copied, so one action object must not run in two places at once.
 class Sequence : public ActionInterval {
 public:
     // Null (and a log line) for an empty list or a null entry.

@@ -49,7 +49,7 @@ void Spawn::update(float t) {
         if (finished_[i]) continue;
         FiniteTimeAction* a = actions_[i].get();
         const double d = a->getDuration();
-        if (t >= 1.0f || now >= d) {
+        if (t >= 1.0f || now + kTimeTolerance >= d) {
             a->update(1);
             if (!target_) return;  // a call-back stopped the spawn (and this action with it)
             finished_[i] = 1;

@@ -70,7 +70,10 @@ Mix_Chunk* SdlMixerAudioEngine::chunk(const std::string& path) {
         log("audio: cannot find effect \"%s\"", path.c_str());
         return nullptr;
     }
-    Mix_Chunk* c = Mix_LoadWAV(full.c_str());
+    // Our own stream, closed here: SDL_mixer leaks it when the file is no sound it can decode.
+    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!c) {
         log("audio: cannot load effect \"%s\" (%s)", path.c_str(), Mix_GetError());
         return nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/cache/ShaderCache.h"
 #include "engine/render/shaders/BuiltinShaders.h"
 
 namespace eng {
@@ -245,6 +246,10 @@ void GLRenderer::endFrame() {
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
     std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return queue_[a].z < queue_[b].z; });
 
+    // Commands without a program and those given the shader cache's standard one draw (and batch) alike.
+    ShaderProgram* standard = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor);
+    if (!standard) standard = shaders::positionTextureColor();
+
     // Group into draw calls, laying vertices and indices out in draw order.
     batches_.clear();
     drawVertices_.clear();
@@ -261,7 +266,7 @@ void GLRenderer::endFrame() {
             open = nullptr;
             continue;
         }
-        ShaderProgram* program = q.program ? q.program : shaders::positionTextureColor();
+        ShaderProgram* program = q.program ? q.program : standard;
         if (writing) program = shaders::positionTextureColorAlphaTest();
         bool same = open && batching_ && open->texture == q.texture && open->program == program &&
                     open->blend == q.blend && open->stencilShape == writing &&

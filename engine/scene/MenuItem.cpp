@@ -48,6 +48,7 @@ RefPtr<MenuItemSprite> MenuItemSprite::create(Node* normal, Node* selected, Node
     if (!item->init()) return nullptr;
     item->callback_ = std::move(callback);
     item->setNormalImage(normal);
+    if (!item->normal_) return nullptr;  // the picture belonged to another node (logged)
     item->setSelectedImage(selected);
     item->setDisabledImage(disabled);
     return item;

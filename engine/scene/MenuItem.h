@@ -42,7 +42,8 @@ protected:
 // item takes the normal picture's size.
 class MenuItemSprite : public MenuItem {
 public:
-    // Null (and a log line) without a normal picture. The item keeps the pictures.
+    // Null (and a log line) without a normal picture or when it already has a parent. The item keeps the
+    // pictures.
     static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Callback callback);
     static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Node* disabled, Callback callback);
 

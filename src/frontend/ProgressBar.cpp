@@ -1,12 +1,10 @@
 #include "frontend/ProgressBar.h"
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
-#include "engine/cache/SpriteFrame.h"
 #include "engine/cache/TextureCache.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -38,28 +36,18 @@ bool ProgressBar::init() {
     background_->setPosition(centre);
     overlay_->addChild(background_.get());
 
-    // A bar filling from left to right: the sprite shows the left part of its frame, anchored at its
-    // left edge, which sits where the full bar's left edge would be.
-    bar_ = eng::Sprite::createWithSpriteFrameName("progress_bar.png");
-    barFullWidth_ = bar_->getContentSize().width;
-    barHeight_ = bar_->getContentSize().height;
-    barFullRect_ = bar_->getTextureRect();
-    barRotated_ = bar_->isTextureRectRotated();
-    bar_->setAnchorPoint(eng::Vec2(0, 0.5f));
-    bar_->setPosition(eng::Vec2(centre.x - barFullWidth_ / 2, centre.y));
+    // A bar filling from left to right.
+    bar_ = eng::ProgressTimer::create(eng::Sprite::createWithSpriteFrameName("progress_bar.png").get());
+    bar_->setType(eng::ProgressTimer::Type::Bar);
+    bar_->setMidpoint(eng::Vec2(0, 0));
+    bar_->setBarChangeRate(eng::Vec2(1, 0));
+    bar_->setPosition(centre);
+    bar_->setPercentage(1);
     overlay_->addChild(bar_.get());
-    setPercentage(1);
     return true;
 }
 
-void ProgressBar::setPercentage(float percent) {
-    percentage_ = std::clamp(percent, 0.0f, 100.0f);
-    if (!bar_ || !bar_->getTexture() || barFullRect_.size.width <= 0) return;  // no picture: nothing to show
-    float part = percentage_ / 100.0f;
-    eng::Rect shown = barFullRect_;
-    shown.size.width = barFullRect_.size.width * part;
-    bar_->setTextureRect(shown, barRotated_, eng::Size(barFullWidth_ * part, barHeight_));
-}
+float ProgressBar::getPercentage() const { return bar_->getPercentage(); }
 
 void ProgressBar::LoadImageX(eng::Scene* scene, std::function<void()> callback,
                              const std::vector<std::string>& paths) {
@@ -88,7 +76,7 @@ void ProgressBar::loadCallBack(eng::Texture2D* texture) {
     if (!loading_) return;
     (void)texture;  // a failed load was logged by the cache; it still counts
     ++loaded_;
-    setPercentage(static_cast<float>(loaded_) / static_cast<float>(total_) * 100.0f);
+    bar_->setPercentage(static_cast<float>(loaded_) / static_cast<float>(total_) * 100.0f);
     if (loaded_ >= total_) loadingFinished();
 }
 

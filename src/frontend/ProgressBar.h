@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/base/Types.h"
 
 namespace eng {
 class LayerColor;
+class ProgressTimer;
 class Scene;
 class Sprite;
 class Texture2D;
@@ -33,9 +33,10 @@ public:
     void loadingFinished();
 
     // Percent shown by the bar, 0..100.
-    float getPercentage() const { return percentage_; }
+    float getPercentage() const;
     bool isLoading() const { return loading_; }
     eng::LayerColor* getOverlay() const { return overlay_.get(); }
+    eng::ProgressTimer* getBar() const { return bar_.get(); }
 
     static constexpr int kOverlayZOrder = 100;
     static constexpr uint8_t kOverlayOpacity = 200;
@@ -43,22 +44,15 @@ public:
 private:
     ProgressBar() = default;
     ~ProgressBar();
-    void setPercentage(float percent);
 
     static inline ProgressBar* instance_ = nullptr;
 
     eng::RefPtr<eng::LayerColor> overlay_;
     eng::RefPtr<eng::Sprite> background_;
-    eng::RefPtr<eng::Sprite> bar_;
+    eng::RefPtr<eng::ProgressTimer> bar_;
     std::function<void()> callback_;
     eng::Scene* scene_ = nullptr;
     int total_ = 0;
     int loaded_ = 0;
     bool loading_ = false;
-    float percentage_ = 0;
-    // The bar's picture at 100 percent (texture pixels) and its size in design units.
-    eng::Rect barFullRect_;
-    bool barRotated_ = false;
-    float barFullWidth_ = 0;
-    float barHeight_ = 0;
 };

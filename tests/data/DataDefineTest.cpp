@@ -352,3 +352,19 @@ TEST(FormatIntTextTest, OnlyOneIntegerConversionIsFormatted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataBookTest, TheShippedStringTableGivesEveryText) {
+    eng::FileUtils::getInstance()->setSearchPaths({REEFSHOT_SOURCE_ASSET_DIR});
+    LogCapture log;
+    DataDefine* d = DataDefine::GetInstance();
+    for (int i = 1; i <= 16; ++i) EXPECT_NE(d->getString("String_" + std::to_string(i)), "") << i;
+    EXPECT_FALSE(log.contains("no texts"));
+    EXPECT_FALSE(log.contains("not a format"));
+    const std::string day6 = d->getSignInData()[5].text;
+    EXPECT_NE(day6.find("16000"), std::string::npos) << day6;
+    for (const auto& [level, location] : d->getLocationDataMap()) EXPECT_NE(location.name, "") << level;
+}
+
+}  // namespace

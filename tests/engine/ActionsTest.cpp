@@ -95,6 +95,20 @@ TEST_F(Actions, CallbackFiresOnTheFrameItsDelayEnds) {
     EXPECT_EQ(frameOfCall, 30);
 }
 
+TEST_F(Actions, StepsLateInALongSequenceEndOnTheirFrame) {
+    std::vector<int> at;
+    int frame = 0;
+    auto mark = [&] { return CallFunc::create([&] { at.push_back(frame); }); };
+    node->runAction(Sequence::create({DelayTime::create(5), mark(), DelayTime::create(7.3f), mark(),
+                                      DelayTime::create(30), mark()}));
+    auto repeat = Repeat::create(Sequence::create({DelayTime::create(2.2f), mark()}), 10);
+    auto other = Node::create();
+    scene->addChild(other);
+    other->runAction(repeat);
+    for (frame = 1; frame <= 60 * 43; ++frame) frames(1);
+    EXPECT_EQ(at, (std::vector<int>{132, 264, 300, 396, 528, 660, 738, 792, 924, 1056, 1188, 1320, 2538}));
+}
+
 TEST_F(Actions, RepeatFiresItsInnerInstantsOncePerRound) {
     int calls = 0;
     auto round = Sequence::create({MoveBy::create(0.1f, Vec2(10, 0)), CallFunc::create([&] { ++calls; })});
@@ -451,4 +465,16 @@ TEST_F(Actions, ACompositeStoppedByItsOwnCallbackGoesNoFurther) {
         outer->step(10);
         EXPECT_EQ(log, c.want) << c.name;
     }
+}
+
+TEST_F(Actions, AnOvershootingEaseNeverReopensAFinishedStep) {
+    int calls = 0;
+    node->setPosition(0, 0);
+    auto seq = Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100)),
+                                 CallFunc::create([&] { ++calls; })});
+    node->runAction(EaseElasticOut::create(seq));  // swings past the end and back, several times
+    frames(60);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(node->getPosition(), Vec2(100, 100));
 }

@@ -160,4 +160,5 @@ TEST_F(MenuTest, ItemsNeedANormalPicture) {
     LogCapture capture;
     EXPECT_FALSE(MenuItemSprite::create(nullptr, nullptr, nullptr));
     EXPECT_TRUE(capture.contains("normal picture"));
+    EXPECT_FALSE(MenuItemSprite::create(prev->getNormalImage(), nullptr, nullptr));  // already in use
 }

@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -157,11 +159,18 @@ TEST_F(ProgressBarTest, TheBarShowsItsShareOfThePicture) {
     int calls = 0;
     bar->LoadImageX(scene.get(), [&] { ++calls; }, {"x.png", "y.png", "z.png", "w.png"});
     bar->loadCallBack(nullptr);
-    eng::Node* barNode = bar->getOverlay()->getChildren().back().get();
+    eng::ProgressTimer* timer = bar->getBar();
     EXPECT_FLOAT_EQ(bar->getPercentage(), 25);
-    EXPECT_FLOAT_EQ(barNode->getContentSize().width, 50);
+    EXPECT_FLOAT_EQ(timer->getPercentage(), 25);
+    EXPECT_EQ(timer->getType(), eng::ProgressTimer::Type::Bar);
+    EXPECT_EQ(timer->getMidpoint(), eng::Vec2(0, 0));
+    EXPECT_EQ(timer->getBarChangeRate(), eng::Vec2(1, 0));
+    // The drawn quad covers the left quarter of the 200-unit picture.
+    float right = 0;
+    for (const eng::Vertex& v : timer->getVertices()) right = std::max(right, v.x);
+    EXPECT_FLOAT_EQ(right, 50);
     bar->loadCallBack(nullptr);
-    EXPECT_FLOAT_EQ(barNode->getContentSize().width, 100);
+    EXPECT_FLOAT_EQ(timer->getPercentage(), 50);
     runUntil([&] { return calls > 0; });  // the cache's own (failed) completions end it
     EXPECT_EQ(calls, 1);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/cache/ShaderCache.h"
 #include "engine/platform/DesktopWindow.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Screenshot.h"
@@ -187,6 +188,12 @@ TEST_F(GLRendererTest, BatchesConsecutiveCommandsThatShareTextureProgramBlendAnd
          100},
         {"z order regroups", true,
          [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i % 2 ? a : b, static_cast<float>(i % 2)); }, 2},
+        {"standard program or none", true,
+         [&](int i, float x) {
+             addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED,
+                     i % 2 ? ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor) : nullptr);
+         },
+         1},
         {"batching off", false, [&](int, float x) { addRect(x, 0, x + 5, 5, Color4B(), a); }, 100},
     };
     for (const Case& c : cases) {

@@ -57,14 +57,16 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double radius, R
     setColor(cr, darken(rim, 0.7));
     cairo_fill(cr);
     roundedRectPath(cr, x + 1.5, y + 1.5, w - 3, h - 3, radius - 1.5);
-    setLinear(cr, 0, y, 0, y + h, {{0, lighten(rim, 0.45)}, {0.5, rim}, {1, darken(rim, 0.25)}});
+    // Gradients change only in the outer thirds, so a nine-slice stretch of the middle shows no seam.
+    setLinear(cr, 0, y, 0, y + h, {{0, lighten(rim, 0.45)}, {0.3, rim}, {0.7, rim}, {1, darken(rim, 0.25)}});
     cairo_fill(cr);
     const double in = 1.5 + rimWidth;
     roundedRectPath(cr, x + in, y + in, w - 2 * in, h - 2 * in, std::max(2.0, radius - in));
     setColor(cr, darken(rim, 0.55));
     cairo_fill(cr);
     roundedRectPath(cr, x + in + 1.5, y + in + 1.5, w - 2 * in - 3, h - 2 * in - 3, std::max(2.0, radius - in - 1.5));
-    setLinear(cr, 0, y + in, 0, y + h - in, {{0, bodyTop}, {1, bodyBottom}});
+    const Rgb middle = mix(bodyTop, bodyBottom, 0.5);
+    setLinear(cr, 0, y + in, 0, y + h - in, {{0, bodyTop}, {0.3, middle}, {0.7, middle}, {1, bodyBottom}});
     cairo_fill(cr);
 }
 
