@@ -391,54 +391,62 @@ Canvas smallFish(int kind, const Pose& pose) {
 Canvas butterflyFish(const Pose& pose) {
     Classic f;
     f.total = pictureLength(3, 1);
-    f.halfW = 15;
-    f.profile = {{0, 0.04}, {0.08, 0.32}, {0.2, 0.8}, {0.45, 1.0}, {0.7, 0.88}, {0.88, 0.5}, {1, 0.25}};
-    f.base = rgb(0xffd400);
-    f.light = rgb(0xfff7b0);
-    f.outline = rgb(0x5a3a00);
-    f.fin = rgb(0xffe35c);
+    f.halfW = 17;
+    f.profile = {{0, 0.06}, {0.05, 0.18}, {0.1, 0.5}, {0.25, 0.92}, {0.45, 1.0}, {0.7, 0.85}, {0.88, 0.45}, {1, 0.22}};
+    f.base = rgb(0xffc400);
+    f.light = rgb(0xfff3a0);
+    f.outline = rgb(0x4a2e00);
+    f.fin = rgb(0xffd84a);
     f.tail = Tail::Round;
-    f.tailLen = 0.18;
-    f.tailSpread = 0.55;
-    f.eyeS = 0.16;
-    f.eyeR = 0.18;
+    f.tailLen = 0.16;
+    f.tailSpread = 0.5;
+    f.eyeS = 0.19;
+    f.eyeR = 0.15;
     f.pectS = 0.4;
-    f.pectLen = 0.15;
-    f.pectWid = 0.14;
+    f.pectLen = 0.13;
+    f.pectWid = 0.12;
     f.pectAngle = 70;
-    f.bendAmp = 0.15;
+    f.bendAmp = 0.12;
     f.extraUnder = [](cairo_t* cr, const Body& b, const Pose& p) {
-        // The soft dorsal and anal fins frame the disc on both sides.
+        // The soft dorsal and anal fins frame the disc on both sides, edged in black.
         for (int side : {-1, 1}) {
             Points pts;
             for (int i = 0; i <= 10; ++i) {
-                const double s = 0.3 + 0.62 * i / 10;
-                pts.push_back({b.cx + side * (b.w(s) + 1.5 + 1.2 * std::sin(kTau * p.t + i * 0.8) * (s - 0.3)), b.y(s)});
+                const double s = 0.35 + 0.6 * i / 10;
+                pts.push_back({b.cx + side * (b.w(s) + 2.2 + 1.0 * std::sin(kTau * p.t + i * 0.8)), b.y(s)});
             }
             for (int i = 10; i >= 0; --i) {
-                const double s = 0.3 + 0.62 * i / 10;
+                const double s = 0.35 + 0.6 * i / 10;
                 pts.push_back({b.cx + side * b.w(s) * 0.8, b.y(s)});
             }
             smoothClosedPath(cr, pts);
-            setColor(cr, 0xffe866);
-            fillAndOutline(cr, rgb(0x5a3a00), 1.0);
+            setColor(cr, 0xffe066);
+            fillAndOutline(cr, rgb(0x1a1a1a), 1.1);
         }
     };
     f.pattern = [](cairo_t* cr, const Body& b, const Pose&) {
-        // White front half with fine chevrons, yellow rear, a black band through the eyes and eye-spots.
-        setLinear(cr, 0, b.y(0.3), 0, b.y(0.6), {{0, rgb(0xffffff), 0.95}, {1, rgb(0xffffff), 0}});
-        cairo_rectangle(cr, 0, 0, b.cx * 2, b.y(0.6));
-        cairo_fill(cr);
-        bands(cr, b, {0.3, 0.38, 0.46}, 0.008, rgb(0x8a8a8a), 0.8, -0.12);
-        bands(cr, b, {0.15}, 0.05, rgb(0x1a1a1a), 1, 0.05);
+        // Fine diagonal stripes, a black band through the eyes and a ringed eye-spot on each flank.
+        cairo_save(cr);
+        cairo_translate(cr, b.cx, b.y(0.5));
+        setColor(cr, 0xffffff, 0.55);
+        cairo_set_line_width(cr, 1.0);
+        for (int side : {-1, 1})
+            for (int i = 0; i < 6; ++i) {
+                const double y = -b.len * 0.25 + i * b.len * 0.09;
+                cairo_move_to(cr, 0, y - b.len * 0.06);
+                cairo_line_to(cr, side * b.halfW, y + b.len * 0.06);
+            }
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        bands(cr, b, {0.19}, 0.045, rgb(0x151515), 1, 0.04);
         for (int side : {-1, 1}) {
-            setColor(cr, 0x111111);
-            ellipsePath(cr, b.cx + side * b.halfW * 0.5, b.y(0.8), 2.6, 2.6);
-            cairo_fill(cr);
+            const double x = b.cx + side * b.halfW * 0.52, y = b.y(0.74);
             setColor(cr, 0xffffff);
-            ellipsePath(cr, b.cx + side * b.halfW * 0.5, b.y(0.8), 3.4, 3.4);
-            cairo_set_line_width(cr, 0.8);
-            cairo_stroke(cr);
+            ellipsePath(cr, x, y, 3.6, 3.6);
+            cairo_fill(cr);
+            setColor(cr, 0x111111);
+            ellipsePath(cr, x, y, 2.6, 2.6);
+            cairo_fill(cr);
         }
     };
     return drawClassic(f, pose);
