@@ -16,6 +16,7 @@
 #include "frontend/ProgressBar.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
+#include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
 #include "items/ItemMgr.h"
 #include "shop/PaymentMgr.h"
@@ -43,7 +44,6 @@ void destroy() {
 
 }  // namespace
 
-// ShowWinValueMgr is not built yet (marked LEAD): put create<T> / destroy<T> in its place once it exists.
 const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerCreateOrder() {
     static const std::vector<ManagerStep> steps = {
         {"DataDefine", create<DataDefine>},
@@ -54,7 +54,7 @@ const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerCreateOrder() {
         {"ChanceMgr", create<ChanceMgr>},
         {"ItemMgr", create<ItemMgr>},
         {"PersonalAudioEngine", create<PersonalAudioEngine>},
-        {"ShowWinValueMgr", nullptr},  // LEAD
+        {"ShowWinValueMgr", create<ShowWinValueMgr>},
         {"FishAnimationCache", create<FishAnimationCache>},
         {"PaymentMgr", create<PaymentMgr>},
     };
@@ -71,7 +71,7 @@ const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerDestroyOrder() 
         {"DataEncode", destroy<DataEncode>},
         {"ItemMgr", destroy<ItemMgr>},
         {"PersonalAudioEngine", destroy<PersonalAudioEngine>},
-        {"ShowWinValueMgr", nullptr},  // LEAD
+        {"ShowWinValueMgr", destroy<ShowWinValueMgr>},
         {"DataDefine", destroy<DataDefine>},
         {"AndroidEventMgr", destroy<AndroidEventMgr>},
     };

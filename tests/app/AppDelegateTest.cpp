@@ -25,6 +25,7 @@
 #include "engine/scene/Scene.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
+#include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
 #include "items/ItemMgr.h"
 #include "shop/PaymentMgr.h"
@@ -41,7 +42,8 @@ std::vector<std::string> names(const std::vector<AppDelegate::ManagerStep>& step
 bool anyManagerAlive() {
     return DataDefine::HasInstance() || DataEncode::HasInstance() || UserDataMgr::HasInstance() ||
            ChanceMgr::HasInstance() || PaymentMgr::HasInstance() || AndroidEventMgr::HasInstance() || ItemMgr::HasInstance() ||
-           PersonalAudioEngine::HasInstance() || FishAnimationCache::HasInstance() || ProgressBar::hasInstance();
+           PersonalAudioEngine::HasInstance() || ShowWinValueMgr::HasInstance() || FishAnimationCache::HasInstance() ||
+           ProgressBar::hasInstance();
 }
 
 struct AppDelegateTest : ::testing::Test {
@@ -125,6 +127,9 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheEngineManagersAndFirstScene) {
     EXPECT_TRUE(PersonalAudioEngine::HasInstance());
     EXPECT_TRUE(ProgressBar::hasInstance());
     EXPECT_TRUE(FishAnimationCache::HasInstance());
+    ASSERT_TRUE(ShowWinValueMgr::HasInstance());
+    EXPECT_EQ(ShowWinValueMgr::GetInstance()->getLayer(), nullptr);  // created with reset(none)
+    EXPECT_EQ(ShowWinValueMgr::GetInstance()->GetFreeCount(), 50u);
     // Later requests find the same objects.
     EXPECT_EQ(DataDefine::GetInstance(), book);
 }
