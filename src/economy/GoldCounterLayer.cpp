@@ -1,5 +1,6 @@
 #include "economy/GoldCounterLayer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +118,12 @@ bool GoldCounterLayer::initWithValue(int /*unused*/) {
     bigWinLabel_ = eng::LabelBMFont::create("5,000,000", "fonts/money_text.fnt");
     if (bigWinLabel_) {
         bigWinLabel_->setPosition(0, 49);
-        bigWinNode_->addChild(bigWinLabel_);
+        // Over every bone: the amount sits on the announcement's plate.
+        int aboveBones = 0;
+        if (bigWinArmature_)
+            for (const eng::BoneData& bone : bigWinArmature_->getArmatureData()->bones)
+                aboveBones = std::max(aboveBones, bone.z + 1);
+        bigWinNode_->addChild(bigWinLabel_, aboveBones);
     }
 
     spareJumpLabels_.reserve(JUMP_LABEL_COUNT);

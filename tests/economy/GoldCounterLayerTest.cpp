@@ -63,6 +63,8 @@ TEST_F(GoldCounterLayerTest, CreationBuildsTheCounterAndAHiddenPausedBigWin) {
     EXPECT_EQ(amount->getParent(), armature);
     EXPECT_EQ(amount->getString(), "5,000,000");
     EXPECT_EQ(amount->getPosition(), Vec2(0, 49));
+    for (const eng::BoneData& bone : armature->getArmatureData()->bones)
+        EXPECT_LT(bone.z, amount->getLocalZOrder()) << "the amount must draw over bone " << bone.name;
 
     eng::ParticleSystem* shower = layer_->getCoinShower();
     ASSERT_NE(shower, nullptr);
