@@ -103,10 +103,7 @@ bool GoldCounterLayer::initWithValue(int /*unused*/) {
         bigWinArmature_ = armature.get();
         bigWinNode_ = armature;
         armature->getAnimation()->play("bonus");
-        armature->getAnimation()->addMovementEventListener(
-            BIGWIN_LISTENER_KEY, [this](eng::Armature* a, eng::MovementEventType type, const std::string& name) {
-                playUIEnd(a, type, name);
-            });
+        listenToBigWinEnd();
     } else {
         eng::log("GoldCounterLayer: no big-win animation %s; big wins show without it", kBigWinArmature);
         bigWinNode_ = eng::Node::create();
@@ -144,6 +141,20 @@ bool GoldCounterLayer::initWithValue(int /*unused*/) {
 
     showingBigWin_ = false;
     return true;
+}
+
+void GoldCounterLayer::listenToBigWinEnd() {
+    if (!bigWinArmature_) return;
+    bigWinArmature_->getAnimation()->addMovementEventListener(
+        BIGWIN_LISTENER_KEY, [this](eng::Armature* a, eng::MovementEventType type, const std::string& name) {
+            playUIEnd(a, type, name);
+        });
+}
+
+void GoldCounterLayer::onEnter() {
+    Layer::onEnter();
+    // A layer that comes back after leaving needs its listener again, or its next big win never ends.
+    listenToBigWinEnd();
 }
 
 void GoldCounterLayer::onEnterTransitionDidFinish() {

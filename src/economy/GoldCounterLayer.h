@@ -67,12 +67,14 @@ public:
     eng::LabelBMFont* getBigWinLabel() const { return bigWinLabel_.get(); }
     eng::ParticleSystem* getCoinShower() const { return coinShower_.get(); }
 
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
 
 private:
     GoldCounterLayer() = default;
     bool initWithValue(int unused);
+    void listenToBigWinEnd();
     // "CoinAnimation" from the AnimationCache; built from the coin frames when the cannon layer has not
     // made it yet.
     static eng::Animation* coinAnimation();

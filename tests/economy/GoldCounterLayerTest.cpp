@@ -374,11 +374,17 @@ TEST_F(GoldCounterLayerTest, DuringABigWinCatchesCountButFlyNothing) {
     EXPECT_GT(coins[0]->getPositionX(), 700);
 }
 
-TEST_F(GoldCounterLayerTest, LeavingTheSceneRemovesTheCompletionListener) {
+TEST_F(GoldCounterLayerTest, LeavingTheSceneRemovesTheCompletionListenerAndComingBackRestoresIt) {
     eng::Armature* armature = layer_->getBigWinArmature();
     eng::RefPtr<GoldCounterLayer> keep(layer_);
-    layer_->removeFromParent();
+    layer_->removeFromParentAndCleanup(false);  // kept for later use
     EXPECT_FALSE(armature->getAnimation()->hasMovementEventListener("dbe_gcl_ev01"));
+
+    // Back in a scene, its big wins still end.
+    scene_->addChild(keep.get());
+    keep->showBigWin(100, 0, BIGWIN_SMALL);
+    Step(2.5f);
+    EXPECT_FALSE(keep->isShowingBigWin());
 }
 
 TEST_F(GoldCounterLayerTest, MissingAssetsGiveALogLineAndAWorkingCounter) {
