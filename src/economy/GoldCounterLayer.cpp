@@ -178,8 +178,10 @@ void GoldCounterLayer::setNumber(int amount, const Vec2& position, int /*bet*/, 
     if (amount == 0) return;
     if (amount > 0 && !showingBigWin_) {
         float scale = 1.2f;
-        if (amount > 74) scale = 1.5f;
-        else if (amount < 40) scale = 1.0f;
+        if (amount > 74)
+            scale = 1.5f;
+        else if (amount < 40)
+            scale = 1.0f;
         GoldFlyTo2(scale, position);
         if (!spareJumpLabels_.empty()) GoldJump(amount);
         lastCatchPosition_ = position;
@@ -187,7 +189,8 @@ void GoldCounterLayer::setNumber(int amount, const Vec2& position, int /*bet*/, 
     SetPlayerGold(addClamped(gold_, amount));
 }
 
-void GoldCounterLayer::setNumberWithCycleSprite(int amount, const Vec2& position, int /*bet*/, bool /*flag*/) {
+void GoldCounterLayer::setNumberWithCycleSprite(int amount, const Vec2& position, int /*bet*/,
+                                                bool /*flag*/) {
     if (amount < 1) return;
     lrand48();  // one draw is spent before the walk
     Vec2 point = position;
@@ -243,8 +246,8 @@ void GoldCounterLayer::GoldFlyTo2(float scale, const Vec2& start) {
     const Vec2 label = scoreLabel_->getPosition();
     eng::BezierConfig flight;
     flight.controlPoint1 = start;
-    flight.controlPoint2 = Vec2(start.x + (label.x + 150 - start.x) * 0.5f,
-                                start.y + (label.y + 250 - start.y) * 0.5f + 200);
+    flight.controlPoint2 =
+        Vec2(start.x + (label.x + 150 - start.x) * 0.5f, start.y + (label.y + 250 - start.y) * 0.5f + 200);
     flight.endPosition = label;
     eng::Node* target = coin.get();
     coin->runAction(eng::Sequence::create({
@@ -315,7 +318,8 @@ void GoldCounterLayer::money_big(int amount, int tier) {
     }
     // Without its animation the win still ends, so that later big wins are not blocked.
     unschedule(kBigWinFallbackKey);
-    if (!animating) scheduleOnce([this](float) { money_big_CallFunc(); }, BIGWIN_FALLBACK_SECONDS, kBigWinFallbackKey);
+    if (!animating)
+        scheduleOnce([this](float) { money_big_CallFunc(); }, BIGWIN_FALLBACK_SECONDS, kBigWinFallbackKey);
 
     if (bigWinLabel_) {
         bigWinLabel_->setPosition(look->labelPosition);

@@ -1,11 +1,10 @@
-#include "economy/ShowWinValueMgr.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "CounterFixture.h"
+#include "economy/ShowWinValueMgr.h"
 #include "engine/scene/LabelBMFont.h"
 
 namespace {
@@ -43,8 +42,9 @@ TEST_F(ShowWinValueMgrTest, ThresholdsFollowThePlayersLevel) {
         int level;
         std::vector<int> range;
     };
-    for (const Case& c : {Case{1, {75, 151, 301}}, Case{9, {75, 151, 301}}, Case{10, {201, 500, 1000}},
-                          Case{19, {201, 500, 1000}}, Case{20, {1000, 3000, 6000}}, Case{45, {1000, 3000, 6000}}}) {
+    for (const Case& c :
+         {Case{1, {75, 151, 301}}, Case{9, {75, 151, 301}}, Case{10, {201, 500, 1000}},
+          Case{19, {201, 500, 1000}}, Case{20, {1000, 3000, 6000}}, Case{45, {1000, 3000, 6000}}}) {
         mgr_->SetBigWinRange(c.level);
         EXPECT_EQ(mgr_->getBigWinRange(), c.range) << c.level;
     }
@@ -55,8 +55,8 @@ TEST_F(ShowWinValueMgrTest, TheHighestThresholdReachedPicksTheTier) {
         int odds;
         const char* shown;
     };
-    const Case cases[] = {{0, ""},       {74, ""},       {75, "small"}, {150, "small"},
-                          {151, "mid"},  {300, "mid"},   {301, "big"},  {5000, "big"}};
+    const Case cases[] = {{0, ""},      {74, ""},     {75, "small"}, {150, "small"},
+                          {151, "mid"}, {300, "mid"}, {301, "big"},  {5000, "big"}};
     for (const Case& c : cases) {
         mgr_->ShowWinValue(999, c.odds);
         EXPECT_EQ(Shown(), c.shown) << "odds " << c.odds;
@@ -129,8 +129,8 @@ TEST_F(ShowWinValueMgrTest, ALauncherOfEightShowsOneGroupedWinWhenTheEighthEnds)
         int coins;
         int odds;
     };
-    const Child children[] = {{true, 10, 50},  {true, 0, 0},  {true, 30, 100}, {false, 0, 0},
-                              {false, 0, 0},   {false, 0, 0}, {false, 0, 0},   {false, 0, 0}};
+    const Child children[] = {{true, 10, 50}, {true, 0, 0},  {true, 30, 100}, {false, 0, 0},
+                              {false, 0, 0},  {false, 0, 0}, {false, 0, 0},   {false, 0, 0}};
     const int id = mgr_->RequareShowWinID(8);
     ASSERT_NE(id, -1);
     for (size_t i = 0; i < 8; ++i) {
