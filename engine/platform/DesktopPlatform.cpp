@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/base/Log.h"
 #include "engine/input/Event.h"
@@ -18,10 +19,15 @@ namespace {
 
 // The Director owns its renderer; the window owns the GL one (its GL objects must go while the context
 // lives). The Director gets this stand-in that forwards to the window's renderer.
+// Whoever steps the Director (the window loop, a headless run, the control channel), each frame starts
+// with the viewport following the window and the shader clock advanced by the frame's dt.
 class WindowRenderer : public Renderer {
 public:
-    explicit WindowRenderer(GLRenderer* r) : r_(r) {}
-    void beginFrame(const Color4F& clear) override { r_->beginFrame(clear); }
+    WindowRenderer(GLRenderer* r, std::function<void()> beforeFrame) : r_(r), beforeFrame_(std::move(beforeFrame)) {}
+    void beginFrame(const Color4F& clear) override {
+        beforeFrame_();
+        r_->beginFrame(clear);
+    }
     void addTriangles(const TrianglesCommand& cmd) override { r_->addTriangles(cmd); }
     void addStencil(const StencilCommand& cmd) override { r_->addStencil(cmd); }
     void endFrame() override { r_->endFrame(); }
@@ -30,6 +36,7 @@ public:
 
 private:
     GLRenderer* r_;
+    std::function<void()> beforeFrame_;
 };
 
 }  // namespace
@@ -45,7 +52,8 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::install(std::unique_ptr<Deskto
     if (old) p->view_->setDesignResolutionSize(old->getDesignResolutionSize().width,
                                                old->getDesignResolutionSize().height, old->getResolutionPolicy());
     director->setOpenGLView(p->view_.get());
-    director->setRenderer(std::make_unique<WindowRenderer>(p->window_->renderer()));
+    DesktopPlatform* self = p.get();
+    director->setRenderer(std::make_unique<WindowRenderer>(p->window_->renderer(), [self] { self->beforeFrame(); }));
     p->syncViewport();
     return p;
 }
@@ -160,11 +168,14 @@ void DesktopPlatform::pumpEvents(Application* app) {
     while (SDL_PollEvent(&e)) handleEvent(e, app);
 }
 
-void DesktopPlatform::runFrame(float dt, bool present) {
+void DesktopPlatform::beforeFrame() {
     window_->makeCurrent();
     syncViewport();
-    clock_ += dt;
+    clock_ += Director::getInstance()->getDeltaTime();
     window_->renderer()->setTime(static_cast<float>(clock_));
+}
+
+void DesktopPlatform::runFrame(float dt, bool present) {
     Director::getInstance()->mainLoop(dt);
     if (present) window_->present();
 }

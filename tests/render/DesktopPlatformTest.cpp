@@ -97,6 +97,15 @@ TEST_F(DesktopPlatformTest, DirectorFramesAreDrawnThroughTheGLRenderer) {
     EXPECT_FLOAT_EQ(platform_->renderer()->getTime(), 1.0f / 60);
 }
 
+TEST_F(DesktopPlatformTest, ShaderClockFollowsTheDirectorHoweverItIsStepped) {
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    Director::getInstance()->mainLoop(0.25f);  // as the control channel steps it
+    Director::getInstance()->mainLoop(0.25f);
+    platform_->runFrame(0.5f, false);
+    EXPECT_FLOAT_EQ(platform_->renderer()->getTime(), 1.0f);
+}
+
 TEST_F(DesktopPlatformTest, MouseBecomesTouchesInDesignUnits) {
     RecordingApp app;
     app.applicationDidFinishLaunching();

@@ -12,6 +12,7 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -177,4 +178,27 @@ TEST_F(NodeRenderTest, ParticlesAppearAroundTheirEmitter) {
     EXPECT_GT(ps->getParticles().size(), 20u);
     EXPECT_GT(changedPixels(468, 180, 200, 100), 100);  // above the emitter
     EXPECT_EQ(changedPixels(0, 500, 200, 100), 0);     // far away nothing
+}
+
+TEST_F(NodeRenderTest, ProgressTimerShowsItsSliceOrBar) {
+    auto solid = texture(200, 200, [](int, int) { return Color4B(255, 255, 255, 255); });
+    auto radial = ProgressTimer::create(Sprite::createWithTexture(solid));
+    ASSERT_TRUE(radial);
+    radial->setPercentage(25);  // clockwise from twelve o'clock: the top-right quarter
+    radial->setPosition(300, 320);
+    scene_->addChild(radial);
+    auto bar = ProgressTimer::create(Sprite::createWithTexture(solid));
+    bar->setType(ProgressTimer::Type::Bar);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(50);  // the left half
+    bar->setPosition(800, 320);
+    scene_->addChild(bar);
+    frames(1);
+    expectRgb(at(350, 370), 255, 255, 255);
+    expectRgb(at(250, 370), 0, 0, 80);
+    expectRgb(at(350, 270), 0, 0, 80);
+    expectRgb(at(250, 270), 0, 0, 80);
+    expectRgb(at(750, 320), 255, 255, 255);
+    expectRgb(at(850, 320), 0, 0, 80);
 }
