@@ -156,6 +156,41 @@ TEST_F(DesktopPlatformTest, MinimiseAndRestoreReachTheApplicationOnce) {
     EXPECT_EQ(app.events, (std::vector<std::string>{"background", "foreground"}));
 }
 
+TEST_F(DesktopPlatformTest, ResizingKeepsTheHeightAndWidensTheView) {
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    SDL_SetWindowSize(platform_->window()->sdlWindow(), 1600, 640);
+    platform_->handleEvent(window(SDL_WINDOWEVENT_SIZE_CHANGED), &app);
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(1600, 640));
+    EXPECT_EQ(platform_->renderer()->getVisibleSize(), Size(1600, 640));
+    SDL_SetWindowSize(platform_->window()->sdlWindow(), 800, 800);
+    platform_->handleEvent(window(SDL_WINDOWEVENT_SIZE_CHANGED), &app);
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(640, 640));
+    // A window point maps to the same design point the renderer draws there. (The offscreen driver's
+    // surface keeps its first size, so only a real window can show it.)
+    if (std::string(SDL_GetCurrentVideoDriver()) == "offscreen") return;
+    // A window server resizes when it gets to it; the driver picks the new size up at a frame's start.
+    SDL_Delay(100);
+    SDL_PumpEvents();
+    platform_->runFrame(1.0f / 60, true);
+    platform_->runFrame(1.0f / 60, false);
+    auto p = Screenshot::readPixels(10, 800 - 1 - 20, 1, 1);  // window (10, 20) = design (8, 624): the corner
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_NEAR(p[0], 255, 2);
+    EXPECT_NEAR(p[1], 200, 2);
+}
+
+TEST_F(DesktopPlatformTest, F11TogglesFullScreen) {
+    ASSERT_FALSE(platform_->window()->isFullscreen());
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_F11), nullptr);
+    EXPECT_TRUE(platform_->window()->isFullscreen());
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_F11, true), nullptr);  // held: no flicker
+    EXPECT_TRUE(platform_->window()->isFullscreen());
+    platform_->handleEvent(key(SDL_KEYUP, SDLK_F11), nullptr);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_F11), nullptr);
+    EXPECT_FALSE(platform_->window()->isFullscreen());
+}
+
 TEST_F(DesktopPlatformTest, ClosingTheWindowEndsTheDirector) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
