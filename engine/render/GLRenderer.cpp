@@ -161,7 +161,10 @@ void GLRenderer::executeStencil(const StencilCommand& cmd) {
         case StencilOp::BeginWrite: {
             if (overflowDepth_ > 0 || static_cast<int>(stencilLevels_.size()) >= maxLevels) {
                 // Deeper than the stencil buffer holds: draw this level unclipped.
-                if (!stencilOverflowLogged_) log("render: clipping nested deeper than %d levels is ignored", maxLevels);
+                if (!stencilOverflowLogged_) {
+                    if (maxLevels == 0) log("render: no stencil buffer; clipping nodes draw unclipped");
+                    else log("render: clipping nested deeper than %d levels is ignored", maxLevels);
+                }
                 stencilOverflowLogged_ = true;
                 ++overflowDepth_;
                 return;

@@ -280,6 +280,24 @@ TEST_F(GLRendererTest, NestedClippingIntersectsAndUnwinds) {
     expectNear(at(50, 50), 0, 0, 255);
 }
 
+TEST_F(GLRendererTest, ClippingDeeperThanTheStencilHoldsDrawsUnclippedAndUnwinds) {
+    LogCapture logs;
+    r_->beginFrame(kBlue);
+    for (int i = 0; i < 9; ++i) {  // eight levels fit; the ninth is drawn unclipped
+        stencil(StencilOp::BeginWrite);
+        addRect(0, 0, 500, 500, Color4B());
+        stencil(StencilOp::BeginTest);
+    }
+    addRect(400, 400, 600, 600, Color4B(255, 0, 0, 255));  // clipped by the eight levels to 500 x 500
+    for (int i = 0; i < 9; ++i) stencil(StencilOp::End);
+    addRect(700, 0, 800, 100, Color4B(0, 255, 0, 255));  // after all Ends: unclipped
+    r_->endFrame();
+    expectNear(at(450, 450), 255, 0, 0);
+    expectNear(at(550, 550), 0, 0, 255);
+    expectNear(at(750, 50), 0, 255, 0);
+    EXPECT_TRUE(logs.contains("clipping nested deeper than 8 levels is ignored"));
+}
+
 TEST_F(GLRendererTest, UnbalancedClippingDoesNotLeakIntoTheNextFrame) {
     r_->beginFrame(kBlue);
     stencil(StencilOp::BeginWrite);
