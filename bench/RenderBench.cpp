@@ -62,11 +62,13 @@ void BM_Sprites(benchmark::State& state) {
     std::vector<SpriteState> sprites(count);
     srand48(7);
     for (auto& s : sprites) {
-        s = SpriteState{static_cast<float>(drand48() * 1136), static_cast<float>(drand48() * 640),
-                        static_cast<float>(drand48() * 360), static_cast<float>(drand48() * 4 - 2),
+        s = SpriteState{static_cast<float>(drand48() * 1136),
+                        static_cast<float>(drand48() * 640),
+                        static_cast<float>(drand48() * 360),
+                        static_cast<float>(drand48() * 4 - 2),
                         static_cast<int>(lrand48() % 16),
-                        Color4B(static_cast<uint8_t>(128 + lrand48() % 128), static_cast<uint8_t>(128 + lrand48() % 128),
-                                255, 255)};
+                        Color4B(static_cast<uint8_t>(128 + lrand48() % 128),
+                                static_cast<uint8_t>(128 + lrand48() % 128), 255, 255)};
     }
     TrianglesCommand base;
     base.texture = tex;
@@ -110,7 +112,8 @@ void BM_SpriteNodes(benchmark::State& state) {
             auto s = Sprite::createWithTexture(tex, Rect(64.0f * (frame % 4), 64.0f * (frame / 4), 64, 64));
             s->setPosition(static_cast<float>(drand48() * 1136), static_cast<float>(drand48() * 640));
             s->setScale(0.5f);
-            s->setColor(Color3B(static_cast<uint8_t>(128 + lrand48() % 128), static_cast<uint8_t>(128 + lrand48() % 128), 255));
+            s->setColor(Color3B(static_cast<uint8_t>(128 + lrand48() % 128),
+                                static_cast<uint8_t>(128 + lrand48() % 128), 255));
             scene->addChild(s);
             sprites.push_back(s.get());
         }

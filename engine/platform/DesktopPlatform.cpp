@@ -23,7 +23,8 @@ namespace {
 // with the viewport following the window and the shader clock advanced by the frame's dt.
 class WindowRenderer : public Renderer {
 public:
-    WindowRenderer(GLRenderer* r, std::function<void()> beforeFrame) : r_(r), beforeFrame_(std::move(beforeFrame)) {}
+    WindowRenderer(GLRenderer* r, std::function<void()> beforeFrame)
+        : r_(r), beforeFrame_(std::move(beforeFrame)) {}
     void beginFrame(const Color4F& clear) override {
         beforeFrame_();
         r_->beginFrame(clear);
@@ -49,11 +50,13 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::install(std::unique_ptr<Deskto
     GLView* old = director->getOpenGLView();
     p->view_ = DesktopGLView::create(p->window_.get());
     // Keep the design resolution an earlier view was given.
-    if (old) p->view_->setDesignResolutionSize(old->getDesignResolutionSize().width,
-                                               old->getDesignResolutionSize().height, old->getResolutionPolicy());
+    if (old)
+        p->view_->setDesignResolutionSize(old->getDesignResolutionSize().width,
+                                          old->getDesignResolutionSize().height, old->getResolutionPolicy());
     director->setOpenGLView(p->view_.get());
     DesktopPlatform* self = p.get();
-    director->setRenderer(std::make_unique<WindowRenderer>(p->window_->renderer(), [self] { self->beforeFrame(); }));
+    director->setRenderer(
+        std::make_unique<WindowRenderer>(p->window_->renderer(), [self] { self->beforeFrame(); }));
     p->syncViewport();
     return p;
 }
@@ -129,20 +132,23 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
-                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.button.x),
+                                                          static_cast<float>(e.button.y));
                 director->queueTouch(EventTouch::EventCode::BEGAN, 0, p.x, p.y);
             }
             break;
         case SDL_MOUSEMOTION:
             if (mouseDown_) {
-                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.motion.x),
+                                                          static_cast<float>(e.motion.y));
                 director->queueTouch(EventTouch::EventCode::MOVED, 0, p.x, p.y);
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.button.x),
+                                                          static_cast<float>(e.button.y));
                 director->queueTouch(EventTouch::EventCode::ENDED, 0, p.x, p.y);
             }
             break;
@@ -203,7 +209,8 @@ int DesktopApplication::runWindowed(Application& app, const WindowOptions& optio
         }
         platform->runFrame(dt);
         // Vsync paces us at the display's rate; without it (or above 60 Hz) wait out the interval.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
         double wait = director->getAnimationInterval() - spent;
         if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
@@ -220,7 +227,8 @@ int DesktopApplication::runHeadlessRender(Application& app, long frames, const s
         log("Application: launching failed");
         return 1;
     }
-    for (long i = 0; i < frames && !director->isEnding(); ++i) platform->runFrame(Application::kHeadlessStep, false);
+    for (long i = 0; i < frames && !director->isEnding(); ++i)
+        platform->runFrame(Application::kHeadlessStep, false);
     if (!screenshotPath.empty() && !platform->screenshot(screenshotPath)) return 1;
     return 0;
 }

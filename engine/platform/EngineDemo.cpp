@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,12 +94,15 @@ RefPtr<Texture2D> gradient() {
 RefPtr<Texture2D> fish(Color4B body, Color4B stripe) {
     Picture p(96, 48);
     // Tail: a triangle on the left, body: an ellipse, facing right.
-    p.fill([](float x, float y) {
-        float d1 = (std::fabs(y - 24) - (26 - x) * 0.9f);
-        return x > 30 ? 10.0f : std::max(d1, 4 - x);
-    }, Color4B(stripe.r, stripe.g, stripe.b, 255));
+    p.fill(
+        [](float x, float y) {
+            float d1 = (std::fabs(y - 24) - (26 - x) * 0.9f);
+            return x > 30 ? 10.0f : std::max(d1, 4 - x);
+        },
+        Color4B(stripe.r, stripe.g, stripe.b, 255));
     p.fill([](float x, float y) { return ellipse(x, y, 54, 24, 38, 19); }, body);
-    p.fill([](float x, float y) { return std::max(ellipse(x, y, 54, 24, 38, 19), std::fabs(x - 48) - 4); }, stripe);
+    p.fill([](float x, float y) { return std::max(ellipse(x, y, 54, 24, 38, 19), std::fabs(x - 48) - 4); },
+           stripe);
     p.fill([](float x, float y) { return ellipse(x, y, 76, 19, 5, 5); }, Color4B(255, 255, 255, 255));
     p.fill([](float x, float y) { return ellipse(x, y, 77.5f, 19, 2.5f, 2.5f); }, Color4B(20, 20, 30, 255));
     return p.texture();
@@ -188,7 +190,9 @@ bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& 
     std::string fnt;
     char line[256];
     int lineHeight = TTF_FontLineSkip(font), base = TTF_FontAscent(font);
-    std::snprintf(line, sizeof line, "info face=\"DejaVu Sans\" size=%d\ncommon lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1\npage id=0 file=\"%s.png\"\nchars count=95\n",
+    std::snprintf(line, sizeof line,
+                  "info face=\"DejaVu Sans\" size=%d\ncommon lineHeight=%d base=%d scaleW=%d scaleH=%d "
+                  "pages=1\npage id=0 file=\"%s.png\"\nchars count=95\n",
                   TTF_FontHeight(font), lineHeight, base, pageW, pageH, name.c_str());
     fnt += line;
     int penX = 1, penY = 1, rowH = 0;
@@ -225,8 +229,10 @@ bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& 
             rowH = std::max(rowH, gh);
         }
         // The rendered glyph box spans the whole line height, so it sits at the line's top.
-        std::snprintf(line, sizeof line, "char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=0\n",
-                      c, x, y, gw, gh, advance);
+        std::snprintf(
+            line, sizeof line,
+            "char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=0\n", c, x,
+            y, gw, gh, advance);
         fnt += line;
     }
     if (!page.save(dir + name + ".png")) return false;
@@ -239,11 +245,10 @@ void swim(Sprite* fishSprite, float y, float speed, bool toRight, float width, f
     fishSprite->setFlippedX(!toRight);
     fishSprite->setPosition(startX, y);
     float first = std::fabs(to - startX) / speed, whole = std::fabs(to - from) / speed;
-    auto lap = RepeatForever::create(Sequence::create(
-        {Place::create(Vec2(from, y)), MoveTo::create(whole, Vec2(to, y))}));
-    fishSprite->runAction(Sequence::create({MoveTo::create(first, Vec2(to, y)), CallFuncN::create([lap](Node* n) {
-                                                n->runAction(lap);
-                                            })}));
+    auto lap = RepeatForever::create(
+        Sequence::create({Place::create(Vec2(from, y)), MoveTo::create(whole, Vec2(to, y))}));
+    fishSprite->runAction(Sequence::create(
+        {MoveTo::create(first, Vec2(to, y)), CallFuncN::create([lap](Node* n) { n->runAction(lap); })}));
     // A gentle bob up and down while it swims.
     fishSprite->runAction(RepeatForever::create(Sequence::create(
         {RotateTo::create(0.6f, toRight ? -6.0f : 6.0f), RotateTo::create(0.6f, toRight ? 6.0f : -6.0f)})));
@@ -256,8 +261,10 @@ EngineDemo::EngineDemo() {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path(ec) / ("reefshot-engine-demo-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir, ec);
-    if (ec) log("EngineDemo: cannot make %s: %s", dir.c_str(), ec.message().c_str());
-    else workDir_ = dir.string() + "/";
+    if (ec)
+        log("EngineDemo: cannot make %s: %s", dir.c_str(), ec.message().c_str());
+    else
+        workDir_ = dir.string() + "/";
 }
 
 EngineDemo::~EngineDemo() {
@@ -293,8 +300,8 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
     }
     bool fontsOk = false;
     if (TTF_Font* font = TTF_OpenFont(LabelTTF::kFallbackFont, 26)) {
-        fontsOk = writeCharMap(font, workDir + "demo_digits.png") &&
-                  writeBitmapFont(font, workDir, "demo_font");
+        fontsOk =
+            writeCharMap(font, workDir + "demo_digits.png") && writeBitmapFont(font, workDir, "demo_font");
         TTF_CloseFont(font);
     } else {
         log("EngineDemo: cannot open %s (%s)", LabelTTF::kFallbackFont, TTF_GetError());
@@ -315,7 +322,7 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
     scene->addChild(title, 5);
 
     // Fish of several colours swimming both ways at different depths.
-    const Color4B bodies[] = {{255, 140, 40, 255}, {250, 90, 120, 255}, {90, 200, 255, 255},
+    const Color4B bodies[] = {{255, 140, 40, 255}, {250, 90, 120, 255},  {90, 200, 255, 255},
                               {255, 220, 60, 255}, {150, 110, 240, 255}, {80, 220, 140, 255}};
     for (int i = 0; i < 8; ++i) {
         Color4B b = bodies[i % 6];
@@ -328,8 +335,8 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
 
     // A nine-slice panel holding a label of each font kind.
     auto panelTex = panel();
-    auto card = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)),
-                                                    Rect(16, 16, 16, 16));
+    auto card = Scale9Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)), Rect(16, 16, 16, 16));
     card->setContentSize(Size(430, 230));
     card->setPosition(40 + 215, 40 + 115);
     scene->addChild(card, 2);
@@ -369,25 +376,27 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
     LabelTTF* percentText = ringLabel.get();
     const int ticks = 30;  // 3 s in tenths
     auto tick = std::make_shared<int>(0);
-    ringLabel->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([=] {
-        *tick = (*tick + 1) % (ticks + 1);
-        meter->setPercentage(100.0f * static_cast<float>(*tick) / ticks);
-        percentText->setString(std::to_string(*tick * 100 / ticks) + "%");
-    })})));
+    ringLabel->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create([=] {
+                              *tick = (*tick + 1) % (ticks + 1);
+                              meter->setPercentage(100.0f * static_cast<float>(*tick) / ticks);
+                              percentText->setString(std::to_string(*tick * 100 / ticks) + "%");
+                          })})));
 
     // A spotlight: a soft disc stencil sweeping over a pattern that is hidden everywhere else.
     const float px0 = W - 470, py0 = 40, pw = 430, ph = 230;
-    auto frame = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)),
-                                                     Rect(16, 16, 16, 16));
+    auto frame = Scale9Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)), Rect(16, 16, 16, 16));
     frame->setContentSize(Size(pw, ph));
     frame->setPosition(px0 + pw / 2, py0 + ph / 2);
     scene->addChild(frame, 2);
     auto spot = Sprite::createWithTexture(softDisc(64, 0.7f));
     spot->setScale(2.6f);
     spot->setPosition(px0 + 90, py0 + ph / 2);
-    spot->runAction(RepeatForever::create(Sequence::create(
-        {MoveTo::create(2.0f, Vec2(px0 + pw - 90, py0 + ph / 2 + 40)), MoveTo::create(2.0f, Vec2(px0 + pw / 2, py0 + 80)),
-         MoveTo::create(2.0f, Vec2(px0 + 90, py0 + ph / 2))})));
+    spot->runAction(
+        RepeatForever::create(Sequence::create({MoveTo::create(2.0f, Vec2(px0 + pw - 90, py0 + ph / 2 + 40)),
+                                                MoveTo::create(2.0f, Vec2(px0 + pw / 2, py0 + 80)),
+                                                MoveTo::create(2.0f, Vec2(px0 + 90, py0 + ph / 2))})));
     auto clip = ClippingNode::create(spot);
     clip->setAlphaThreshold(0.3f);
     auto tex = pattern();

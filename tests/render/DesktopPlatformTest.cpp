@@ -1,8 +1,7 @@
 // The desktop platform on SDL's offscreen driver: the Director drawing through the GL renderer, mouse and
 // keys becoming touches and the Back key, window events reaching the application hooks, headless renders.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <filesystem>
@@ -115,7 +114,10 @@ TEST_F(DesktopPlatformTest, MouseBecomesTouchesInDesignUnits) {
         return std::string(phase) + " " + std::to_string(static_cast<int>(t->getLocation().x)) + "," +
                std::to_string(static_cast<int>(t->getLocation().y));
     };
-    listener->onTouchBegan = [&](Touch* t, Event*) { seen.push_back(fmt("began", t)); return true; };
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        seen.push_back(fmt("began", t));
+        return true;
+    };
     listener->onTouchMoved = [&](Touch* t, Event*) { seen.push_back(fmt("moved", t)); };
     listener->onTouchEnded = [&](Touch* t, Event*) { seen.push_back(fmt("ended", t)); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
@@ -134,8 +136,12 @@ TEST_F(DesktopPlatformTest, EscapeIsTheBackKeyAndRepeatsAreDropped) {
     app.applicationDidFinishLaunching();
     std::vector<std::string> seen;
     auto listener = EventListenerKeyboard::create();
-    listener->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) { seen.push_back("down " + std::to_string(static_cast<int>(k))); };
-    listener->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) { seen.push_back("up " + std::to_string(static_cast<int>(k))); };
+    listener->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back("down " + std::to_string(static_cast<int>(k)));
+    };
+    listener->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back("up " + std::to_string(static_cast<int>(k)));
+    };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
     platform_->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE), &app);
     platform_->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE, true), &app);
@@ -208,7 +214,9 @@ TEST_F(DesktopPlatformTest, TeardownGivesTheDirectorAHeadlessRendererBack) {
 
 TEST(DesktopApplicationTest, HeadlessRenderWritesTheLastFrame) {
     Director::destroyInstance();
-    std::string path = (std::filesystem::temp_directory_path() / ("reefshot_run_" + std::to_string(::getpid()) + ".png")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("reefshot_run_" + std::to_string(::getpid()) + ".png"))
+            .string();
     RecordingApp app;
     int rc = DesktopApplication::runHeadlessRender(app, 3, path);
     if (rc != 0 && !std::filesystem::exists(path)) {
@@ -243,8 +251,10 @@ public:
         Director::getInstance()->performInMainThread([this] {
             dts.push_back(Director::getInstance()->getDeltaTime());
             if (SDL_Window* w = SDL_GL_GetCurrentWindow()) title = SDL_GetWindowTitle(w);
-            if (dts.size() == 5) Director::getInstance()->end();
-            else queueNext();
+            if (dts.size() == 5)
+                Director::getInstance()->end();
+            else
+                queueNext();
         });
     }
     std::vector<float> dts;

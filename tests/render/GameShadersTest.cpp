@@ -42,7 +42,9 @@ TEST(GameShadersTest, EveryProgramCompilesLinksAndDraws) {
         ASSERT_TRUE(program) << "missing source";
         r->setTime(1.0f);
         r->beginFrame(Color4F(0, 0, 0, 1));
-        Vertex q[4] = {{0, 0, Color4B(), 0, 1}, {256, 0, Color4B(), 1, 1}, {0, 256, Color4B(), 0, 0},
+        Vertex q[4] = {{0, 0, Color4B(), 0, 1},
+                       {256, 0, Color4B(), 1, 1},
+                       {0, 256, Color4B(), 0, 0},
                        {256, 256, Color4B(), 1, 0}};
         TrianglesCommand cmd;
         cmd.texture = tex;
