@@ -125,6 +125,17 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
                 case SDL_WINDOWEVENT_CLOSE:
                     director->end();
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The release may never reach us (another window took the mouse): the touch ends here.
+                    if (mouseDown_) {
+                        mouseDown_ = false;
+                        int x = 0, y = 0;
+                        SDL_GetMouseState(&x, &y);
+                        Vec2 p =
+                            view_->convertFramePointToDesign(static_cast<float>(x), static_cast<float>(y));
+                        director->queueTouch(EventTouch::EventCode::CANCELLED, 0, p.x, p.y);
+                    }
+                    break;
                 default:
                     break;
             }

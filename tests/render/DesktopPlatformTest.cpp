@@ -131,6 +131,25 @@ TEST_F(DesktopPlatformTest, MouseBecomesTouchesInDesignUnits) {
     EXPECT_EQ(seen, (std::vector<std::string>{"began 100,600", "moved 200,500", "ended 300,400"}));
 }
 
+TEST_F(DesktopPlatformTest, LosingFocusMidTouchCancelsIt) {
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    std::vector<std::string> seen;
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        seen.push_back("began");
+        return true;
+    };
+    listener->onTouchEnded = [&](Touch*, Event*) { seen.push_back("ended"); };
+    listener->onTouchCancelled = [&](Touch*, Event*) { seen.push_back("cancelled"); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    platform_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 40), &app);
+    platform_->handleEvent(window(SDL_WINDOWEVENT_FOCUS_LOST), &app);
+    platform_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 100, 40), &app);  // too late: already over
+    platform_->runFrame(1.0f / 60, false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "cancelled"}));
+}
+
 TEST_F(DesktopPlatformTest, EscapeIsTheBackKeyAndRepeatsAreDropped) {
     RecordingApp app;
     app.applicationDidFinishLaunching();
