@@ -19,7 +19,9 @@ constexpr int kFish = 60;
 constexpr int kBullets = 150;
 const Size kScreen(1136, 640);
 
-float uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(drand48()); }
+float uniform(float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(drand48());
+}
 
 RefPtr<EventListenerPhysicsContact> gameLikeListener() {
     auto listener = EventListenerPhysicsContact::create();
@@ -54,7 +56,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     world->addBody(edge);
     std::vector<RefPtr<PhysicsBody>> fish, bullets;
     for (int i = 0; i < kFish; ++i) {
-        RefPtr<PhysicsBody> f = PhysicsBody::createBox(Size(uniform(60, 200), uniform(30, 90)), PhysicsMaterial(0, 1, 0));
+        RefPtr<PhysicsBody> f =
+            PhysicsBody::createBox(Size(uniform(60, 200), uniform(30, 90)), PhysicsMaterial(0, 1, 0));
         f->setDynamic(false);
         setMasks(f, 4, 13);
         f->setPosition(Vec2(uniform(0, kScreen.width), uniform(0, kScreen.height)));
@@ -80,8 +83,10 @@ void BM_PhysicsStep(benchmark::State& state) {
         world->step(kDt);
         for (auto& f : fish) {
             Vec2 p = f->getPosition();
-            if (p.x < -150) f->setPosition(Vec2(kScreen.width + 100, p.y));
-            else if (p.x > kScreen.width + 150) f->setPosition(Vec2(-100, p.y));
+            if (p.x < -150)
+                f->setPosition(Vec2(kScreen.width + 100, p.y));
+            else if (p.x > kScreen.width + 150)
+                f->setPosition(Vec2(-100, p.y));
         }
     }
     state.counters["x_realtime"] = benchmark::Counter(state.iterations() * kDt, benchmark::Counter::kIsRate);
@@ -109,7 +114,8 @@ void BM_PhysicsSceneFrame(benchmark::State& state) {
     for (int i = 0; i < kFish; ++i) {
         RefPtr<Node> n = Node::create();
         n->setPosition(Vec2(uniform(0, kScreen.width), uniform(0, kScreen.height)));
-        RefPtr<PhysicsBody> f = PhysicsBody::createBox(Size(uniform(60, 200), uniform(30, 90)), PhysicsMaterial(0, 1, 0));
+        RefPtr<PhysicsBody> f =
+            PhysicsBody::createBox(Size(uniform(60, 200), uniform(30, 90)), PhysicsMaterial(0, 1, 0));
         f->setDynamic(false);
         f->setRotationEnable(false);
         f->setGravityEnable(false);
@@ -135,8 +141,10 @@ void BM_PhysicsSceneFrame(benchmark::State& state) {
         for (size_t i = 0; i < fish.size(); ++i) {
             Vec2 p = fish[i]->getPosition() + fishVelocity[i] * kDt;
             fish[i]->setRotation(fishVelocity[i].y);
-            if (p.x < -150) p.x = kScreen.width + 100;
-            else if (p.x > kScreen.width + 150) p.x = -100;
+            if (p.x < -150)
+                p.x = kScreen.width + 100;
+            else if (p.x > kScreen.width + 150)
+                p.x = -100;
             fish[i]->setPosition(p);
         }
     };

@@ -8,11 +8,33 @@
 
 namespace eng {
 
+namespace {
+// Every live manager, for removeAllActionsEverywhere (main thread only, like all of the scene graph).
+std::vector<ActionManager*>& liveManagers() {
+    static std::vector<ActionManager*> managers;
+    return managers;
+}
+}  // namespace
+
 RefPtr<ActionManager> ActionManager::create() { return RefPtr<ActionManager>(new ActionManager()); }
 
-ActionManager::ActionManager() = default;
+ActionManager::ActionManager() { liveManagers().push_back(this); }
+
+void ActionManager::removeAllActionsEverywhere() {
+    // Removing actions may destroy nodes and with them their own managers: walk a copy, checking each is
+    // still alive.
+    std::vector<ActionManager*> managers = liveManagers();
+    for (ActionManager* m : managers) {
+        auto& live = liveManagers();
+        if (std::find(live.begin(), live.end(), m) == live.end()) continue;
+        RefPtr<ActionManager> keep(m->getReferenceCount() > 0 ? m : nullptr);
+        m->removeAllActions();
+    }
+}
 
 ActionManager::~ActionManager() {
+    auto& live = liveManagers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (scheduler_) scheduler_->unscheduleUpdate(this);
     // Releasing targets may run node destructors that call back here; empty the containers first.
     std::vector<std::unique_ptr<Element>> dead;
@@ -51,14 +73,18 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeSlot(Element& e, size_t index) {
+    // A removed action is stopped, so that a composite stops its children at once; the element still
+    // holds the target meanwhile, as stop() may touch it.
+    RefPtr<Action> dying = e.actions[index].action;
     if (walking_ > 0) {
         e.actions[index].action.reset();
         needsCompact_ = true;
+        if (dying) dying->stop();
         return;
     }
-    RefPtr<Action> dying = e.actions[index].action;
     e.actions.erase(e.actions.begin() + static_cast<long>(index));
-    if (e.actions.empty()) removeElement(e);
+    if (dying) dying->stop();
+    if (e.actions.empty() && !e.removed) removeElement(e);
 }
 
 void ActionManager::removeElement(Element& e) {
@@ -79,6 +105,15 @@ void ActionManager::removeElement(Element& e) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
+    // Usually the action still knows its target: look there first.
+    if (Element* e = find(action->getOriginalTarget())) {
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            if (e->actions[i].action.get() == action) {
+                removeSlot(*e, i);
+                return;
+            }
+        }
+    }
     for (auto& ep : elements_) {
         Element& e = *ep;
         if (e.removed) continue;
@@ -119,12 +154,15 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
-    if (walking_ > 0) {
-        for (auto& s : e->actions) s.action.reset();
-        removeElement(*e);
-        return;
+    std::vector<RefPtr<Action>> stopping;
+    for (auto& slot : e->actions) {
+        if (slot.action) stopping.push_back(slot.action);
+        slot.action.reset();
     }
-    removeElement(*e);
+    needsCompact_ = needsCompact_ || walking_ > 0;
+    // Stopped while the element still holds the target: stop() may touch it.
+    for (auto& a : stopping) a->stop();
+    if (Element* still = find(target)) removeElement(*still);
 }
 
 void ActionManager::removeAllActions() {

@@ -39,6 +39,10 @@ public:
     void resumeTarget(Node* target);
     bool isTargetPaused(Node* target) const;
 
+    // Removes the actions of every live action manager (nodes' own ones too), so that targets kept only by
+    // their actions go. The Director calls it when it is destroyed.
+    static void removeAllActionsEverywhere();
+
     // Steps every action by dt seconds.
     void update(float dt);
 

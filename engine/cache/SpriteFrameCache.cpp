@@ -114,12 +114,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
             texturePath = fu->isFileExist(base + ".png") ? base + ".png" : base + ".pvr.ccz";
         }
     }
-    Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
+    TextureCache* textures = TextureCache::getInstance();
+    const bool wasCached = textures->getTextureForKey(texturePath) != nullptr;
+    Texture2D* texture = textures->addImage(texturePath);
     if (!texture) {
         log("SpriteFrameCache: cannot load texture %s for sprite sheet %s", texturePath.c_str(), plist.c_str());
         return false;
     }
-    return loadSheet(plist, key, dict, texture);
+    if (loadSheet(plist, key, dict, texture)) return true;
+    if (!wasCached) textures->removeTexture(texture);  // a broken sheet leaves nothing behind
+    return false;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {

@@ -145,6 +145,12 @@ bool EventDispatcher::hasListenersForTarget(Node* node) const { return listeners
 
 namespace {
 
+// Keeps a listener's node alive while its handler runs (the handler may remove the node).
+struct KeepNode {
+    explicit KeepNode(Node* n) : node(n && n->getReferenceCount() > 0 ? n : nullptr) {}
+    RefPtr<Node> node;
+};
+
 bool hears(const EventListener* l) {
     if (!l->isRegistered() || !l->isEnabled() || l->isPaused()) return false;
     Node* n = l->getAssociatedNode();
@@ -245,6 +251,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
                 if (!hears(l)) continue;
                 auto* kl = static_cast<EventListenerKeyboard*>(l.get());
                 event->setCurrentTarget(l->node_);
+                KeepNode keepNode(l->node_);
                 auto& cb = key->isPressed() ? kl->onKeyPressed : kl->onKeyReleased;
                 if (cb) cb(key->getKeyCode(), event);
                 if (event->isStopped()) break;
@@ -257,6 +264,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
                 if (!hears(l)) continue;
                 auto* cl = static_cast<EventListenerCustom*>(l.get());
                 event->setCurrentTarget(l->node_);
+                KeepNode keepNode(l->node_);
                 if (cl->onCustomEvent) cl->onCustomEvent(custom);
                 if (event->isStopped()) break;
             }
@@ -280,6 +288,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 auto* tl = static_cast<EventListenerTouchOneByOne*>(l.get());
                 if (!tl->onTouchBegan) continue;
                 event->setCurrentTarget(l->node_);
+                KeepNode keepNode(l->node_);
                 bool claimed = tl->onTouchBegan(touch, event);
                 if (claimed && tl->registered_ && !tl->hasClaimed(id)) tl->claimed_.push_back(id);
                 if (event->isStopped()) break;
@@ -291,6 +300,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             auto* tl = static_cast<EventListenerTouchOneByOne*>(l.get());
             if (!tl->hasClaimed(id) || !hears(l)) continue;
             event->setCurrentTarget(l->node_);
+            KeepNode keepNode(l->node_);
             auto& cb = code == Code::MOVED   ? tl->onTouchMoved
                        : code == Code::ENDED ? tl->onTouchEnded
                                              : tl->onTouchCancelled;

@@ -22,8 +22,22 @@ void updateVelocity(cpBody* body, cpVect gravity, cpFloat damping, cpFloat dt) {
     cpBodyUpdateVelocity(body, (self && !self->isGravityEnabled()) ? cpvzero : gravity, damping, dt);
 }
 
+// Chipmunk's debug build aborts on a body with a non-finite position or velocity.
+bool finite(const Vec2& v, const char* what) {
+    if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+    log("PhysicsBody: %s (%g, %g) is not finite; ignored", what, v.x, v.y);
+    return false;
+}
+bool finite(float f, const char* what) {
+    if (std::isfinite(f)) return true;
+    log("PhysicsBody: %s %g is not finite; ignored", what, f);
+    return false;
+}
+
 // Node rotation (degrees clockwise) of a transform's x axis.
-float rotationOf(const AffineTransform& t) { return -radToDeg(std::atan2(t.b, t.a)); }
+float rotationOf(const AffineTransform& t) {
+    return -radToDeg(std::atan2(t.b, t.a));
+}
 }  // namespace
 
 PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
@@ -32,16 +46,19 @@ PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
     cpBodySetVelocityUpdateFunc(body_, updateVelocity);
 }
 
-RefPtr<PhysicsBody> PhysicsBody::create() { return RefPtr<PhysicsBody>(new PhysicsBody()); }
+RefPtr<PhysicsBody> PhysicsBody::create() {
+    return RefPtr<PhysicsBody>(new PhysicsBody());
+}
 
-RefPtr<PhysicsBody> PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
+RefPtr<PhysicsBody> PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material,
+                                           const Vec2& offset) {
     RefPtr<PhysicsBody> body = create();
     body->addShape(PhysicsShape::createBox(size, material, offset));
     return body;
 }
 
-RefPtr<PhysicsBody> PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material, float border,
-                                               const Vec2& offset) {
+RefPtr<PhysicsBody> PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material,
+                                               float border, const Vec2& offset) {
     RefPtr<PhysicsBody> body = create();
     body->setDynamic(false);
     body->addShape(PhysicsShape::createEdgeBox(size, material, border, offset));
@@ -62,11 +79,15 @@ PhysicsBody::~PhysicsBody() {
     cpBodySetUserData(body_, nullptr);
     cpBodySetVelocityUpdateFunc(body_, updateVelocityWithoutGravity);
     // The space may be in its step: its world removes and frees the Chipmunk objects when it can.
-    if (spaceWorld_) spaceWorld_->adopt({body_, std::move(all)});
-    else PhysicsWorld::freeOrphan({body_, std::move(all)});
+    if (spaceWorld_)
+        spaceWorld_->adopt({body_, std::move(all)});
+    else
+        PhysicsWorld::freeOrphan({body_, std::move(all)});
 }
 
-Node* PhysicsBody::getNode() const { return nodeGone_ ? nullptr : getOwner(); }
+Node* PhysicsBody::getNode() const {
+    return nodeGone_ ? nullptr : getOwner();
+}
 
 void PhysicsBody::addShape(RefPtr<PhysicsShape> shape) {
     if (!shape) return;
@@ -86,14 +107,16 @@ void PhysicsBody::addShape(RefPtr<PhysicsShape> shape) {
 }
 
 void PhysicsBody::removeShape(PhysicsShape* shape) {
-    auto it = std::find_if(shapes_.begin(), shapes_.end(), [&](const RefPtr<PhysicsShape>& s) { return s == shape; });
+    auto it = std::find_if(shapes_.begin(), shapes_.end(),
+                           [&](const RefPtr<PhysicsShape>& s) { return s == shape; });
     if (it == shapes_.end()) return;
     RefPtr<PhysicsShape> held = *it;
     shapes_.erase(it);
     held->body_ = nullptr;
     bool inSpace = false;
     for (cpShape* s : held->cpShapes_) inSpace = inSpace || cpShapeGetSpace(s) != nullptr;
-    if (inSpace) detachedShapes_.push_back(held);
+    if (inSpace)
+        detachedShapes_.push_back(held);
     else
         for (cpShape* s : held->cpShapes_) cpShapeSetBody(s, nullptr);
     massDirty_ = true;
@@ -126,7 +149,9 @@ void PhysicsBody::setRotationEnable(bool enable) {
     requestSync();
 }
 
-void PhysicsBody::setVelocity(const Vec2& v) { cpBodySetVelocity(body_, cpv(v.x, v.y)); }
+void PhysicsBody::setVelocity(const Vec2& v) {
+    if (finite(v, "velocity")) cpBodySetVelocity(body_, cpv(v.x, v.y));
+}
 
 Vec2 PhysicsBody::getVelocity() const {
     cpVect v = cpBodyGetVelocity(body_);
@@ -134,7 +159,8 @@ Vec2 PhysicsBody::getVelocity() const {
 }
 
 void PhysicsBody::setAngularVelocity(float degreesPerSecond) {
-    cpBodySetAngularVelocity(body_, -degToRad(degreesPerSecond));
+    if (finite(degreesPerSecond, "angular velocity"))
+        cpBodySetAngularVelocity(body_, -degToRad(degreesPerSecond));
 }
 
 float PhysicsBody::getAngularVelocity() const {
@@ -153,11 +179,17 @@ Vec2 PhysicsBody::getPosition() const {
     return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
-void PhysicsBody::setPosition(const Vec2& p) { cpBodySetPosition(body_, cpv(p.x, p.y)); }
+void PhysicsBody::setPosition(const Vec2& p) {
+    if (finite(p, "position")) cpBodySetPosition(body_, cpv(p.x, p.y));
+}
 
-float PhysicsBody::getRotation() const { return -radToDeg(static_cast<float>(cpBodyGetAngle(body_))); }
+float PhysicsBody::getRotation() const {
+    return -radToDeg(static_cast<float>(cpBodyGetAngle(body_)));
+}
 
-void PhysicsBody::setRotation(float degrees) { cpBodySetAngle(body_, -degToRad(degrees)); }
+void PhysicsBody::setRotation(float degrees) {
+    if (finite(degrees, "rotation")) cpBodySetAngle(body_, -degToRad(degrees));
+}
 
 double PhysicsBody::getMass() const {
     double m = 0;
@@ -188,12 +220,16 @@ void PhysicsBody::updateMass() {
     cpBodySetMoment(body_, moment);
 }
 
-cpSpace* PhysicsBody::currentSpace() const { return cpBodyGetSpace(body_); }
+cpSpace* PhysicsBody::currentSpace() const {
+    return cpBodyGetSpace(body_);
+}
 
 void PhysicsBody::requestSync() {
     PhysicsWorld* locked = nullptr;
-    if (spaceWorld_ && spaceWorld_->isLocked()) locked = spaceWorld_;
-    else if (world_ && world_->isLocked()) locked = world_;
+    if (spaceWorld_ && spaceWorld_->isLocked())
+        locked = spaceWorld_;
+    else if (world_ && world_->isLocked())
+        locked = world_;
     if (locked) {
         if (!queuedIn_) locked->enqueue(this);
         return;
@@ -262,8 +298,10 @@ void PhysicsBody::joinSceneWorld(bool entering) {
     Node* node = getNode();
     PhysicsWorld* world = (node && (entering || node->isRunning())) ? PhysicsWorld::findFor(node) : nullptr;
     if (world == world_) return;
-    if (world) world->attachBody(this);
-    else if (world_) world_->detachBody(this);
+    if (world)
+        world->attachBody(this);
+    else if (world_)
+        world_->detachBody(this);
 }
 
 void PhysicsBody::onAdd() {
@@ -276,7 +314,9 @@ void PhysicsBody::onRemove() {
     if (world_) world_->detachBody(this);
 }
 
-void PhysicsBody::onEnter() { joinSceneWorld(true); }
+void PhysicsBody::onEnter() {
+    joinSceneWorld(true);
+}
 
 void PhysicsBody::onExit() {
     if (world_) world_->detachBody(this);
@@ -288,14 +328,21 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation) const {
     Node* parent = node->getParent();
     position = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
     rotation = rotationOf(node->getNodeToWorldTransform());
-    return true;
+    // A node placed at infinity (or scaled to 0) keeps the body where it was.
+    return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(rotation);
 }
 
 void PhysicsBody::beforeStep(double dt) {
     if (!isActive() || !currentSpace()) return;
     Vec2 target;
     float rot;
-    if (!nodeWorldPose(target, rot)) return;
+    if (!nodeWorldPose(target, rot)) {
+        if (getNode() && !dynamic_) {  // no pose to follow: stand still
+            cpBodySetVelocity(body_, cpvzero);
+            cpBodySetAngularVelocity(body_, 0);
+        }
+        return;
+    }
     double angle = -degToRad(rot);
     if (!dynamic_) {
         cpVect p = cpBodyGetPosition(body_);
@@ -305,7 +352,8 @@ void PhysicsBody::beforeStep(double dt) {
         return;
     }
     Node* node = getNode();
-    if (!hasWritten_ || node->getPosition() != writtenLocal_) cpBodySetPosition(body_, cpv(target.x, target.y));
+    if (!hasWritten_ || node->getPosition() != writtenLocal_)
+        cpBodySetPosition(body_, cpv(target.x, target.y));
     if (!rotationEnabled_) cpBodySetAngle(body_, angle);
 }
 
@@ -315,7 +363,7 @@ void PhysicsBody::afterStep() {
     if (!node) return;
     Vec2 target;
     float rot;
-    nodeWorldPose(target, rot);
+    if (!nodeWorldPose(target, rot)) return;
     if (!dynamic_) {
         // Land exactly on the node: no drift from integrating the velocity.
         cpBodySetPosition(body_, cpv(target.x, target.y));
@@ -324,7 +372,9 @@ void PhysicsBody::afterStep() {
     }
     Node* parent = node->getParent();
     Vec2 world = getPosition();
-    node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
+    Vec2 local = parent ? parent->convertToNodeSpace(world) : world;
+    if (!std::isfinite(local.x) || !std::isfinite(local.y)) return;  // a parent scaled to 0
+    node->setPosition(local);
     writtenLocal_ = node->getPosition();
     hasWritten_ = true;
     if (rotationEnabled_) {

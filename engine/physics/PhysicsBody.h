@@ -127,14 +127,14 @@ private:
     cpBody* body_ = nullptr;
     std::vector<RefPtr<PhysicsShape>> shapes_;
     std::vector<RefPtr<PhysicsShape>> detachedShapes_;  // still in a space until the next sync
-    PhysicsWorld* world_ = nullptr;       // wanted world
-    PhysicsWorld* spaceWorld_ = nullptr;  // world whose space holds the Chipmunk body
+    PhysicsWorld* world_ = nullptr;                     // wanted world
+    PhysicsWorld* spaceWorld_ = nullptr;                // world whose space holds the Chipmunk body
     bool dynamic_ = true;
     bool gravityEnabled_ = true;
     bool rotationEnabled_ = true;
     bool enabled_ = true;
     bool massDirty_ = true;
-    PhysicsWorld* queuedIn_ = nullptr;    // world whose after-step queue holds this body
+    PhysicsWorld* queuedIn_ = nullptr;  // world whose after-step queue holds this body
     uint32_t categoryMask_ = 0xFFFFFFFFu;
     uint32_t collisionMask_ = 0xFFFFFFFFu;
     uint32_t contactTestMask_ = 0;

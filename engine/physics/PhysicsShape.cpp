@@ -1,11 +1,11 @@
 #include "engine/physics/PhysicsShape.h"
 
-#include "engine/physics/PhysicsBody.h"
-
 #include <chipmunk/chipmunk.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/physics/PhysicsBody.h"
 
 namespace eng {
 namespace {
@@ -26,8 +26,8 @@ RefPtr<PhysicsShape> PhysicsShape::createBox(const Size& size, const PhysicsMate
     return shape;
 }
 
-RefPtr<PhysicsShape> PhysicsShape::createEdgeBox(const Size& size, const PhysicsMaterial& material, float border,
-                                                 const Vec2& offset) {
+RefPtr<PhysicsShape> PhysicsShape::createEdgeBox(const Size& size, const PhysicsMaterial& material,
+                                                 float border, const Vec2& offset) {
     Size s(std::fabs(size.width), std::fabs(size.height));
     RefPtr<PhysicsShape> shape(new PhysicsShape(Type::EdgeBox, s, material, offset));
     border = std::max(border, 0.0f);
@@ -63,12 +63,15 @@ void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
     }
 }
 
-float PhysicsShape::getArea() const { return type_ == Type::Box ? size_.width * size_.height : 0.0f; }
+float PhysicsShape::getArea() const {
+    return type_ == Type::Box ? size_.width * size_.height : 0.0f;
+}
 
 double PhysicsShape::getMoment(double mass) const {
     if (type_ != Type::Box) return 0.0;
-    cpVect verts[4] = {cpv(-size_.width / 2.0, -size_.height / 2.0), cpv(-size_.width / 2.0, size_.height / 2.0),
-                       cpv(size_.width / 2.0, size_.height / 2.0), cpv(size_.width / 2.0, -size_.height / 2.0)};
+    cpVect verts[4] = {
+        cpv(-size_.width / 2.0, -size_.height / 2.0), cpv(-size_.width / 2.0, size_.height / 2.0),
+        cpv(size_.width / 2.0, size_.height / 2.0), cpv(size_.width / 2.0, -size_.height / 2.0)};
     return cpMomentForPoly(mass, 4, verts, cpv(offset_.x, offset_.y), 0.0);
 }
 

@@ -30,10 +30,16 @@ cpSpace* newSpaceQuietly() {
     return space;
 }
 
-PhysicsShape* shapeOf(cpShape* s) { return s ? static_cast<PhysicsShape*>(cpShapeGetUserData(s)) : nullptr; }
+PhysicsShape* shapeOf(cpShape* s) {
+    return s ? static_cast<PhysicsShape*>(cpShapeGetUserData(s)) : nullptr;
+}
 
-void collectShape(cpShape* shape, void* out) { static_cast<std::vector<cpShape*>*>(out)->push_back(shape); }
-void collectBody(cpBody* body, void* out) { static_cast<std::vector<cpBody*>*>(out)->push_back(body); }
+void collectShape(cpShape* shape, void* out) {
+    static_cast<std::vector<cpShape*>*>(out)->push_back(shape);
+}
+void collectBody(cpBody* body, void* out) {
+    static_cast<std::vector<cpBody*>*>(out)->push_back(body);
+}
 
 }  // namespace
 
@@ -49,7 +55,9 @@ PhysicsWorld::PhysicsWorld() : NodeComponent(kComponentName) {
     handler->userData = this;
 }
 
-RefPtr<PhysicsWorld> PhysicsWorld::create() { return RefPtr<PhysicsWorld>(new PhysicsWorld()); }
+RefPtr<PhysicsWorld> PhysicsWorld::create() {
+    return RefPtr<PhysicsWorld>(new PhysicsWorld());
+}
 
 PhysicsWorld* PhysicsWorld::createForScene(Node* scene) {
     if (!scene) return nullptr;
@@ -70,7 +78,7 @@ PhysicsWorld* PhysicsWorld::findFor(const Node* node) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    destroying_ = true;
+    silent_ = true;
     if (autoStepScheduler_) autoStepScheduler_->unscheduleUpdate(this);
     for (PhysicsBody* b : bodies_) b->world_ = nullptr;
     bodies_.clear();
@@ -93,7 +101,9 @@ PhysicsWorld::~PhysicsWorld() {
     cpSpaceFree(space_);
 }
 
-void PhysicsWorld::setGravity(const Vec2& g) { cpSpaceSetGravity(space_, cpv(g.x, g.y)); }
+void PhysicsWorld::setGravity(const Vec2& g) {
+    cpSpaceSetGravity(space_, cpv(g.x, g.y));
+}
 
 Vec2 PhysicsWorld::getGravity() const {
     cpVect g = cpSpaceGetGravity(space_);
@@ -127,8 +137,12 @@ void PhysicsWorld::onAdd() {
 void PhysicsWorld::onRemove() {
     if (autoStepScheduler_) autoStepScheduler_->unscheduleUpdate(this);
     autoStepScheduler_.reset();
+    // The scene may be in its destructor: its listeners hear nothing of the pairs that end here.
+    silent_ = true;
     std::vector<PhysicsBody*> members = bodies_;
     for (PhysicsBody* b : members) detachBody(b);
+    silent_ = false;
+    flushPending();
 }
 
 void PhysicsWorld::onEnter() {
@@ -146,7 +160,9 @@ void PhysicsWorld::adoptSceneBodies(Node* node) {
     for (const RefPtr<Node>& child : node->getChildren()) adoptSceneBodies(child.get());
 }
 
-bool PhysicsWorld::isLocked() const { return stepping_ || cpSpaceIsLocked(space_); }
+bool PhysicsWorld::isLocked() const {
+    return stepping_ || cpSpaceIsLocked(space_);
+}
 
 void PhysicsWorld::enqueue(PhysicsBody* body) {
     if (body->queuedIn_) return;
@@ -160,8 +176,10 @@ void PhysicsWorld::dequeue(PhysicsBody* body) {
 }
 
 void PhysicsWorld::adopt(Orphan orphan) {
-    if (isLocked()) orphans_.push_back(std::move(orphan));
-    else freeOrphan(std::move(orphan));
+    if (isLocked())
+        orphans_.push_back(std::move(orphan));
+    else
+        freeOrphan(std::move(orphan));
 }
 
 void PhysicsWorld::freeOrphan(Orphan orphan) {
@@ -175,7 +193,7 @@ void PhysicsWorld::freeOrphan(Orphan orphan) {
 }
 
 void PhysicsWorld::flushPending() {
-    if (flushing_ || destroying_ || isLocked()) return;
+    if (flushing_ || silent_ || isLocked()) return;
     flushing_ = true;
     while (!pending_.empty() || !orphans_.empty()) {
         if (!pending_.empty()) {
@@ -211,9 +229,13 @@ void PhysicsWorld::forgetBody(PhysicsBody* body) {
     body->world_ = nullptr;
 }
 
-void PhysicsWorld::addBody(PhysicsBody* body) { attachBody(body); }
+void PhysicsWorld::addBody(PhysicsBody* body) {
+    attachBody(body);
+}
 
-void PhysicsWorld::removeBody(PhysicsBody* body) { detachBody(body); }
+void PhysicsWorld::removeBody(PhysicsBody* body) {
+    detachBody(body);
+}
 
 std::vector<RefPtr<PhysicsBody>> PhysicsWorld::getAllBodies() const {
     return std::vector<RefPtr<PhysicsBody>>(bodies_.begin(), bodies_.end());
@@ -253,7 +275,9 @@ void PhysicsWorld::removeContactListener(EventListenerPhysicsContact* listener) 
                      listeners_.end());
 }
 
-void PhysicsWorld::removeAllContactListeners() { listeners_.clear(); }
+void PhysicsWorld::removeAllContactListeners() {
+    listeners_.clear();
+}
 
 std::vector<RefPtr<EventListenerPhysicsContact>> PhysicsWorld::listenerSnapshot() const {
     std::vector<RefPtr<EventListenerPhysicsContact>> out;
@@ -294,7 +318,7 @@ cpBool PhysicsWorld::onBegin(cpArbiter* arb, cpSpace*, void* data) {
     PhysicsShape* b = shapeOf(sb);
     PhysicsBody* ba = a ? a->getBody() : nullptr;
     PhysicsBody* bb = b ? b->getBody() : nullptr;
-    if (world->destroying_ || !ba || !bb || ba->world_ != world || bb->world_ != world || !ba->enabled_ ||
+    if (world->silent_ || !ba || !bb || ba->world_ != world || bb->world_ != world || !ba->enabled_ ||
         !bb->enabled_) {
         cpArbiterIgnore(arb);
         return cpFalse;
@@ -331,7 +355,7 @@ cpBool PhysicsWorld::onBegin(cpArbiter* arb, cpSpace*, void* data) {
 cpBool PhysicsWorld::onPreSolve(cpArbiter* arb, cpSpace*, void* data) {
     auto* world = static_cast<PhysicsWorld*>(data);
     auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
-    if (world->destroying_) return cpFalse;
+    if (world->silent_) return cpFalse;
     if (!contact) {
         CP_ARBITER_GET_SHAPES(arb, sa, sb);
         PhysicsShape* a = shapeOf(sa);
@@ -361,7 +385,7 @@ cpBool PhysicsWorld::onPreSolve(cpArbiter* arb, cpSpace*, void* data) {
 void PhysicsWorld::onPostSolve(cpArbiter* arb, cpSpace*, void* data) {
     auto* world = static_cast<PhysicsWorld*>(data);
     auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
-    if (!contact || world->destroying_ || !pairActive(world, *contact)) return;
+    if (!contact || world->silent_ || !pairActive(world, *contact)) return;
     contact->eventCode_ = PhysicsContact::EventCode::PostSolve;
     for (auto& l : world->listenerSnapshot()) {
         if (!l->onContactPostSolve || !l->isEnabled() || !world->isListening(l.get())) continue;
@@ -376,7 +400,7 @@ void PhysicsWorld::onSeparate(cpArbiter* arb, cpSpace*, void* data) {
     if (!contact) return;
     cpArbiterSetUserData(arb, nullptr);
     // Told only while both bodies still exist (a destroyed body's pairs end silently).
-    if (!world->destroying_ && contact->begun_ && contact->getBodyA() && contact->getBodyB()) {
+    if (!world->silent_ && contact->begun_ && contact->getBodyA() && contact->getBodyB()) {
         contact->eventCode_ = PhysicsContact::EventCode::Separate;
         contact->data_ = PhysicsContactData();
         for (auto& l : world->listenerSnapshot()) {

@@ -129,7 +129,7 @@ private:
     RefPtr<Scheduler> autoStepScheduler_;  // the scheduler stepping this world, while auto-stepping
     bool stepping_ = false;
     bool flushing_ = false;
-    bool destroying_ = false;
+    bool silent_ = false;  // being torn down: no listener is called
 };
 
 }  // namespace eng

@@ -45,7 +45,7 @@ Director::~Director() {
         runningScene_.reset();
     }
     activeTouches_.clear();
-    actionManager_->removeAllActions();
+    ActionManager::removeAllActionsEverywhere();
     scheduler_->unscheduleAll();
     eventDispatcher_->removeAllEventListeners();
     {
@@ -88,8 +88,10 @@ void Director::applyNextScene() {
         applyNextScene();
     }
     RefPtr<Scene> old = runningScene_;
-    const bool oldIsTransition = old && old->isTransition();
     const bool newIsTransition = next->isTransition();
+    // The scene a finishing transition brought in has entered already.
+    RefPtr<Scene> broughtIn = old && old->isTransition() ? static_cast<TransitionFade*>(old.get())->getInScene() : nullptr;
+    const bool alreadyEntered = broughtIn && broughtIn == next;
     if (newIsTransition) {
         static_cast<TransitionFade*>(next.get())->setOutScene(old);
         cancelActiveTouches();
@@ -98,10 +100,14 @@ void Director::applyNextScene() {
         old->onExitTransitionDidStart();
         old->onExit();
         old->cleanup();
+        // A transition cut short by another scene: the scene it was bringing in goes too.
+        if (broughtIn && !alreadyEntered) {
+            if (broughtIn->isRunning()) broughtIn->onExit();
+            broughtIn->cleanup();
+        }
     }
     runningScene_ = next;
-    // The scene a transition brought in has entered already.
-    if (!oldIsTransition) {
+    if (!alreadyEntered) {
         next->onEnter();
         next->onEnterTransitionDidFinish();
     }
@@ -212,7 +218,6 @@ void Director::mainLoop(float dt) {
     renderer_->beginFrame(clearColor_);
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
     renderer_->endFrame();
-    view_->swapBuffers();
     ++totalFrames_;
 }
 

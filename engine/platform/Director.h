@@ -73,7 +73,8 @@ public:
     void queueKey(EventKeyboard::KeyCode code, bool pressed);
 
     // One frame of dt seconds: main-thread tasks, scene change, input, scheduler, scene change, draw
-    // (beginFrame, visit, endFrame), then the view's swapBuffers.
+    // (beginFrame, visit, endFrame). Presenting the frame is the window loop's job (it may read it back
+    // first for a screenshot).
     void mainLoop(float dt);
     uint64_t getTotalFrames() const { return totalFrames_; }
     // The dt of the frame being run.

@@ -26,7 +26,8 @@ const FishAnimationCache::FrameList& FishAnimationCache::GetFishFrameList(const 
         std::string working = firstFrameName;
         for (int n = 2; n <= 19; ++n) {
             working = working.substr(0, numberPos) + std::to_string(n) + working.substr(numberPos + 1);
-            eng::SpriteFrame* frame = frames->getSpriteFrameByName(working);
+            // The first missing number ends the list: looking past the last frame is not an error.
+            eng::SpriteFrame* frame = frames->findSpriteFrame(working);
             if (!frame) break;
             list.emplace_back(frame);
         }

@@ -2,6 +2,7 @@
 // sheets that hold them. Also loads every sheet, bitmap font, particle file and layout file the way the game
 // does and fails on any logged error.
 #include <gtest/gtest.h>
+#include <SDL_ttf.h>
 #include <pugixml.hpp>
 #include <rapidjson/document.h>
 
@@ -22,6 +23,8 @@
 #include "engine/cache/TextureCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/ParticleSystem.h"
 #include "support/LogCapture.h"
 
@@ -278,6 +281,33 @@ TEST_F(AssetTree, TheFourSeaBackgroundsExist) {
         if (f.where == Where::Sea) EXPECT_TRUE(fs::exists(kAssetDir / f.name)) << f.name;
 }
 
+// Fish swim with frames found by the game's rule: the digit before the '.' of the first frame is replaced by
+// 2, 3, ... (so frame 10 of "g_0001.png" is "g_00010.png"). A sheet that numbers its frames otherwise would
+// leave the fish with fewer frames than were drawn.
+TEST_F(AssetTree, FishFrameFamiliesFollowTheGamesNamingRule) {
+    if (!playArtPresent()) GTEST_SKIP() << "the play sheets are not generated in this tree";
+    const FrameIndex& index = FrameIndex::get();
+    for (const Fixed& f : kFixedNames) {
+        const std::string first = f.name;
+        if (f.where != Where::Play || !first.ends_with("_0001.png") || first.starts_with("ef_")) continue;
+        ASSERT_TRUE(index.inAnySheet(first)) << first;
+        const size_t numberPos = first.find('.') - 1;
+        std::string working = first;
+        int count = 1;
+        for (int n = 2; n <= 19; ++n) {
+            working = working.substr(0, numberPos) + std::to_string(n) + working.substr(numberPos + 1);
+            if (!index.inAnySheet(working)) break;
+            ++count;
+        }
+        EXPECT_GE(count, 2) << first << " has no swim frames";
+        // A frame numbered the ordinary way past the rule's reach is a frame the game never shows.
+        const std::string prefix = first.substr(0, first.size() - std::string("0001.png").size());
+        char natural[64];
+        std::snprintf(natural, sizeof natural, "%s%04d.png", prefix.c_str(), count + 1);
+        EXPECT_FALSE(index.inAnySheet(natural)) << natural << " is drawn but out of the game's reach";
+    }
+}
+
 // printf-style families ("ef_c_000%d.png") are checked with their first member.
 std::string expandPattern(const std::string& name) {
     static const std::regex spec("%0?([0-9]?)d");
@@ -355,6 +385,24 @@ TEST_F(AssetTree, DigitAtlasHasElevenCellsOf23By28) {
     EXPECT_EQ(image.getHeight(), 28);
 }
 
+// The labels the HUD and the dialogs make, through the engine's own label nodes.
+TEST_F(AssetTree, LabelsOfTheGameBuildWithoutErrors) {
+    LogCapture log;
+    auto counter = eng::LabelAtlas::create(":1234567890", "fonts/score_right_top.png", 23, 28, "0");
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->getContentSize().width, 23 * 11);
+    EXPECT_EQ(counter->getContentSize().height, 28);
+    const std::vector<std::pair<const char*, const char*>> labels = {
+        {"5,000,000", "fonts/money_text.fnt"}, {"x125,000", "fonts/number_1_0.fnt"},
+        {"R60 > R30", "fonts/number_2_0.fnt"}, {"A75,000", "fonts/number_4_0.fnt"}};
+    for (const auto& [text, font] : labels) {
+        auto label = eng::LabelBMFont::create(text, font);
+        ASSERT_TRUE(label) << font;
+        EXPECT_GT(label->getContentSize().width, 0) << font;
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
 TEST_F(AssetTree, BitmapFontsLoadAndCarryTheGlyphsTheLabelsPrint) {
     for (const char* font : {"fonts/money_text.fnt", "fonts/number_1_0.fnt", "fonts/number_2_0.fnt",
                              "fonts/number_4_0.fnt"}) {
@@ -371,6 +419,18 @@ TEST_F(AssetTree, BitmapFontsLoadAndCarryTheGlyphsTheLabelsPrint) {
             if (c != ' ') EXPECT_GT(g->rect.size.width, 0) << font << " '" << c << "'";
         }
     }
+}
+
+TEST_F(AssetTree, CountdownFontOpensAndDrawsDigits) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    TTF_Font* font = TTF_OpenFont((kAssetDir / "fonts/Marker Felt.ttf").c_str(), 24);
+    ASSERT_NE(font, nullptr) << TTF_GetError();
+    int w = 0, h = 0;
+    EXPECT_EQ(TTF_SizeUTF8(font, "04:59", &w, &h), 0);
+    EXPECT_GT(w, 20);
+    EXPECT_GT(h, 10);
+    TTF_CloseFont(font);
+    TTF_Quit();
 }
 
 TEST_F(AssetTree, ParticleFilesLoadWithTheirTextures) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/action/Actions.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -128,7 +129,7 @@ TEST_F(ActionManagerTest, TagsStopAndLookup) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
     n->stopAllActions();
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(a->stops, 0);  // stop() is for actions that finish
+    EXPECT_EQ(a->stops, 1);  // a removed action is stopped, so composites end their children at once
 }
 
 TEST_F(ActionManagerTest, ActionOnNodeNotRunningWaitsForEnter) {
@@ -250,4 +251,19 @@ TEST_F(ActionManagerTest, DirectorTeardownReleasesNodesWithActions) {
     EXPECT_GE(raw->getReferenceCount(), 1);
     scene.reset();
     Director::destroyInstance();  // leak-checked under the sanitizer preset
+}
+
+// A call-back that stops its node's actions ends the rest of its sequence in the same frame.
+TEST(ActionManagerStop, StoppingInsideASequenceEndsItAtOnce) {
+    Director::destroyInstance();
+    auto scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    auto n = Node::create();
+    scene->addChild(n);
+    int after = 0;
+    n->runAction(Sequence::create({CallFunc::create([&] { n->stopAllActions(); }),
+                                   CallFunc::create([&] { ++after; }), CallFunc::create([&] { ++after; })}));
+    for (int i = 0; i < 3; ++i) Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(after, 0);
+    Director::destroyInstance();
 }

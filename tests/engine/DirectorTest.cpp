@@ -275,3 +275,21 @@ TEST_F(DirectorTest, RunHeadlessStepsExactFramesAndStopsOnEnd) {
     EXPECT_TRUE(Director::getInstance()->isEnding());
     EXPECT_EQ(Application::getInstance(), &app);
 }
+
+TEST_F(DirectorTest, PlainReplaceDuringATransitionEndsBothOfItsScenes) {
+    auto a = Journal::create("A", &log);
+    auto b = Journal::create("B", &log);
+    auto c = Journal::create("C", &log);
+    Director::getInstance()->runWithScene(a);
+    Director::getInstance()->replaceScene(TransitionFade::create(1, b));
+    frames(5);
+    log.clear();
+    Director::getInstance()->replaceScene(c);
+    frames(1);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), c.get());
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_FALSE(b->isRunning());
+    EXPECT_TRUE(c->isRunning());
+    EXPECT_EQ(log, (std::vector<std::string>{"A exit @5", "B finish @5", "A cleanup @5", "B exit @5",
+                                             "B cleanup @5", "C enter @5", "C finish @5"}));
+}

@@ -244,6 +244,11 @@ TEST_F(ParticleSystemTest, PositionTypesAndDrawing) {
     EXPECT_NEAR(drawnCentre(), 100, 0.01);
     p->setPositionType(ParticleSystem::PositionType::GROUPED);
     EXPECT_NEAR(drawnCentre(), 150, 0.01);
+    // RELATIVE: stays put when the emitter moves, follows when the emitter's parent moves.
+    p->setPositionType(ParticleSystem::PositionType::RELATIVE);
+    EXPECT_NEAR(drawnCentre(), 100, 0.01);
+    parent->setPosition(30, 0);
+    EXPECT_NEAR(drawnCentre(), 130, 0.01);
 }
 
 TEST_F(ParticleSystemTest, RunsOnTheSchedulerInARunningScene) {

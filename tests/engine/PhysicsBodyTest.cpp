@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/LogCapture.h"
 
 using namespace eng;
 
@@ -42,7 +43,9 @@ protected:
         parent->addChild(node);
         return node.get();
     }
-    static Vec2 worldPosition(Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+    static Vec2 worldPosition(Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
 
     RefPtr<Scene> scene;
     PhysicsWorld* world = nullptr;
@@ -248,4 +251,21 @@ TEST_F(PhysicsBodyTest, SceneEndingWithBodiesInsideIsClean) {
     scene.reset();
     Director::destroyInstance();  // the scene exits and is freed with its bodies touching
     SUCCEED();
+}
+
+TEST_F(PhysicsBodyTest, NonFiniteValuesNeverReachChipmunk) {
+    LogCapture logs;
+    Node* fish = addBoxNode(scene, Vec2(100, 100), Size(10, 10), false);
+    Node* bullet = addBoxNode(scene, Vec2(300, 100), Size(10, 10), true);
+    PhysicsBody* body = PhysicsBody::of(bullet);
+    body->setVelocity(Vec2(60, 0));
+    body->setVelocity(Vec2(NAN, 0));
+    body->setPosition(Vec2(INFINITY, 0));
+    EXPECT_TRUE(logs.contains("not finite"));
+    fish->setPosition(Vec2(140, 100));
+    frames(1);
+    fish->setPosition(Vec2(NAN, NAN));  // Chipmunk's debug build would abort on this
+    frames(2);
+    EXPECT_EQ(body->getVelocity(), Vec2(60, 0));
+    expectNear(PhysicsBody::of(fish)->getPosition(), Vec2(140, 100), 1e-3f);  // where it was last seen
 }

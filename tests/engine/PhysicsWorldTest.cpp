@@ -38,7 +38,8 @@ RefPtr<EventListenerPhysicsContact> countingListener(Counts& counts, bool preSol
         ++counts.begin;
         return true;
     };
-    listener->onContactPreSolve = [&counts, preSolveResult, ignore](PhysicsContact&, PhysicsContactPreSolve& s) {
+    listener->onContactPreSolve = [&counts, preSolveResult, ignore](PhysicsContact&,
+                                                                    PhysicsContactPreSolve& s) {
         ++counts.preSolve;
         if (ignore) s.ignore();
         return preSolveResult;
@@ -47,7 +48,9 @@ RefPtr<EventListenerPhysicsContact> countingListener(Counts& counts, bool preSol
     return listener;
 }
 
-void reportAll(PhysicsBody* b) { b->setContactTestBitmask(0xFFFFFFFF); }
+void reportAll(PhysicsBody* b) {
+    b->setContactTestBitmask(0xFFFFFFFF);
+}
 
 }  // namespace
 
@@ -161,10 +164,19 @@ TEST(PhysicsWorldTest, AcceptedContactPushesDynamicBodies) {
     RefPtr<PhysicsWorld> world = PhysicsWorld::create();
     RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
     RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(box);
     box->setVelocity(Vec2(120, 0));
+    int postSolves = 0;
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactPostSolve = [&](PhysicsContact& c) {
+        EXPECT_EQ(c.getEventCode(), PhysicsContact::EventCode::PostSolve);
+        ++postSolves;
+    };
+    world->addContactListener(listener);
     for (int i = 0; i < 120; ++i) world->step(kDt);
     EXPECT_NEAR(box->getVelocity().x, -120, 1);  // restitution 1 against an immovable body
     EXPECT_LT(box->getPosition().x, 80);
+    EXPECT_GE(postSolves, 1);
 }
 
 struct MaskCase {
@@ -172,7 +184,9 @@ struct MaskCase {
     uint32_t catA, testA, colA, catB, testB, colB;
     bool reported, pushed;
 };
-void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsMaskTest : public ::testing::TestWithParam<MaskCase> {};
 
@@ -202,17 +216,16 @@ TEST_P(PhysicsMaskTest, MasksDecideReportsAndCollisions) {
 constexpr uint32_t kAll = 0xFFFFFFFF;
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsMaskTest,
-    ::testing::Values(
-        MaskCase{"defaults", kAll, 0, kAll, kAll, 0, kAll, false, true},
-        MaskCase{"fishAndBullet", 4, 13, kAll, 8, 13, kAll, true, true},
-        MaskCase{"shotAndShot", 8, 13, kAll, 8, 13, kAll, true, true},  // 13 holds bit 8
-        MaskCase{"fishAndFish", 4, 13, kAll, 4, 13, kAll, true, true},
-        MaskCase{"oneWayTestIsEnough", 2, 0, kAll, 8, 2, kAll, true, true},
-        MaskCase{"testWithoutMatch", 2, 4, kAll, 8, 1, kAll, false, true},
-        MaskCase{"collisionOneWayOnly", 1, 0, 2, 2, 0, 0, false, false},
-        MaskCase{"collisionBothWays", 1, 0, 2, 2, 0, 1, false, true},
-        MaskCase{"reportedButNotPushed", 4, 8, 0, 8, 0, 0, true, false},
-        MaskCase{"nothing", 1, 0, 0, 2, 0, 0, false, false}),
+    ::testing::Values(MaskCase{"defaults", kAll, 0, kAll, kAll, 0, kAll, false, true},
+                      MaskCase{"fishAndBullet", 4, 13, kAll, 8, 13, kAll, true, true},
+                      MaskCase{"shotAndShot", 8, 13, kAll, 8, 13, kAll, true, true},  // 13 holds bit 8
+                      MaskCase{"fishAndFish", 4, 13, kAll, 4, 13, kAll, true, true},
+                      MaskCase{"oneWayTestIsEnough", 2, 0, kAll, 8, 2, kAll, true, true},
+                      MaskCase{"testWithoutMatch", 2, 4, kAll, 8, 1, kAll, false, true},
+                      MaskCase{"collisionOneWayOnly", 1, 0, 2, 2, 0, 0, false, false},
+                      MaskCase{"collisionBothWays", 1, 0, 2, 2, 0, 1, false, true},
+                      MaskCase{"reportedButNotPushed", 4, 8, 0, 8, 0, 0, true, false},
+                      MaskCase{"nothing", 1, 0, 0, 2, 0, 0, false, false}),
     [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 TEST(PhysicsWorldTest, DisabledBodyNeitherCollidesNorReportsUntilEnabled) {
@@ -385,4 +398,28 @@ TEST(PhysicsWorldTest, DestroyingTheWorldLeavesBodiesUsable) {
     next->addBody(box);
     next->step(kDt);
     EXPECT_TRUE(box->isActive());
+}
+
+TEST(PhysicsWorldTest, ContactDataPointsFromShapeAToShapeB) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(box);
+    box->setVelocity(Vec2(600, 0));
+    int checked = 0;
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&](PhysicsContact& c) {
+        EXPECT_EQ(c.getEventCode(), PhysicsContact::EventCode::Begin);
+        const PhysicsContactData& d = c.getContactData();
+        EXPECT_GE(d.count, 1);
+        Vec2 aToB = c.getBodyB()->getPosition() - c.getBodyA()->getPosition();
+        EXPECT_GT(d.normal.dot(aToB), 0);
+        for (int i = 0; i < d.count; ++i) EXPECT_NEAR(d.points[i].x, 80, 12);  // at the wall's left face
+        EXPECT_TRUE(c.collidesPhysically());
+        ++checked;
+        return true;
+    };
+    world->addContactListener(listener);
+    for (int i = 0; i < 30; ++i) world->step(kDt);
+    EXPECT_EQ(checked, 1);
 }

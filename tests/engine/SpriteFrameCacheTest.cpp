@@ -126,6 +126,7 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsLogAndAddNothing) {
         EXPECT_TRUE(logs.contains(c.logFragment)) << (logs.lines.empty() ? "" : logs.lines.back());
         EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameCount(), 0u);
         EXPECT_FALSE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded("s.plist"));
+        EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
     }
     LogCapture logs;
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("absent.plist"));

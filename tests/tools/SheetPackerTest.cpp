@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -60,6 +62,8 @@ TEST(SheetPacker, PacksTightlyEnough) {
     ASSERT_TRUE(r.ok);
     EXPECT_LT(static_cast<double>(area) / (static_cast<double>(r.width) * r.height), 1.0);
     EXPECT_GT(static_cast<double>(area) / (static_cast<double>(r.width) * r.height), 0.6);
+    // Near square: GPUs limit the longest side, so a long thin strip would not load everywhere.
+    EXPECT_LE(std::max(r.width, r.height), 2 * std::sqrt(static_cast<double>(area)));
 }
 
 TEST(SheetPacker, FailsWhenFramesCannotFit) {
@@ -161,4 +165,25 @@ TEST(Canvas, StraightAlphaUndoesPremultiplication) {
     EXPECT_NEAR(straight[3], 128, 1);
     EXPECT_NEAR(pm[0], 128, 1);
     EXPECT_NEAR(pm[1], 64, 1);
+}
+
+#include "engine/platform/FileUtils.h"
+
+TEST(SheetPacker, EngineReadsTheSheetPlist) {
+    PackResult r = packRects({{0, 0, 30, 40}, {0, 0, 12, 9}}, 2);
+    ASSERT_TRUE(r.ok);
+    const eng::ValueMap plist = eng::FileUtils::parsePlistDictionary(sheetPlist("x.pvr.ccz", {"a_0001.png", "b.png"}, r), "test");
+    ASSERT_TRUE(plist.count("frames"));
+    ASSERT_TRUE(plist.count("metadata"));
+    const eng::ValueMap& frames = plist.at("frames").asValueMap();
+    ASSERT_EQ(frames.size(), 2u);
+    const eng::ValueMap& a = frames.at("a_0001.png").asValueMap();
+    EXPECT_EQ(a.at("frame").asString(), "{{" + std::to_string(r.rects[0].x) + "," + std::to_string(r.rects[0].y) + "},{30,40}}");
+    EXPECT_EQ(a.at("offset").asString(), "{0,0}");
+    EXPECT_FALSE(a.at("rotated").asBool());
+    EXPECT_EQ(a.at("sourceSize").asString(), "{30,40}");
+    EXPECT_EQ(a.at("sourceColorRect").asString(), "{{0,0},{30,40}}");
+    const eng::ValueMap& meta = plist.at("metadata").asValueMap();
+    EXPECT_EQ(meta.at("format").asInt(), 2);
+    EXPECT_EQ(meta.at("textureFileName").asString(), "x.pvr.ccz");
 }

@@ -87,7 +87,7 @@ ASSETGEN_GENERATOR(armatureSheet, ctx) {
     s.add("bonus_coins.png", coinHeap());
     // Level-up ("Level_up").
     s.add("levelup_text.png", bigWord("LEVEL UP!", 440, 100, kGoldLight, kOrange));
-    s.add("levelup_plate.png", banner(300, 74));
+    s.add("levelup_plate.png", banner(340, 96));
     s.add("levelup_star.png", star(64));
     // Unlock ("Unlock").
     s.add("unlock_ring.png", glowRing(220));

@@ -336,7 +336,8 @@ void shell(cairo_t* cr, double cx, double cy, double r, double angle, Rgb color)
 }
 
 // Seaweed or kelp from above: long wavy blades spreading from a holdfast.
-void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blades, Rgb color, Rng& rng, double width = 9) {
+void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blades, Rgb color, Rng& rng, double width = 9,
+          bool bladders = false) {
     for (int b = 0; b < blades; ++b) {
         const double a = angle + rng.range(-0.6, 0.6);
         const double l = len * rng.range(0.6, 1.0);
@@ -348,7 +349,7 @@ void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blade
             const double bend = std::sin(t * 4 + wob) * 12 * t;
             const double x = cx + std::cos(a) * l * t - std::sin(a) * bend;
             const double y = cy + std::sin(a) * l * t + std::cos(a) * bend;
-            const double wdt = width * std::sin(M_PI * std::min(1.0, t * 1.3 + 0.08)) * (1 - t * 0.3);
+            const double wdt = width * std::sin(M_PI * (0.08 + 0.9 * t)) * (1 - t * 0.3);
             left.push_back({x - std::sin(a) * wdt, y + std::cos(a) * wdt});
             right.push_back({x + std::sin(a) * wdt, y - std::cos(a) * wdt});
         }
@@ -366,6 +367,15 @@ void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blade
         setColor(cr, lighten(color, 0.45), 0.6);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
+        // Kelp floats its blades on little gas bladders along the stipe.
+        if (bladders) {
+            for (size_t i = 2; i + 2 < mid.size(); i += 4) {
+                setRadial(cr, mid[i].first - 1, mid[i].second - 1, 0, mid[i].first, mid[i].second, 4.5,
+                          {{0, lighten(color, 0.6)}, {1, darken(color, 0.1)}});
+                ellipsePath(cr, mid[i].first, mid[i].second, 4.2, 4.2);
+                fillAndOutline(cr, darken(color, 0.6), 1.0);
+            }
+        }
     }
     setColor(cr, darken(color, 0.4));
     ellipsePath(cr, cx, cy, 6, 5);
@@ -575,9 +585,58 @@ void anchor(cairo_t* cr, double cx, double cy, double s, double angle) {
     cairo_restore(cr);
 }
 
+void plank(cairo_t* cr, double cx, double cy, double len, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    shadowOf(cr, [&] { cairo_rectangle(cr, -len / 2, -5, len, 10); }, 4, 6, 0.3);
+    setLinear(cr, 0, -5, 0, 5, {{0, rgb(0x9a6a3a)}, {1, rgb(0x5a3a1a)}});
+    cairo_rectangle(cr, -len / 2, -5, len, 10);
+    fillAndOutline(cr, rgb(0x2a1a0a), 1.4);
+    setColor(cr, 0x2a1a0a, 0.6);
+    ellipsePath(cr, -len / 2 + 5, 0, 1.3, 1.3);
+    ellipsePath(cr, len / 2 - 5, 0, 1.3, 1.3);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// An open treasure chest heaped with gold, seen from above.
+void chest(cairo_t* cr, double cx, double cy, double s, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    shadowOf(cr, [&] { cairo_rectangle(cr, -s, -s * 0.65, s * 2, s * 1.3); }, 6, 10, 0.4);
+    // The lid lies open behind the box.
+    setLinear(cr, 0, -s * 1.5, 0, -s * 0.65, {{0, rgb(0x7a4a20)}, {1, rgb(0x4a2a10)}});
+    cairo_rectangle(cr, -s, -s * 1.45, s * 2, s * 0.8);
+    fillAndOutline(cr, rgb(0x1e1208), 2);
+    setColor(cr, 0xc89a3a);
+    cairo_rectangle(cr, -s, -s * 1.45, s * 2, s * 0.12);
+    cairo_rectangle(cr, -s * 0.1, -s * 1.45, s * 0.2, s * 0.8);
+    cairo_fill(cr);
+    setLinear(cr, -s, 0, s, 0, {{0, rgb(0x5a3a18)}, {0.5, rgb(0x8a5a2a)}, {1, rgb(0x5a3a18)}});
+    cairo_rectangle(cr, -s, -s * 0.65, s * 2, s * 1.3);
+    fillAndOutline(cr, rgb(0x1e1208), 2);
+    // Gold heaped inside.
+    Rng rng(77);
+    for (int i = 0; i < 26; ++i) {
+        const double x = rng.range(-s * 0.82, s * 0.82), y = rng.range(-s * 0.5, s * 0.5);
+        setRadial(cr, x - 1, y - 1, 0, x, y, 5, {{0, rgb(0xfff6b0)}, {1, rgb(0xd8a010)}});
+        ellipsePath(cr, x, y, 5, 4.2);
+        fillAndOutline(cr, rgb(0x7a5000), 0.9);
+    }
+    setColor(cr, 0xe04a6a);
+    starPath(cr, s * 0.3, -s * 0.1, 4, 6, 3);
+    fillAndOutline(cr, rgb(0x6a0a2a), 1);
+    setColor(cr, 0x4ad0ff);
+    starPath(cr, -s * 0.4, s * 0.2, 4, 5, 2.5, 0.4);
+    fillAndOutline(cr, rgb(0x0a3a6a), 1);
+    cairo_restore(cr);
+}
+
 Canvas shipwreckCove() {
     Canvas c(W, H);
-    paintFloor(c, {rgb(0x9a9068), rgb(0xd8cc98), 60, 0.3, rgb(0x3a9a90), rgb(0x1a5a70), 0.4, 202});
+    paintFloor(c, {rgb(0xa8905a), rgb(0xecd8a0), 60, 0.35, rgb(0x2aa898), rgb(0x146878), 0.32, 202});
     cairo_t* cr = c.cr();
     Rng rng(2002);
     pebbles(cr, rng, 70, rgb(0x7a7a6a), 3, 8);
@@ -586,30 +645,37 @@ Canvas shipwreckCove() {
     rock(cr, 180, 600, 45, rgb(0x6a6a60), rng);
     rock(cr, 1320, 110, 75, rgb(0x7a7468), rng);
     rock(cr, 1220, 40, 40, rgb(0x6a6a60), rng);
-    shipwreck(cr, 300, 150, 430, 0.35);
-    barrel(cr, 1150, 540, 26);
-    barrel(cr, 1205, 585, 22);
+    shipwreck(cr, 300, 150, 460, 0.35);
+    for (int i = 0; i < 6; ++i) plank(cr, rng.range(520, 760), rng.range(60, 260), rng.range(40, 80), rng.range(0, M_PI));
+    chest(cr, 1240, 540, 34, -0.25);
+    brainCoral(cr, 60, 420, 30, rgb(0xd87a5a), rng);
+    branchCoral(cr, 1340, 250, 80, rgb(0xe0607a), rng);
+    branchCoral(cr, 240, 560, 70, rgb(0xf09a40), rng);
+    anemone(cr, 1000, 600, 18, rgb(0xb07ae0), rng);
+    anemone(cr, 560, 40, 15, rgb(0xff8ac0), rng);
+    barrel(cr, 1110, 590, 26);
+    barrel(cr, 1330, 420, 22);
     barrel(cr, 520, 330 + 260, 20);
     anchor(cr, 1080, 150, 55, -0.6);
     // Scattered gold coins and a chest-lid glint for the treasure-hunter mood.
     for (int i = 0; i < 14; ++i) {
-        const double x = 1230 + rng.range(-70, 70), y = 520 + rng.range(-50, 60);
+        const double x = 1150 + rng.range(-60, 50), y = 500 + rng.range(-60, 40);
         setRadial(cr, x - 1, y - 1, 0, x, y, 5, {{0, rgb(0xfff2a0)}, {1, rgb(0xd09a10)}});
         ellipsePath(cr, x, y, 5, 4);
         fillAndOutline(cr, rgb(0x6a4a00), 1);
     }
     for (int i = 0; i < 4; ++i) shell(cr, rng.range(80, W - 80), rng.range(40, H - 40), rng.range(7, 10), rng.range(0, kTau), rgb(0xe8dcc8));
     starfish(cr, 700, 600, 16, 0.4, rgb(0xe86a3a));
-    waterOverlay(cr, rgb(0x2a8a8a), rgb(0x0a3a5a), 0.25);
+    waterOverlay(cr, rgb(0x2a8a8a), rgb(0x0a3a5a), 0.15);
     addCaustics(c, 21, rgb(0xd8fff0), 0.35);
     lightShafts(cr, 22, 5, 0.09, rgb(0xd8fff0));
-    vignette(cr, 0.5, rgb(0x001820));
+    vignette(cr, 0.45, rgb(0x001820));
     return c;
 }
 
 Canvas kelpForest() {
     Canvas c(W, H);
-    paintFloor(c, {rgb(0x5a6a5a), rgb(0x9aa890), 45, 0.12, rgb(0x2a9aa0), rgb(0x145a7a), 0.42, 303});
+    paintFloor(c, {rgb(0x4a6a5a), rgb(0xa0b89a), 45, 0.12, rgb(0x1a8a9a), rgb(0x0a4a70), 0.4, 303});
     cairo_t* cr = c.cr();
     Rng rng(3003);
     pebbles(cr, rng, 120, rgb(0x7a8478), 4, 11);
@@ -619,7 +685,8 @@ Canvas kelpForest() {
                           {40, 600, -0.6}, {330, 630, -1.3}, {640, 640, -1.6}, {960, 630, -1.7}, {1250, 620, -2.2}, {1380, 360, 3.1}, {20, 330, 0}};
     for (const Spot& s : spots) {
         rock(cr, s.x, s.y, rng.range(40, 65), rgb(0x6a706a), rng);
-        weed(cr, s.x, s.y, rng.range(170, 240), s.a, 5, rgb(0x8a7a2a), rng, 12);
+        weed(cr, s.x, s.y, rng.range(100, 150), s.a + rng.range(-0.4, 0.4), 3, rgb(0x3a9a48), rng, 7);
+        weed(cr, s.x, s.y, rng.range(190, 260), s.a, 5, rgb(0xc0962a), rng, 15, true);
     }
     for (int i = 0; i < 9; ++i) urchin(cr, rng.range(60, W - 60), i % 2 ? rng.range(30, 150) : rng.range(H - 150, H - 30), rng.range(8, 12), rgb(0x5a2a7a));
     for (int i = 0; i < 4; ++i) anemone(cr, rng.range(100, W - 100), i % 2 ? rng.range(40, 140) : rng.range(H - 140, H - 40), rng.range(14, 20), rgb(0xffa040), rng);
@@ -702,7 +769,7 @@ Canvas deepAbyss() {
             cairo_fill(cr);
         }
     }
-    waterOverlay(cr, rgb(0x0a2a6a), rgb(0x02061a), 0.3);
+    waterOverlay(cr, rgb(0x0a2a6a), rgb(0x02061a), 0.15);
     // Bioluminescent specks drifting in the dark water.
     for (int i = 0; i < 160; ++i) {
         const double x = rng.range(0, W), y = rng.range(0, H), r = rng.range(1.0, 3.2);
@@ -744,6 +811,7 @@ Canvas drawBackground(int location, int width, int height) {
     cairo_scale(cr, double(width) / W, double(height) / H);
     cairo_set_source_surface(cr, full.surface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     return out;
 }

@@ -1,5 +1,7 @@
 #include "assetgen/Canvas.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -173,7 +175,17 @@ std::mutex& fontMutex() {
     static std::mutex m;
     return m;
 }
+// Cairo and fontconfig keep font caches for the life of the process; hand them back at exit so that leak
+// checkers see a clean run. Created on first font use, so it is destroyed before anything older.
+struct FontCachesRelease {
+    ~FontCachesRelease() {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
 void selectFont(cairo_t* cr, double size, bool bold) {
+    static FontCachesRelease release;
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
@@ -328,4 +340,14 @@ void smoothClosedPath(cairo_t* cr, const std::vector<std::pair<double, double>>&
     cairo_close_path(cr);
 }
 
+}  // namespace assetgen
+
+namespace assetgen {
+Canvas padded(const Canvas& src, int margin) {
+    Canvas out(src.width() + 2 * margin, src.height() + 2 * margin);
+    if (!src.valid() || !out.valid()) return out;
+    cairo_set_source_surface(out.cr(), src.surface(), margin, margin);
+    cairo_paint(out.cr());
+    return out;
+}
 }  // namespace assetgen

@@ -108,3 +108,8 @@ void smoothClosedPath(cairo_t* cr, const std::vector<std::pair<double, double>>&
 void smoothOpenPath(cairo_t* cr, const std::vector<std::pair<double, double>>& points, bool moveToFirst = true);
 
 }  // namespace assetgen
+
+namespace assetgen {
+// A copy of src with `margin` transparent pixels added on every side.
+Canvas padded(const Canvas& src, int margin);
+}  // namespace assetgen

@@ -94,8 +94,8 @@ Canvas drawMuzzleFlash() {
     const int w = 56, h = 72;
     Canvas c(w, h);
     cairo_t* cr = c.cr();
-    const double cx = w / 2.0, by = h - 2;
-    softDisc(cr, cx, by - 14, 26, rgb(0xffd23a), 0.8);
+    const double cx = w / 2.0, by = h - 4;
+    softDisc(cr, cx, by - 22, 24, rgb(0xffd23a), 0.8);
     // Flame tongues fanning upward.
     for (int i = -3; i <= 3; ++i) {
         const double a = i * 0.28;
@@ -170,7 +170,7 @@ Canvas drawBonusRing() {
     const int s = 128;
     Canvas c(s, s);
     cairo_t* cr = c.cr();
-    const double m = s / 2.0, r = m - 8;
+    const double m = s / 2.0, r = m - 12;
     softDisc(cr, m, m, m, rgb(0xffd84a), 0.35);
     ellipsePath(cr, m, m, r, r);
     setColor(cr, 0xffb000, 0.9);
@@ -312,6 +312,9 @@ std::vector<std::pair<std::string, Canvas>> effectFrames() {
     out.emplace_back("ef_t5_01.png", drawThunderBolt(0));
     out.emplace_back("ef_t5_03.png", drawThunderBolt(1));
     out.emplace_back("focus.png", drawFocusMark());
+    // A clear margin keeps glows and outlines off the frame edge; bolts are stretched from end to end.
+    for (auto& [name, canvas] : out)
+        if (name.rfind("ef_t5_", 0) != 0) canvas = padded(canvas, 2);
     return out;
 }
 

@@ -110,13 +110,22 @@ void eyesPair(cairo_t* cr, const Body& b, double s, double r, double inset = 0.2
 }
 
 // A fin shaped like a leaf from (x, y) along direction angle (radians, 0 = down, positive = toward +x).
+// Sharks have pointed, swept fins; other fish leaf-shaped ones.
+thread_local bool gPointedFins = false;
+
 void finPath(cairo_t* cr, double x, double y, double angle, double length, double width) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -angle);
-    cairo_move_to(cr, -width * 0.3, 0);
-    cairo_curve_to(cr, -width, length * 0.35, -width * 0.6, length * 0.9, 0, length);
-    cairo_curve_to(cr, width * 0.6, length * 0.9, width, length * 0.35, width * 0.3, 0);
+    if (gPointedFins) {
+        cairo_move_to(cr, -width * 0.9, 0);
+        cairo_curve_to(cr, -width * 0.8, length * 0.5, -width * 0.2, length * 0.85, width * 0.35, length);
+        cairo_curve_to(cr, width * 0.2, length * 0.6, width * 0.5, length * 0.25, width * 0.6, 0);
+    } else {
+        cairo_move_to(cr, -width * 0.3, 0);
+        cairo_curve_to(cr, -width, length * 0.35, -width * 0.6, length * 0.9, 0, length);
+        cairo_curve_to(cr, width * 0.6, length * 0.9, width, length * 0.35, width * 0.3, 0);
+    }
     cairo_close_path(cr);
     cairo_restore(cr);
 }
@@ -234,6 +243,7 @@ struct Classic {
     double ridge = 0;                 // dorsal fin ridge length fraction; 0 = none
     double bendAmp = 0.28;            // fraction of halfW*2
     double extraW = 0;                // extra half width in pixels for decorations beyond the fins
+    bool pointedFins = false;
     std::function<void(cairo_t*, const Body&, const Pose&)> pattern;
     std::function<void(cairo_t*, const Body&, const Pose&)> extraUnder;  // drawn before the body
     std::function<void(cairo_t*, const Body&, const Pose&)> extraOver;   // drawn after the outline
@@ -250,12 +260,14 @@ Canvas drawClassic(const Classic& f, const Pose& pose) {
     cairo_t* cr = c.cr();
     const double lw = lineFor(f.total);
     Body b{w / 2.0, margin, f.total - tailLen * 0.92, f.halfW, f.profile};
+    gPointedFins = f.pointedFins;
 
     tailFin(cr, b.cx, b.y(1) - 1, tailLen, f.halfW * f.tailSpread, f.tail, f.fin, f.outline, lw);
     if (f.pelvicS > 0)
         pairOfFins(cr, b, f.pelvicS, 40 + 10 * pose.wave2(), f.total * f.pelvicLen, f.halfW * 0.35, f.fin, f.outline, lw * 0.8, 0.6);
     const double flap = f.pectAngle + f.pectFlap * pose.wave();
     pairOfFins(cr, b, f.pectS, flap, f.total * f.pectLen, f.total * f.pectWid, f.fin, f.outline, lw);
+    gPointedFins = false;
     if (f.extraUnder) f.extraUnder(cr, b, pose);
     shadeBody(cr, b, f.base, f.light);
     if (f.pattern) {
@@ -379,51 +391,62 @@ Canvas smallFish(int kind, const Pose& pose) {
 Canvas butterflyFish(const Pose& pose) {
     Classic f;
     f.total = pictureLength(3, 1);
-    f.halfW = 15;
-    f.profile = kDisc;
-    f.base = rgb(0xffd400);
-    f.light = rgb(0xfff7b0);
-    f.outline = rgb(0x5a3a00);
-    f.fin = rgb(0xffe35c);
+    f.halfW = 17;
+    f.profile = {{0, 0.06}, {0.05, 0.18}, {0.1, 0.5}, {0.25, 0.92}, {0.45, 1.0}, {0.7, 0.85}, {0.88, 0.45}, {1, 0.22}};
+    f.base = rgb(0xffc400);
+    f.light = rgb(0xfff3a0);
+    f.outline = rgb(0x4a2e00);
+    f.fin = rgb(0xffd84a);
     f.tail = Tail::Round;
-    f.tailLen = 0.18;
-    f.tailSpread = 0.55;
-    f.eyeS = 0.16;
-    f.eyeR = 0.18;
-    f.pectLen = 0.22;
-    f.bendAmp = 0.15;
+    f.tailLen = 0.16;
+    f.tailSpread = 0.5;
+    f.eyeS = 0.19;
+    f.eyeR = 0.15;
+    f.pectS = 0.4;
+    f.pectLen = 0.13;
+    f.pectWid = 0.12;
+    f.pectAngle = 70;
+    f.bendAmp = 0.12;
     f.extraUnder = [](cairo_t* cr, const Body& b, const Pose& p) {
-        // The soft dorsal and anal fins frame the disc on both sides.
+        // The soft dorsal and anal fins frame the disc on both sides, edged in black.
         for (int side : {-1, 1}) {
             Points pts;
             for (int i = 0; i <= 10; ++i) {
-                const double s = 0.3 + 0.62 * i / 10;
-                pts.push_back({b.cx + side * (b.w(s) + 2.5 + 1.5 * std::sin(kTau * p.t + i * 0.8) * (s - 0.3)), b.y(s)});
+                const double s = 0.35 + 0.6 * i / 10;
+                pts.push_back({b.cx + side * (b.w(s) + 2.2 + 1.0 * std::sin(kTau * p.t + i * 0.8)), b.y(s)});
             }
             for (int i = 10; i >= 0; --i) {
-                const double s = 0.3 + 0.62 * i / 10;
+                const double s = 0.35 + 0.6 * i / 10;
                 pts.push_back({b.cx + side * b.w(s) * 0.8, b.y(s)});
             }
             smoothClosedPath(cr, pts);
-            setColor(cr, 0xffe866);
-            fillAndOutline(cr, rgb(0x5a3a00), 1.0);
+            setColor(cr, 0xffe066);
+            fillAndOutline(cr, rgb(0x1a1a1a), 1.1);
         }
     };
     f.pattern = [](cairo_t* cr, const Body& b, const Pose&) {
-        // White face, black eye band, thin diagonal stripes and a pair of eye-spots near the tail.
-        setColor(cr, 0xffffff, 0.85);
-        ellipsePath(cr, b.cx, b.y(0.02), b.halfW * 0.6, b.len * 0.12);
-        cairo_fill(cr);
-        bands(cr, b, {0.16}, 0.055, rgb(0x1a1a1a), 1, 0.05);
-        bands(cr, b, {0.38, 0.5, 0.62}, 0.012, rgb(0xc98b00), 0.7, 0.12);
+        // Fine diagonal stripes, a black band through the eyes and a ringed eye-spot on each flank.
+        cairo_save(cr);
+        cairo_translate(cr, b.cx, b.y(0.5));
+        setColor(cr, 0xffffff, 0.55);
+        cairo_set_line_width(cr, 1.0);
+        for (int side : {-1, 1})
+            for (int i = 0; i < 6; ++i) {
+                const double y = -b.len * 0.25 + i * b.len * 0.09;
+                cairo_move_to(cr, 0, y - b.len * 0.06);
+                cairo_line_to(cr, side * b.halfW, y + b.len * 0.06);
+            }
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        bands(cr, b, {0.19}, 0.045, rgb(0x151515), 1, 0.04);
         for (int side : {-1, 1}) {
-            setColor(cr, 0x111111);
-            ellipsePath(cr, b.cx + side * b.halfW * 0.5, b.y(0.8), 2.6, 2.6);
-            cairo_fill(cr);
+            const double x = b.cx + side * b.halfW * 0.52, y = b.y(0.74);
             setColor(cr, 0xffffff);
-            ellipsePath(cr, b.cx + side * b.halfW * 0.5, b.y(0.8), 3.4, 3.4);
-            cairo_set_line_width(cr, 0.8);
-            cairo_stroke(cr);
+            ellipsePath(cr, x, y, 3.6, 3.6);
+            cairo_fill(cr);
+            setColor(cr, 0x111111);
+            ellipsePath(cr, x, y, 2.6, 2.6);
+            cairo_fill(cr);
         }
     };
     return drawClassic(f, pose);
@@ -736,7 +759,7 @@ Canvas frogfish(const Pose& pose) {
     f.pectLen = 0.01;
     f.pectWid = 0.01;
     f.bendAmp = 0.06;
-    f.extraW = 22;
+    f.extraW = 16;
     f.extraUnder = [](cairo_t* cr, const Body& b, const Pose& p) {
         // Stubby leg-like fins with "fingers", walking.
         for (int side : {-1, 1}) {
@@ -745,19 +768,19 @@ Canvas frogfish(const Pose& pose) {
                 const double swing = (pair ? -1 : 1) * 18 * p.wave();
                 const double a = (70 + swing) * M_PI / 180;
                 const double x0 = b.cx + side * b.w(s) * 0.85, y0 = b.y(s);
-                const double len = b.halfW * (pair ? 0.55 : 0.7);
+                const double len = b.halfW * (pair ? 0.4 : 0.5);
                 const double ex = x0 + side * std::sin(a) * len, ey = y0 + std::cos(a) * len;
                 cairo_move_to(cr, x0, y0);
                 cairo_line_to(cr, ex, ey);
                 setColor(cr, 0x5a1e05);
-                cairo_set_line_width(cr, 8);
+                cairo_set_line_width(cr, 14);
                 cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
                 cairo_stroke_preserve(cr);
                 setColor(cr, 0xff9f66);
-                cairo_set_line_width(cr, 5.5);
+                cairo_set_line_width(cr, 10.5);
                 cairo_stroke(cr);
                 setColor(cr, 0xffb98a);
-                ellipsePath(cr, ex, ey, 4.5, 4.5);
+                ellipsePath(cr, ex, ey, 7, 6);
                 fillAndOutline(cr, rgb(0x5a1e05), 1.1);
             }
         }
@@ -1149,6 +1172,7 @@ Canvas hammerhead(const Pose& pose) {
     f.pectWid = 0.07;
     f.pectAngle = 62;
     f.pectFlap = 6;
+    f.pointedFins = true;
     f.pelvicS = 0.7;
     f.pelvicLen = 0.08;
     f.eyeS = 0.04;
@@ -1177,7 +1201,7 @@ Canvas hammerhead(const Pose& pose) {
 
 Canvas mermaid(const Pose& pose) {
     const double total = pictureLength(150, 1);
-    const int w = static_cast<int>(total * 0.62), h = static_cast<int>(total + 6);
+    const int w = static_cast<int>(total * 0.74), h = static_cast<int>(total + 6);
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     const double lw = lineFor(total);
@@ -1297,6 +1321,7 @@ Canvas goldenShark(const Pose& pose, double bendScale = 1.0) {
     f.pectWid = 0.08;
     f.pectAngle = 60;
     f.pectFlap = 7;
+    f.pointedFins = true;
     f.pelvicS = 0.7;
     f.pelvicLen = 0.08;
     f.eyeS = 0.12;
@@ -1342,6 +1367,10 @@ Canvas goldenShark(const Pose& pose, double bendScale = 1.0) {
 
 }  // namespace
 
+namespace {
+Canvas drawFishPose(int kind, const Pose& pose);
+}  // namespace
+
 const std::vector<FishKindArt>& fishKinds() {
     static const std::vector<FishKindArt> kinds = {
         {0, "g", 6, "image/cute.plist"},       {1, "y", 6, "image/cute.plist"},
@@ -1369,6 +1398,12 @@ Canvas drawFishFrame(int kind, int frame) {
     const int frames = fishKinds()[kind].frames;
     Pose pose;
     pose.t = double(((frame % frames) + frames) % frames) / frames;
+    // A clear margin keeps outlines off the frame edge, where scaling would cut them.
+    return padded(drawFishPose(kind, pose), 3);
+}
+
+namespace {
+Canvas drawFishPose(int kind, const Pose& pose) {
     switch (kind) {
         case 0:
         case 1:
@@ -1391,6 +1426,7 @@ Canvas drawFishFrame(int kind, int frame) {
         default: return goldenShark(pose);
     }
 }
+}  // namespace
 
 int megaShowFrameCount() { return 8; }
 

@@ -130,16 +130,17 @@ PackResult packRects(const std::vector<PackRect>& sizes, int padding, int maxSiz
         }
         const int height = sky.height() + padding;
         if (!ok || height > maxSize) continue;
-        // Prefer the smaller atlas; among equal areas the squarer one.
+        // Prefer the atlas with the shorter long side (GPUs limit texture sides), then the smaller one.
         const long long a = static_cast<long long>(width) * height;
-        if (a < bestArea || (a == bestArea && std::abs(width - height) < std::abs(best.width - best.height))) {
+        const int side = std::max(width, height), bestSide = std::max(best.width, best.height);
+        if (!best.ok || side < bestSide || (side == bestSide && a < bestArea)) {
             bestArea = a;
             best.ok = true;
             best.width = width;
             best.height = height;
             best.rects = std::move(rects);
         }
-        if (static_cast<long long>(width) * width > area * 4) break;  // wider strips only waste space
+        if (static_cast<long long>(width) * width > area * 4) break;  // wider strips only get longer
     }
     return best;
 }

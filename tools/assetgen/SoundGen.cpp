@@ -345,6 +345,7 @@ void coinClink(Track& tr, double start, double amp, double pitch) {
     }
 }
 
+// Peaks differ on purpose: sounds heard many times a second (shots, bolts) or as warnings sit lower.
 Samples effect(const std::string& name) {
     if (name == "03_Bottoncomfirm.ogg") {
         Track tr(0.22, false);
@@ -378,7 +379,7 @@ Samples effect(const std::string& name) {
         chirp(tr, 0.0, 0.17, 160, 140, 0.6, 9, 2);
         chirp(tr, 0.22, 0.22, 150, 120, 0.6, 9, 2);
         lowpass(tr, 2500);
-        return finish(tr, 0.7);
+        return finish(tr, 0.5);
     }
     if (name == "08_Coindrop.ogg") {
         Track tr(0.8, false);
@@ -454,7 +455,7 @@ Samples effect(const std::string& name) {
             tr.add(i, 0.5 * saw * e + 0.25 * n.next() * e * (std::sin(kTwoPi * 60 * t) > 0.3 ? 1 : 0.2));
         }
         lowpass(tr, 6000);
-        return finish(tr, 0.7);
+        return finish(tr, 0.55);
     }
     if (name == "15_Phasershot_01.ogg") {
         Track tr(0.8, false);
@@ -494,7 +495,7 @@ Samples effect(const std::string& name) {
         chirp(tr, 0.0, 0.2, 1300, 260, 0.45, 4, 14);
         noiseBurst(tr, n, 0.0, 0.08, 0.9, 1800, 45);
         kick(tr, 0.0, 0.3);
-        return finish(tr, 0.7);
+        return finish(tr, 0.5);
     }
     if (name == "18_Shark.ogg") {
         Track tr(1.9, false);
@@ -507,7 +508,7 @@ Samples effect(const std::string& name) {
         }
         noiseBurst(tr, n, 1.2, 0.7, 0.8, 300, 3, 0.1);
         lowpass(tr, 2200);
-        return finish(tr, 0.8);
+        return finish(tr, 0.6);
     }
     if (name == "19_Login.ogg") {
         Track tr(2.4, false);

@@ -2,11 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <dlfcn.h>
 
 namespace assetgen::ui {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-}
+
+// Cairo keeps the fonts it looked up for the life of the process; drop them at exit so a leak checker
+// (the sanitizer build runs the generator) does not report them.
+// Fontconfig (loaded by Cairo, not linked here) is asked to let go of its configuration too.
+const int kReleaseFontCachesAtExit = std::atexit([] {
+    cairo_debug_reset_static_data();
+    if (auto fcFini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fcFini();
+});
+}  // namespace
 
 void glossText(Canvas& c, const std::string& text, double x, double y, double size, Rgb top, Rgb bottom,
                Rgb outline, double outlineWidth) {
@@ -57,14 +67,16 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double radius, R
     setColor(cr, darken(rim, 0.7));
     cairo_fill(cr);
     roundedRectPath(cr, x + 1.5, y + 1.5, w - 3, h - 3, radius - 1.5);
-    setLinear(cr, 0, y, 0, y + h, {{0, lighten(rim, 0.45)}, {0.5, rim}, {1, darken(rim, 0.25)}});
+    // Gradients change only in the outer thirds, so a nine-slice stretch of the middle shows no seam.
+    setLinear(cr, 0, y, 0, y + h, {{0, lighten(rim, 0.45)}, {0.3, rim}, {0.7, rim}, {1, darken(rim, 0.25)}});
     cairo_fill(cr);
     const double in = 1.5 + rimWidth;
     roundedRectPath(cr, x + in, y + in, w - 2 * in, h - 2 * in, std::max(2.0, radius - in));
     setColor(cr, darken(rim, 0.55));
     cairo_fill(cr);
     roundedRectPath(cr, x + in + 1.5, y + in + 1.5, w - 2 * in - 3, h - 2 * in - 3, std::max(2.0, radius - in - 1.5));
-    setLinear(cr, 0, y + in, 0, y + h - in, {{0, bodyTop}, {1, bodyBottom}});
+    const Rgb middle = mix(bodyTop, bodyBottom, 0.5);
+    setLinear(cr, 0, y + in, 0, y + h - in, {{0, bodyTop}, {0.3, middle}, {0.7, middle}, {1, bodyBottom}});
     cairo_fill(cr);
 }
 

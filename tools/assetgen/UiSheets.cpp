@@ -31,7 +31,12 @@ Canvas insetBg() { return panelFrame(72, 72, 18, {0.10, 0.32, 0.62}, {0.06, 0.20
 Canvas tagBg() { return panelFrame(60, 42, 14, {1.0, 0.55, 0.25}, {0.85, 0.18, 0.10}, kGold, 3); }
 Canvas boxBg() { return panelFrame(60, 60, 16, {0.20, 0.45, 0.78}, {0.10, 0.28, 0.58}, kSky, 3); }
 Canvas barBg() { return panelFrame(72, 60, 18, {0.05, 0.20, 0.42}, {0.03, 0.12, 0.30}, {0.35, 0.65, 0.95}, 3); }
-Canvas stripBg() { return panelFrame(60, 36, 12, {1.0, 0.90, 0.55}, {0.95, 0.70, 0.25}, kGoldDark, 2); }
+Canvas skillStrip() {
+    Canvas c(292, 38);
+    panel(c.cr(), 0, 0, 292, 38, 14, {1.0, 0.90, 0.55}, {0.95, 0.70, 0.25}, kGoldDark, 2);
+    glossText(c, "Skills ready, no waiting!", 146, 19, 17, kWhite, {1.0, 0.95, 0.85}, {0.45, 0.22, 0.02}, 2);
+    return c;
+}
 
 // ------------------------------------------------------------------ text pictures
 
@@ -295,10 +300,11 @@ Canvas coinPileIcon() {
 // One quarter of the ship's wheel: the hub sits at the picture's lower-left corner, so four mirrored copies
 // make the whole wheel.
 Canvas rudderQuarter() {
-    const int s = 260;
+    const int s = 236;
     Canvas c(s, s);
     cairo_t* cr = c.cr();
-    cairo_translate(cr, 0, s);  // hub at the lower-left corner; y grows downwards, so angles go negative
+    cairo_translate(cr, 0, s);
+    cairo_scale(cr, s / 260.0, s / 260.0);  // drawn on a 260 grid  // hub at the lower-left corner; y grows downwards, so angles go negative
     const Rgb wood = {0.62, 0.34, 0.12}, woodLight = {0.85, 0.55, 0.25}, woodDark = {0.30, 0.14, 0.04};
     // Handles (three per quarter, at 15, 45 and 75 degrees; the mirrored copies add 0 and 90 from the rims).
     for (double deg : {0.0, 45.0, 90.0}) {
@@ -971,8 +977,9 @@ ASSETGEN_GENERATOR(uiGameSheet, ctx) {
     s.add("backgruond_4.png", tagBg());
     s.add("backgruond_7.png", iconBackground());
     s.add("line.png", strikeLine());
-    s.add("text_1.png", whiteText("From level 11: packs add skills", 18));
-    s.add("backgruond_10.png", stripBg());
+    // The big pack also ends every skill's waiting time and waives it for a while.
+    s.add("text_1.png", whiteText("Big pack bonus:", 20));
+    s.add("backgruond_10.png", skillStrip());
     s.add("Common_Bg_03.png", listRowBg());
     s.add("backgruond_8.png", ornament(false));
     s.add("backgruond_8_1.png", ornament(true));
@@ -1022,27 +1029,29 @@ ASSETGEN_GENERATOR(uiVipSheet, ctx) {
 
 // ------------------------------------------------------------------ standalone pictures
 
+// The game's name. The picture is anchored at its bottom edge and rises above the location's name plate, so
+// the wordmark sits in its upper part and the lower part stays clear.
 Canvas logo() {
-    Canvas c(560, 200);
+    Canvas c(600, 330);
     cairo_t* cr = c.cr();
     // A wave swoosh under the name.
     cairo_new_path(cr);
-    cairo_move_to(cr, 40, 150);
-    cairo_curve_to(cr, 160, 190, 380, 110, 520, 150);
-    cairo_curve_to(cr, 400, 135, 200, 200, 40, 150);
+    cairo_move_to(cr, 50, 128);
+    cairo_curve_to(cr, 170, 176, 400, 96, 556, 132);
+    cairo_curve_to(cr, 420, 126, 210, 196, 50, 128);
     cairo_close_path(cr);
-    setLinear(cr, 40, 0, 520, 0, {{0, {0.2, 0.7, 1.0}}, {1, {0.5, 0.95, 1.0}}});
-    fillAndOutline(cr, kNavy, 3);
-    glossText(c, "Reefshot", 280, 92, 104, kGoldLight, kOrange, kBrown, 9);
-    // Bubbles and a star for sparkle.
-    const double bubbles[][3] = {{44, 50, 12}, {30, 82, 7}, {520, 40, 10}, {538, 70, 6}};
+    setLinear(cr, 50, 0, 556, 0, {{0, {0.2, 0.7, 1.0}}, {1, {0.55, 0.97, 1.0}}});
+    fillAndOutline(cr, kNavy, 3.5);
+    glossText(c, "Reefshot", 300, 78, 110, kGoldLight, kOrange, kBrown, 9);
+    // Bubbles and a twinkle.
+    const double bubbles[][3] = {{36, 40, 13}, {22, 76, 7}, {566, 34, 11}, {584, 66, 6}, {548, 96, 4}};
     for (auto& b : bubbles) {
         ellipsePath(cr, b[0], b[1], b[2], b[2]);
         setRadial(cr, b[0] - b[2] * 0.3, b[1] - b[2] * 0.3, 1, b[0], b[1], b[2],
                   {{0, kWhite, 0.9}, {0.6, kSky, 0.35}, {1, kWhite, 0.8}});
         cairo_fill(cr);
     }
-    iconStar(cr, 468, 36, 16, kWhite);
+    iconStar(cr, 500, 22, 16, kWhite);
     return c;
 }
 

@@ -318,8 +318,8 @@ Canvas shellBullet(int w, int h, Rgb body, Rgb tip, Rgb glow) {
     cairo_close_path(cr);
     cairo_fill(cr);
     // Exhaust glow.
-    setRadial(cr, cx, h * 0.9, 0, cx, h * 0.9, w * 0.45, {{0, rgb(0xffffff), 0.95}, {0.4, glow, 0.8}, {1, glow, 0}});
-    ellipsePath(cr, cx, h * 0.9, w * 0.45, h * 0.12);
+    setRadial(cr, cx, h * 0.88, 0, cx, h * 0.88, w * 0.45, {{0, rgb(0xffffff), 0.95}, {0.4, glow, 0.8}, {1, glow, 0}});
+    ellipsePath(cr, cx, h * 0.88, w * 0.4, h * 0.1);
     cairo_fill(cr);
     return c;
 }
@@ -636,6 +636,9 @@ std::vector<std::pair<std::string, Canvas>> weaponFrames() {
     out.emplace_back("ef_s_s_05.png", frostNet(net));
     out.emplace_back("ef_s_s_08.png", angelNet(net));
     out.emplace_back("ef_s_s_06.png", heartNet(net));
+    // A clear margin keeps glows and outlines off the frame edge; the beam is stretched edge to edge.
+    for (auto& [name, canvas] : out)
+        if (name != "ef_s_s_13.png") canvas = padded(canvas, 2);
     return out;
 }
 
