@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test demo asan-test bench format clean
+.PHONY: all bootstrap configure build run test demo asan-test bench contact-sheets format clean
 
 all: build
 
@@ -30,6 +30,11 @@ asan-test:
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -executable | sort); do echo "== $$b"; $$b; done
+
+# Every sprite sheet's frames with their names, for looking at the art.
+contact-sheets: build
+	@$(BUILD)/tools/assetgen/assetgen $(BUILD)/contact-assets --contact-sheets $(BUILD)/contact-sheets
+	@echo "contact sheets in $(BUILD)/contact-sheets/"
 
 format:
 	@find engine src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,5 +1,6 @@
 // N rotated, tinted sprites from one sheet at 1136 x 640 through the GL renderer on the offscreen driver
-// (llvmpipe): time per frame and draw calls per frame, batched and one draw call per sprite.
+// (llvmpipe): time per frame and draw calls per frame, batched and one draw call per sprite; as raw
+// triangle commands and as Sprite nodes drawn by the Director.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,9 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/DesktopWindow.h"
+#include "engine/platform/Director.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace eng;
 
@@ -57,11 +62,13 @@ void BM_Sprites(benchmark::State& state) {
     std::vector<SpriteState> sprites(count);
     srand48(7);
     for (auto& s : sprites) {
-        s = SpriteState{static_cast<float>(drand48() * 1136), static_cast<float>(drand48() * 640),
-                        static_cast<float>(drand48() * 360), static_cast<float>(drand48() * 4 - 2),
+        s = SpriteState{static_cast<float>(drand48() * 1136),
+                        static_cast<float>(drand48() * 640),
+                        static_cast<float>(drand48() * 360),
+                        static_cast<float>(drand48() * 4 - 2),
                         static_cast<int>(lrand48() % 16),
-                        Color4B(static_cast<uint8_t>(128 + lrand48() % 128), static_cast<uint8_t>(128 + lrand48() % 128),
-                                255, 255)};
+                        Color4B(static_cast<uint8_t>(128 + lrand48() % 128),
+                                static_cast<uint8_t>(128 + lrand48() % 128), 255, 255)};
     }
     TrianglesCommand base;
     base.texture = tex;
@@ -86,7 +93,53 @@ void BM_Sprites(benchmark::State& state) {
     state.counters["draw_calls"] = drawCalls;
 }
 
+// The same through the scene graph: N Sprite nodes of one sheet, turned every frame, drawn by the Director.
+void BM_SpriteNodes(benchmark::State& state) {
+    Director::destroyInstance();
+    {
+        auto platform = DesktopPlatform::createOffscreen(1136, 640);
+        if (!platform) {
+            state.SkipWithError("no GL context");
+            return;
+        }
+        platform->renderer()->setBatching(state.range(1) != 0);
+        RefPtr<Texture2D> tex = sheet();
+        auto scene = Scene::create();
+        std::vector<Sprite*> sprites;
+        srand48(7);
+        for (int i = 0; i < state.range(0); ++i) {
+            int frame = static_cast<int>(lrand48() % 16);
+            auto s = Sprite::createWithTexture(tex, Rect(64.0f * (frame % 4), 64.0f * (frame / 4), 64, 64));
+            s->setPosition(static_cast<float>(drand48() * 1136), static_cast<float>(drand48() * 640));
+            s->setScale(0.5f);
+            s->setColor(Color3B(static_cast<uint8_t>(128 + lrand48() % 128),
+                                static_cast<uint8_t>(128 + lrand48() % 128), 255));
+            scene->addChild(s);
+            sprites.push_back(s.get());
+        }
+        Director::getInstance()->runWithScene(scene);
+        float angle = 0;
+        for (auto _ : state) {
+            angle += 1;
+            for (Sprite* s : sprites) s->setRotation(angle);
+            platform->runFrame(1.0f / 60, false);
+            platform->renderer()->finish();
+        }
+        state.counters["draw_calls"] = platform->renderer()->getDrawCalls();
+    }
+    Director::destroyInstance();
+}
+
 }  // namespace
+
+BENCHMARK(BM_SpriteNodes)
+    ->ArgNames({"sprites", "batched"})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_Sprites)
     ->ArgNames({"sprites", "batched"})

@@ -37,6 +37,8 @@ public:
     float getEffectsVolume() const override { return effectsVolume_; }
     void setEffectsVolume(float volume) override;
 
+    // Halts and frees everything and closes the device; afterwards every call does nothing (install a
+    // new engine to play again).
     void end() override;
 
     // Whether the effect with this id is still sounding (tests; a finished one-shot answers false).

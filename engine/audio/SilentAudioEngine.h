@@ -34,6 +34,7 @@ public:
     float getEffectsVolume() const override { return effectsVolume_; }
     void setEffectsVolume(float volume) override;
 
+    // Stops the music and the loops and forgets the preloads; the record stays and later calls still count.
     void end() override;
 
     // When on, a file that FileUtils cannot find is refused as the SDL backend refuses it (log line, no

@@ -13,7 +13,9 @@ RefPtr<DesktopGLView> DesktopGLView::create(DesktopWindow* window) {
     return v;
 }
 
-void DesktopGLView::swapBuffers() { window_->present(); }
+void DesktopGLView::swapBuffers() {
+    window_->present();
+}
 
 void DesktopGLView::syncFrameSize() {
     int w = 0, h = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/base/Log.h"
 #include "engine/input/Event.h"
@@ -18,10 +19,16 @@ namespace {
 
 // The Director owns its renderer; the window owns the GL one (its GL objects must go while the context
 // lives). The Director gets this stand-in that forwards to the window's renderer.
+// Whoever steps the Director (the window loop, a headless run, the control channel), each frame starts
+// with the viewport following the window and the shader clock advanced by the frame's dt.
 class WindowRenderer : public Renderer {
 public:
-    explicit WindowRenderer(GLRenderer* r) : r_(r) {}
-    void beginFrame(const Color4F& clear) override { r_->beginFrame(clear); }
+    WindowRenderer(GLRenderer* r, std::function<void()> beforeFrame)
+        : r_(r), beforeFrame_(std::move(beforeFrame)) {}
+    void beginFrame(const Color4F& clear) override {
+        beforeFrame_();
+        r_->beginFrame(clear);
+    }
     void addTriangles(const TrianglesCommand& cmd) override { r_->addTriangles(cmd); }
     void addStencil(const StencilCommand& cmd) override { r_->addStencil(cmd); }
     void endFrame() override { r_->endFrame(); }
@@ -30,6 +37,7 @@ public:
 
 private:
     GLRenderer* r_;
+    std::function<void()> beforeFrame_;
 };
 
 }  // namespace
@@ -42,10 +50,13 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::install(std::unique_ptr<Deskto
     GLView* old = director->getOpenGLView();
     p->view_ = DesktopGLView::create(p->window_.get());
     // Keep the design resolution an earlier view was given.
-    if (old) p->view_->setDesignResolutionSize(old->getDesignResolutionSize().width,
-                                               old->getDesignResolutionSize().height, old->getResolutionPolicy());
+    if (old)
+        p->view_->setDesignResolutionSize(old->getDesignResolutionSize().width,
+                                          old->getDesignResolutionSize().height, old->getResolutionPolicy());
     director->setOpenGLView(p->view_.get());
-    director->setRenderer(std::make_unique<WindowRenderer>(p->window_->renderer()));
+    DesktopPlatform* self = p.get();
+    director->setRenderer(
+        std::make_unique<WindowRenderer>(p->window_->renderer(), [self] { self->beforeFrame(); }));
     p->syncViewport();
     return p;
 }
@@ -114,6 +125,17 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
                 case SDL_WINDOWEVENT_CLOSE:
                     director->end();
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The release may never reach us (another window took the mouse): the touch ends here.
+                    if (mouseDown_) {
+                        mouseDown_ = false;
+                        int x = 0, y = 0;
+                        SDL_GetMouseState(&x, &y);
+                        Vec2 p =
+                            view_->convertFramePointToDesign(static_cast<float>(x), static_cast<float>(y));
+                        director->queueTouch(EventTouch::EventCode::CANCELLED, 0, p.x, p.y);
+                    }
+                    break;
                 default:
                     break;
             }
@@ -121,20 +143,23 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                 mouseDown_ = true;
-                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.button.x),
+                                                          static_cast<float>(e.button.y));
                 director->queueTouch(EventTouch::EventCode::BEGAN, 0, p.x, p.y);
             }
             break;
         case SDL_MOUSEMOTION:
             if (mouseDown_) {
-                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.motion.x),
+                                                          static_cast<float>(e.motion.y));
                 director->queueTouch(EventTouch::EventCode::MOVED, 0, p.x, p.y);
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                Vec2 p = view_->convertFramePointToDesign(static_cast<float>(e.button.x),
+                                                          static_cast<float>(e.button.y));
                 director->queueTouch(EventTouch::EventCode::ENDED, 0, p.x, p.y);
             }
             break;
@@ -160,11 +185,14 @@ void DesktopPlatform::pumpEvents(Application* app) {
     while (SDL_PollEvent(&e)) handleEvent(e, app);
 }
 
-void DesktopPlatform::runFrame(float dt, bool present) {
+void DesktopPlatform::beforeFrame() {
     window_->makeCurrent();
     syncViewport();
-    clock_ += dt;
+    clock_ += Director::getInstance()->getDeltaTime();
     window_->renderer()->setTime(static_cast<float>(clock_));
+}
+
+void DesktopPlatform::runFrame(float dt, bool present) {
     Director::getInstance()->mainLoop(dt);
     if (present) window_->present();
 }
@@ -192,7 +220,8 @@ int DesktopApplication::runWindowed(Application& app, const WindowOptions& optio
         }
         platform->runFrame(dt);
         // Vsync paces us at the display's rate; without it (or above 60 Hz) wait out the interval.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
         double wait = director->getAnimationInterval() - spent;
         if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
@@ -209,7 +238,8 @@ int DesktopApplication::runHeadlessRender(Application& app, long frames, const s
         log("Application: launching failed");
         return 1;
     }
-    for (long i = 0; i < frames && !director->isEnding(); ++i) platform->runFrame(Application::kHeadlessStep, false);
+    for (long i = 0; i < frames && !director->isEnding(); ++i)
+        platform->runFrame(Application::kHeadlessStep, false);
     if (!screenshotPath.empty() && !platform->screenshot(screenshotPath)) return 1;
     return 0;
 }

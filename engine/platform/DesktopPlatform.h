@@ -37,7 +37,8 @@ public:
     void pumpEvents(Application* app);
     // One event (tests feed synthetic ones).
     void handleEvent(const SDL_Event& event, Application* app);
-    // Draws one frame of dt seconds (the renderer's clock advances by dt) and shows it.
+    // Runs one Director frame of dt seconds and shows it. However the Director is stepped, each frame it
+    // draws follows the window's size and advances the shaders' clock (u_time) by its dt.
     void runFrame(float dt, bool present = true);
     bool isInBackground() const { return background_; }
 
@@ -48,6 +49,7 @@ private:
     DesktopPlatform() = default;
     static std::unique_ptr<DesktopPlatform> install(std::unique_ptr<DesktopWindow> window);
     void syncViewport();
+    void beforeFrame();
 
     std::unique_ptr<DesktopWindow> window_;
     RefPtr<DesktopGLView> view_;

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/action/Actions.h"
@@ -25,6 +25,7 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -93,12 +94,15 @@ RefPtr<Texture2D> gradient() {
 RefPtr<Texture2D> fish(Color4B body, Color4B stripe) {
     Picture p(96, 48);
     // Tail: a triangle on the left, body: an ellipse, facing right.
-    p.fill([](float x, float y) {
-        float d1 = (std::fabs(y - 24) - (26 - x) * 0.9f);
-        return x > 30 ? 10.0f : std::max(d1, 4 - x);
-    }, Color4B(stripe.r, stripe.g, stripe.b, 255));
+    p.fill(
+        [](float x, float y) {
+            float d1 = (std::fabs(y - 24) - (26 - x) * 0.9f);
+            return x > 30 ? 10.0f : std::max(d1, 4 - x);
+        },
+        Color4B(stripe.r, stripe.g, stripe.b, 255));
     p.fill([](float x, float y) { return ellipse(x, y, 54, 24, 38, 19); }, body);
-    p.fill([](float x, float y) { return std::max(ellipse(x, y, 54, 24, 38, 19), std::fabs(x - 48) - 4); }, stripe);
+    p.fill([](float x, float y) { return std::max(ellipse(x, y, 54, 24, 38, 19), std::fabs(x - 48) - 4); },
+           stripe);
     p.fill([](float x, float y) { return ellipse(x, y, 76, 19, 5, 5); }, Color4B(255, 255, 255, 255));
     p.fill([](float x, float y) { return ellipse(x, y, 77.5f, 19, 2.5f, 2.5f); }, Color4B(20, 20, 30, 255));
     return p.texture();
@@ -138,11 +142,21 @@ RefPtr<Texture2D> pattern() {
     return p.texture();
 }
 
-// A ring of `segments` wedges; the progress shows by how many are lit.
-RefPtr<Texture2D> ringSegment(bool lit) {
-    Picture p(24, 24);
-    p.fill([](float x, float y) { return ellipse(x, y, 12, 12, 10, 10); },
-           lit ? Color4B(120, 255, 160, 255) : Color4B(30, 70, 90, 200));
+// A ring 144 pixels across; `lit` shades it around from teal (top) to gold, else a dim track.
+RefPtr<Texture2D> ring(bool lit) {
+    Picture p(144, 144);
+    for (int y = 0; y < 144; ++y)
+        for (int x = 0; x < 144; ++x) {
+            float dx = x + 0.5f - 72, dy = 72 - (y + 0.5f);
+            float r = std::hypot(dx, dy);
+            float cover = std::clamp(std::min(r - 51.5f, 72.5f - r), 0.0f, 1.0f);
+            if (cover <= 0) continue;
+            float t = std::fmod(std::atan2(dx, dy) / (2 * kPi) + 1, 1);  // 0 at twelve o'clock, clockwise
+            Color4B c = lit ? Color4B(static_cast<uint8_t>(60 + 195 * t), static_cast<uint8_t>(220 - 10 * t),
+                                      static_cast<uint8_t>(200 - 140 * t), 255)
+                            : Color4B(20, 50, 70, 170);
+            p.blend(x, y, c, cover);
+        }
     return p.texture();
 }
 
@@ -176,7 +190,9 @@ bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& 
     std::string fnt;
     char line[256];
     int lineHeight = TTF_FontLineSkip(font), base = TTF_FontAscent(font);
-    std::snprintf(line, sizeof line, "info face=\"DejaVu Sans\" size=%d\ncommon lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1\npage id=0 file=\"%s.png\"\nchars count=95\n",
+    std::snprintf(line, sizeof line,
+                  "info face=\"DejaVu Sans\" size=%d\ncommon lineHeight=%d base=%d scaleW=%d scaleH=%d "
+                  "pages=1\npage id=0 file=\"%s.png\"\nchars count=95\n",
                   TTF_FontHeight(font), lineHeight, base, pageW, pageH, name.c_str());
     fnt += line;
     int penX = 1, penY = 1, rowH = 0;
@@ -213,71 +229,15 @@ bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& 
             rowH = std::max(rowH, gh);
         }
         // The rendered glyph box spans the whole line height, so it sits at the line's top.
-        std::snprintf(line, sizeof line, "char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=0\n",
-                      c, x, y, gw, gh, advance);
+        std::snprintf(
+            line, sizeof line,
+            "char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=0\n", c, x,
+            y, gw, gh, advance);
         fnt += line;
     }
     if (!page.save(dir + name + ".png")) return false;
     return FileUtils::getInstance()->writeDataAtomically(fnt, dir + name + ".fnt");
 }
-
-// A radial progress ring drawn straight through the renderer: a dim full ring, and over it the part
-// from twelve o'clock clockwise to the progress, shading from teal to gold. It fills in 3 s, then again.
-class RadialMeter : public Node {
-public:
-    static RefPtr<RadialMeter> create(float inner, float outer) {
-        RefPtr<RadialMeter> m(new RadialMeter());
-        m->inner_ = inner;
-        m->outer_ = outer;
-        m->scheduleUpdate();
-        return m;
-    }
-    float getPercentage() const { return percent_; }
-    void update(float dt) override {
-        percent_ += dt * 100 / 3;
-        if (percent_ > 100) percent_ = 0;
-    }
-    void draw(Renderer& renderer, const AffineTransform& toWorld, uint32_t) override {
-        addArc(renderer, toWorld, 100, Color4B(20, 50, 70, 160), Color4B(20, 50, 70, 160));
-        addArc(renderer, toWorld, percent_, Color4B(60, 220, 200, 255), Color4B(255, 210, 60, 255));
-    }
-
-private:
-    void addArc(Renderer& renderer, const AffineTransform& toWorld, float percent, Color4B from, Color4B to) {
-        const int steps = std::max(1, static_cast<int>(std::ceil(percent * 0.64f)));
-        vertices_.clear();
-        indices_.clear();
-        for (int i = 0; i <= steps; ++i) {
-            float t = percent / 100 * static_cast<float>(i) / static_cast<float>(steps);
-            float a = degToRad(90 - 360 * t);  // clockwise from the top
-            auto lerp = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t); };
-            uint8_t alpha = lerp(from.a, to.a);
-            // Premultiplied vertex colours, as the default blend function expects.
-            Color4B c(static_cast<uint8_t>(lerp(from.r, to.r) * alpha / 255), static_cast<uint8_t>(lerp(from.g, to.g) * alpha / 255),
-                      static_cast<uint8_t>(lerp(from.b, to.b) * alpha / 255), alpha);
-            Vec2 pi = toWorld.apply(Vec2(inner_ * std::cos(a), inner_ * std::sin(a)));
-            Vec2 po = toWorld.apply(Vec2(outer_ * std::cos(a), outer_ * std::sin(a)));
-            vertices_.push_back(Vertex{pi.x, pi.y, c, 0, 0});
-            vertices_.push_back(Vertex{po.x, po.y, c, 0, 0});
-            if (i > 0) {
-                uint16_t k = static_cast<uint16_t>(2 * i);
-                indices_.insert(indices_.end(), {static_cast<uint16_t>(k - 2), static_cast<uint16_t>(k - 1), k,
-                                                 k, static_cast<uint16_t>(k - 1), static_cast<uint16_t>(k + 1)});
-            }
-        }
-        if (percent <= 0) return;
-        TrianglesCommand cmd;
-        cmd.globalZOrder = getGlobalZOrder();
-        cmd.vertices = vertices_.data();
-        cmd.vertexCount = static_cast<int>(vertices_.size());
-        cmd.indices = indices_.data();
-        cmd.indexCount = static_cast<int>(indices_.size());
-        renderer.addTriangles(cmd);  // the renderer copies the vertices
-    }
-    float inner_ = 50, outer_ = 70, percent_ = 0;
-    std::vector<Vertex> vertices_;
-    std::vector<uint16_t> indices_;
-};
 
 // Swims across the screen and comes back from the other side, for ever.
 void swim(Sprite* fishSprite, float y, float speed, bool toRight, float width, float startX) {
@@ -285,11 +245,10 @@ void swim(Sprite* fishSprite, float y, float speed, bool toRight, float width, f
     fishSprite->setFlippedX(!toRight);
     fishSprite->setPosition(startX, y);
     float first = std::fabs(to - startX) / speed, whole = std::fabs(to - from) / speed;
-    auto lap = RepeatForever::create(Sequence::create(
-        {Place::create(Vec2(from, y)), MoveTo::create(whole, Vec2(to, y))}));
-    fishSprite->runAction(Sequence::create({MoveTo::create(first, Vec2(to, y)), CallFuncN::create([lap](Node* n) {
-                                                n->runAction(lap);
-                                            })}));
+    auto lap = RepeatForever::create(
+        Sequence::create({Place::create(Vec2(from, y)), MoveTo::create(whole, Vec2(to, y))}));
+    fishSprite->runAction(Sequence::create(
+        {MoveTo::create(first, Vec2(to, y)), CallFuncN::create([lap](Node* n) { n->runAction(lap); })}));
     // A gentle bob up and down while it swims.
     fishSprite->runAction(RepeatForever::create(Sequence::create(
         {RotateTo::create(0.6f, toRight ? -6.0f : 6.0f), RotateTo::create(0.6f, toRight ? 6.0f : -6.0f)})));
@@ -302,8 +261,10 @@ EngineDemo::EngineDemo() {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path(ec) / ("reefshot-engine-demo-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir, ec);
-    if (ec) log("EngineDemo: cannot make %s: %s", dir.c_str(), ec.message().c_str());
-    else workDir_ = dir.string() + "/";
+    if (ec)
+        log("EngineDemo: cannot make %s: %s", dir.c_str(), ec.message().c_str());
+    else
+        workDir_ = dir.string() + "/";
 }
 
 EngineDemo::~EngineDemo() {
@@ -339,8 +300,8 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
     }
     bool fontsOk = false;
     if (TTF_Font* font = TTF_OpenFont(LabelTTF::kFallbackFont, 26)) {
-        fontsOk = writeCharMap(font, workDir + "demo_digits.png") &&
-                  writeBitmapFont(font, workDir, "demo_font");
+        fontsOk =
+            writeCharMap(font, workDir + "demo_digits.png") && writeBitmapFont(font, workDir, "demo_font");
         TTF_CloseFont(font);
     } else {
         log("EngineDemo: cannot open %s (%s)", LabelTTF::kFallbackFont, TTF_GetError());
@@ -361,7 +322,7 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
     scene->addChild(title, 5);
 
     // Fish of several colours swimming both ways at different depths.
-    const Color4B bodies[] = {{255, 140, 40, 255}, {250, 90, 120, 255}, {90, 200, 255, 255},
+    const Color4B bodies[] = {{255, 140, 40, 255}, {250, 90, 120, 255},  {90, 200, 255, 255},
                               {255, 220, 60, 255}, {150, 110, 240, 255}, {80, 220, 140, 255}};
     for (int i = 0; i < 8; ++i) {
         Color4B b = bodies[i % 6];
@@ -374,8 +335,8 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
 
     // A nine-slice panel holding a label of each font kind.
     auto panelTex = panel();
-    auto card = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)),
-                                                    Rect(16, 16, 16, 16));
+    auto card = Scale9Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)), Rect(16, 16, 16, 16));
     card->setContentSize(Size(430, 230));
     card->setPosition(40 + 215, 40 + 115);
     scene->addChild(card, 2);
@@ -401,32 +362,41 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
     atlasCaption->setPosition(330, 156);
     scene->addChild(atlasCaption, 3);
 
-    // A radial progress ring, and its percentage as text.
-    auto ring = RadialMeter::create(52, 72);
-    ring->setPosition(W / 2, 160);
-    scene->addChild(ring, 2);
+    // A radial progress timer over a dim track, filling in 3 s again and again, its percentage as text.
+    auto track = Sprite::createWithTexture(ring(false));
+    track->setPosition(W / 2, 160);
+    scene->addChild(track, 2);
+    auto progress = ProgressTimer::create(Sprite::createWithTexture(ring(true)));
+    progress->setPosition(W / 2, 160);
+    scene->addChild(progress, 2);
     auto ringLabel = LabelTTF::create("0%", LabelTTF::kFallbackFont, 26, TextHAlignment::CENTER);
     ringLabel->setPosition(W / 2, 160);
     scene->addChild(ringLabel, 3);
-    RadialMeter* meter = ring.get();
+    ProgressTimer* meter = progress.get();
     LabelTTF* percentText = ringLabel.get();
-    ringLabel->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([meter, percentText] {
-        percentText->setString(std::to_string(static_cast<int>(meter->getPercentage())) + "%");
-    })})));
+    const int ticks = 30;  // 3 s in tenths
+    auto tick = std::make_shared<int>(0);
+    ringLabel->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create([=] {
+                              *tick = (*tick + 1) % (ticks + 1);
+                              meter->setPercentage(100.0f * static_cast<float>(*tick) / ticks);
+                              percentText->setString(std::to_string(*tick * 100 / ticks) + "%");
+                          })})));
 
     // A spotlight: a soft disc stencil sweeping over a pattern that is hidden everywhere else.
     const float px0 = W - 470, py0 = 40, pw = 430, ph = 230;
-    auto frame = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)),
-                                                     Rect(16, 16, 16, 16));
+    auto frame = Scale9Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)), Rect(16, 16, 16, 16));
     frame->setContentSize(Size(pw, ph));
     frame->setPosition(px0 + pw / 2, py0 + ph / 2);
     scene->addChild(frame, 2);
     auto spot = Sprite::createWithTexture(softDisc(64, 0.7f));
     spot->setScale(2.6f);
     spot->setPosition(px0 + 90, py0 + ph / 2);
-    spot->runAction(RepeatForever::create(Sequence::create(
-        {MoveTo::create(2.0f, Vec2(px0 + pw - 90, py0 + ph / 2 + 40)), MoveTo::create(2.0f, Vec2(px0 + pw / 2, py0 + 80)),
-         MoveTo::create(2.0f, Vec2(px0 + 90, py0 + ph / 2))})));
+    spot->runAction(
+        RepeatForever::create(Sequence::create({MoveTo::create(2.0f, Vec2(px0 + pw - 90, py0 + ph / 2 + 40)),
+                                                MoveTo::create(2.0f, Vec2(px0 + pw / 2, py0 + 80)),
+                                                MoveTo::create(2.0f, Vec2(px0 + 90, py0 + ph / 2))})));
     auto clip = ClippingNode::create(spot);
     clip->setAlphaThreshold(0.3f);
     auto tex = pattern();

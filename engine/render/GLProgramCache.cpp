@@ -33,7 +33,8 @@ std::string GLProgramCache::prepare(const std::string& source, bool fragment) co
     return head + prelude + "#line 1\n" + body;
 }
 
-gl::GLuint GLProgramCache::compileShader(gl::GLenum type, const std::string& source, const std::string& name) {
+gl::GLuint GLProgramCache::compileShader(gl::GLenum type, const std::string& source,
+                                         const std::string& name) {
     gl::GLuint s = gl_.CreateShader(type);
     std::string text = prepare(source, type == gl::kFragmentShader);
     const char* src = text.c_str();
@@ -62,7 +63,8 @@ GLProgram* GLProgramCache::programFor(ShaderProgram* record) {
     if (record->backendFailed) return nullptr;
 
     gl::GLuint vs = compileShader(gl::kVertexShader, record->getVertexSource(), record->getName());
-    gl::GLuint fs = vs ? compileShader(gl::kFragmentShader, record->getFragmentSource(), record->getName()) : 0;
+    gl::GLuint fs =
+        vs ? compileShader(gl::kFragmentShader, record->getFragmentSource(), record->getName()) : 0;
     if (!vs || !fs) {
         if (vs) gl_.DeleteShader(vs);
         record->backendFailed = true;
@@ -110,7 +112,8 @@ GLProgram* GLProgramCache::programFor(ShaderProgram* record) {
     p.texture = loc(uniforms::kTexture);
     p.time = loc(uniforms::kTime);
     p.alphaThreshold = loc(uniforms::kAlphaValue);
-    if (auto u = p.uniforms.find(uniforms::kTime); u != p.uniforms.end()) p.timeIsVec4 = u->second.type == gl::kFloatVec4;
+    if (auto u = p.uniforms.find(uniforms::kTime); u != p.uniforms.end())
+        p.timeIsVec4 = u->second.type == gl::kFloatVec4;
     return &p;
 }
 

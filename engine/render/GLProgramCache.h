@@ -20,7 +20,7 @@ struct GLProgram {
         gl::GLenum type = 0;
     };
     std::unordered_map<std::string, Uniform> uniforms;  // every active uniform by name
-    uint64_t builtinsFrame = 0;  // the frame whose built-in uniforms were last set
+    uint64_t builtinsFrame = 0;                         // the frame whose built-in uniforms were last set
 };
 
 class GLProgramCache {

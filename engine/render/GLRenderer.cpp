@@ -54,14 +54,17 @@ GLRenderer::~GLRenderer() {
     if (vao_) gl_.DeleteVertexArrays(1, &vao_);
 }
 
-const char* GLRenderer::glVersion() const { return reinterpret_cast<const char*>(gl_.GetString(gl::kVersion)); }
+const char* GLRenderer::glVersion() const {
+    return reinterpret_cast<const char*>(gl_.GetString(gl::kVersion));
+}
 const char* GLRenderer::glRendererName() const {
     return reinterpret_cast<const char*>(gl_.GetString(gl::kRendererName));
 }
 
 Size GLRenderer::fixedHeightVisibleSize(int pixelWidth, int pixelHeight, float designHeight) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return Size(designHeight * 1136.0f / 640.0f, designHeight);
-    return Size(designHeight * static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight), designHeight);
+    return Size(designHeight * static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight),
+                designHeight);
 }
 
 void GLRenderer::setViewport(int pixelWidth, int pixelHeight, Size visible) {
@@ -161,7 +164,12 @@ void GLRenderer::executeStencil(const StencilCommand& cmd) {
         case StencilOp::BeginWrite: {
             if (overflowDepth_ > 0 || static_cast<int>(stencilLevels_.size()) >= maxLevels) {
                 // Deeper than the stencil buffer holds: draw this level unclipped.
-                if (!stencilOverflowLogged_) log("render: clipping nested deeper than %d levels is ignored", maxLevels);
+                if (!stencilOverflowLogged_) {
+                    if (maxLevels == 0)
+                        log("render: no stencil buffer; clipping nodes draw unclipped");
+                    else
+                        log("render: clipping nested deeper than %d levels is ignored", maxLevels);
+                }
                 stencilOverflowLogged_ = true;
                 ++overflowDepth_;
                 return;
@@ -228,14 +236,27 @@ void GLRenderer::setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape)
         const GLProgram::Uniform& u = it->second;
         size_t n = values.size();
         switch (u.type) {
-            case gl::kFloat: gl_.Uniform1fv(u.location, 1, values.data()); break;
-            case gl::kFloatVec2: if (n >= 2) gl_.Uniform2fv(u.location, 1, values.data()); break;
-            case gl::kFloatVec3: if (n >= 3) gl_.Uniform3fv(u.location, 1, values.data()); break;
-            case gl::kFloatVec4: if (n >= 4) gl_.Uniform4fv(u.location, 1, values.data()); break;
-            case gl::kFloatMat4: if (n >= 16) gl_.UniformMatrix4fv(u.location, 1, 0, values.data()); break;
+            case gl::kFloat:
+                gl_.Uniform1fv(u.location, 1, values.data());
+                break;
+            case gl::kFloatVec2:
+                if (n >= 2) gl_.Uniform2fv(u.location, 1, values.data());
+                break;
+            case gl::kFloatVec3:
+                if (n >= 3) gl_.Uniform3fv(u.location, 1, values.data());
+                break;
+            case gl::kFloatVec4:
+                if (n >= 4) gl_.Uniform4fv(u.location, 1, values.data());
+                break;
+            case gl::kFloatMat4:
+                if (n >= 16) gl_.UniformMatrix4fv(u.location, 1, 0, values.data());
+                break;
             case gl::kInt:
-            case gl::kSampler2D: gl_.Uniform1i(u.location, static_cast<gl::GLint>(values[0])); break;
-            default: break;
+            case gl::kSampler2D:
+                gl_.Uniform1i(u.location, static_cast<gl::GLint>(values[0]));
+                break;
+            default:
+                break;
         }
     }
 }
@@ -244,7 +265,8 @@ void GLRenderer::endFrame() {
     inFrame_ = false;
     order_.resize(queue_.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return queue_[a].z < queue_[b].z; });
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](size_t a, size_t b) { return queue_[a].z < queue_[b].z; });
 
     // Commands without a program and those given the shader cache's standard one draw (and batch) alike.
     ShaderProgram* standard = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor);
@@ -270,10 +292,9 @@ void GLRenderer::endFrame() {
         if (writing) program = shaders::positionTextureColorAlphaTest();
         bool same = open && batching_ && open->texture == q.texture && open->program == program &&
                     open->blend == q.blend && open->stencilShape == writing &&
-                    (open->uniforms == q.uniforms ||
-                     (open->uniforms >= 0 && q.uniforms >= 0 &&
-                      uniformCopies_[static_cast<size_t>(open->uniforms)] ==
-                          uniformCopies_[static_cast<size_t>(q.uniforms)])) &&
+                    (open->uniforms == q.uniforms || (open->uniforms >= 0 && q.uniforms >= 0 &&
+                                                      uniformCopies_[static_cast<size_t>(open->uniforms)] ==
+                                                          uniformCopies_[static_cast<size_t>(q.uniforms)])) &&
                     open->vertexCount + q.vertexCount <= kMaxBatchVertices;
         if (!same) {
             batches_.push_back(Batch{});
@@ -301,8 +322,8 @@ void GLRenderer::endFrame() {
                        drawVertices_.data(), gl::kStreamDraw);
         gl_.BindBuffer(gl::kElementArrayBuffer, ibo_);
         gl_.BufferData(gl::kElementArrayBuffer,
-                       static_cast<gl::GLsizeiptr>(drawIndices_.size() * sizeof(uint16_t)), drawIndices_.data(),
-                       gl::kStreamDraw);
+                       static_cast<gl::GLsizeiptr>(drawIndices_.size() * sizeof(uint16_t)),
+                       drawIndices_.data(), gl::kStreamDraw);
         gl_.EnableVertexAttribArray(ShaderProgram::kAttribPosition);
         gl_.EnableVertexAttribArray(ShaderProgram::kAttribColor);
         gl_.EnableVertexAttribArray(ShaderProgram::kAttribTexCoord);
@@ -322,8 +343,9 @@ void GLRenderer::endFrame() {
         }
         if (b.indexCount == 0) continue;
         GLProgram* p = programs_->programFor(b.program);
-        if (!p) p = programs_->programFor(b.stencilShape ? shaders::positionTextureColorAlphaTest()
-                                                         : shaders::positionTextureColor());
+        if (!p)
+            p = programs_->programFor(b.stencilShape ? shaders::positionTextureColorAlphaTest()
+                                                     : shaders::positionTextureColor());
         if (p->id != boundProgram) {
             gl_.UseProgram(p->id);
             boundProgram = p->id;
@@ -340,10 +362,12 @@ void GLRenderer::endFrame() {
         }
         const size_t base = b.baseVertex * sizeof(Vertex);
         auto at = [&](size_t field) { return reinterpret_cast<const void*>(base + field); };
-        gl_.VertexAttribPointer(ShaderProgram::kAttribPosition, 2, gl::kFloat, 0, sizeof(Vertex), at(offsetof(Vertex, x)));
+        gl_.VertexAttribPointer(ShaderProgram::kAttribPosition, 2, gl::kFloat, 0, sizeof(Vertex),
+                                at(offsetof(Vertex, x)));
         gl_.VertexAttribPointer(ShaderProgram::kAttribColor, 4, gl::kUnsignedByte, 1, sizeof(Vertex),
                                 at(offsetof(Vertex, color)));
-        gl_.VertexAttribPointer(ShaderProgram::kAttribTexCoord, 2, gl::kFloat, 0, sizeof(Vertex), at(offsetof(Vertex, u)));
+        gl_.VertexAttribPointer(ShaderProgram::kAttribTexCoord, 2, gl::kFloat, 0, sizeof(Vertex),
+                                at(offsetof(Vertex, u)));
         gl_.DrawElements(gl::kTriangles, static_cast<gl::GLsizei>(b.indexCount), gl::kUnsignedShort,
                          reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint16_t)));
         ++frameDrawCalls_;
@@ -363,7 +387,8 @@ void GLRenderer::endFrame() {
     textures_->collect();
     programs_->collect();
     gl::GLenum err = gl_.GetError();
-    if (err != gl::kNoError) log("render: GL error 0x%04x in frame %llu", err, static_cast<unsigned long long>(frame_));
+    if (err != gl::kNoError)
+        log("render: GL error 0x%04x in frame %llu", err, static_cast<unsigned long long>(frame_));
 }
 
 }  // namespace eng

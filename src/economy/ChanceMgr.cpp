@@ -1,15 +1,12 @@
 #include "economy/ChanceMgr.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "data/DataDefine.h"
-#include "economy/DataEncode.h"
 #include "economy/SaveFile.h"
 #include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
@@ -150,32 +147,23 @@ void ChanceMgr::setNewData() {
 }
 
 void ChanceMgr::save() {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("ItemBuffer");
-    writer.Double(itemCycle_.Buffer);
-    writer.Key("BounsBuffer");
-    writer.Double(bonusCycle_.Buffer);
-    writer.Key("NegtiveBuffer");
-    writer.Double(NegtiveBuffer);
-    writer.Key("DedicateBuffer");
-    writer.Int(DedicateBuffer);
-    writer.Key("NextLevel");
-    writer.Int(NextLevel);
-    writer.EndObject();
-    SaveFile::Write(SaveFile::PathFor(kSaveFileName),
-                    DataEncode::GetInstance()->GetEncodeData(buffer.GetString()));
+    rapidjson::Document doc;
+    doc.SetObject();
+    auto& a = doc.GetAllocator();
+    doc.AddMember("ItemBuffer", itemCycle_.Buffer, a);
+    doc.AddMember("BounsBuffer", bonusCycle_.Buffer, a);
+    doc.AddMember("NegtiveBuffer", NegtiveBuffer, a);
+    doc.AddMember("DedicateBuffer", DedicateBuffer, a);
+    doc.AddMember("NextLevel", NextLevel, a);
+    SaveFile::Save(kSaveFileName, doc);
 }
 
 void ChanceMgr::load() {
     setNewData();
-    std::string word = SaveFile::ReadLastWord(SaveFile::PathFor(kSaveFileName));
-    if (word.empty()) return;
-    std::string text = DataEncode::GetInstance()->GetDecodeData(word);
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    SaveFile::LoadResult result = SaveFile::Load(kSaveFileName, doc);
+    if (result == SaveFile::LoadResult::Missing) return;
+    if (result == SaveFile::LoadResult::Corrupt) {
         setNewData();
         eng::log("userData load error");
         return;

@@ -2,7 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <sstream>
+
+#include "economy/DataEncode.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -31,6 +36,22 @@ bool Write(const std::string& fullPath, const std::string& text) {
         return false;
     }
     return true;
+}
+
+LoadResult Load(const std::string& name, rapidjson::Document& doc) {
+    std::string word = ReadLastWord(PathFor(name));
+    if (word.empty()) return LoadResult::Missing;
+    std::string text = DataEncode::GetInstance()->GetDecodeData(word);
+    // The iterative parser keeps any nesting depth off the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    return doc.HasParseError() || !doc.IsObject() ? LoadResult::Corrupt : LoadResult::Loaded;
+}
+
+bool Save(const std::string& name, const rapidjson::Document& doc) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    return Write(PathFor(name), DataEncode::GetInstance()->GetEncodeData(buffer.GetString()));
 }
 
 }  // namespace SaveFile

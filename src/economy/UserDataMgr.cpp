@@ -1,13 +1,10 @@
 #include "economy/UserDataMgr.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <ctime>
 
 #include "data/DataDefine.h"
-#include "economy/DataEncode.h"
 #include "economy/SaveFile.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
@@ -161,22 +158,15 @@ void UserDataMgr::save() {
     doc.AddMember("LastPayVIPGiftTimes", lastPayVipGiftTime_, a);
     doc.AddMember("LastPayBestGiftTimes", lastPayBestGiftTime_, a);
     ItemMgr::GetInstance()->WriteOwnItems(doc);
-
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    doc.Accept(writer);
-    SaveFile::Write(SaveFile::PathFor(kSaveFileName),
-                    DataEncode::GetInstance()->GetEncodeData(buffer.GetString()));
+    SaveFile::Save(kSaveFileName, doc);
 }
 
 void UserDataMgr::load() {
     SetUserNewData();
-    std::string word = SaveFile::ReadLastWord(SaveFile::PathFor(kSaveFileName));
-    if (word.empty()) return;
-    std::string text = DataEncode::GetInstance()->GetDecodeData(word);
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    SaveFile::LoadResult result = SaveFile::Load(kSaveFileName, doc);
+    if (result == SaveFile::LoadResult::Missing) return;
+    if (result == SaveFile::LoadResult::Corrupt) {
         eng::log("userData load error");
         SetUserNewData();
         return;

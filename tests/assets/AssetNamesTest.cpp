@@ -310,8 +310,8 @@ TEST_F(AssetTree, FishFrameFamiliesFollowTheGamesNamingRule) {
 
 // printf-style families ("ef_c_000%d.png") are checked with their first member.
 std::string expandPattern(const std::string& name) {
-    static const std::regex spec("%0?([0-9]?)d");
-    return std::regex_replace(name, spec, "1");
+    static const std::regex conversion("%0?([0-9]?)d");
+    return std::regex_replace(name, conversion, "1");
 }
 
 std::vector<std::pair<std::string, std::string>> scanLiterals(const fs::path& dir) {

@@ -1,7 +1,6 @@
 // The silent backend's record and the SDL2_mixer backend on SDL's dummy audio driver.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -43,7 +42,8 @@ void writeWav(const std::string& path, float seconds) {
     u16(16);
     f.write("data", 4);
     u32(dataBytes);
-    for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.06))));
+    for (uint32_t i = 0; i < samples; ++i)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.06))));
 }
 
 class AudioFiles : public ::testing::Test {
@@ -144,8 +144,8 @@ TEST_F(SdlMixerAudioEngineTest, PlaysLoopsAndStopsEffects) {
     a->stopEffect(loop);
     EXPECT_FALSE(a->isEffectPlaying(loop));
     EXPECT_TRUE(a->isEffectPlaying(once));
-    a->stopEffect(loop);      // a second stop is harmless
-    a->stopEffect(123456);    // so is an id never handed out
+    a->stopEffect(loop);    // a second stop is harmless
+    a->stopEffect(123456);  // so is an id never handed out
     a->stopAllEffects();
     EXPECT_FALSE(a->isEffectPlaying(once));
 }
@@ -155,7 +155,8 @@ TEST_F(SdlMixerAudioEngineTest, OneShotEndsAndItsIdGoesStale) {
     if (!a) GTEST_SKIP() << "no audio device";
     unsigned id = a->playEffect("music/short.wav", false, 1, 0, 1);
     ASSERT_NE(id, 0u);
-    for (int i = 0; i < 100 && a->isEffectPlaying(id); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 100 && a->isEffectPlaying(id); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(a->isEffectPlaying(id));
     // A later sound on the same channel must not be stopped through the stale id.
     unsigned next = a->playEffect("music/long.wav", true, 1, 0, 1);

@@ -1,8 +1,7 @@
 // The desktop platform on SDL's offscreen driver: the Director drawing through the GL renderer, mouse and
 // keys becoming touches and the Back key, window events reaching the application hooks, headless renders.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <filesystem>
@@ -97,6 +96,15 @@ TEST_F(DesktopPlatformTest, DirectorFramesAreDrawnThroughTheGLRenderer) {
     EXPECT_FLOAT_EQ(platform_->renderer()->getTime(), 1.0f / 60);
 }
 
+TEST_F(DesktopPlatformTest, ShaderClockFollowsTheDirectorHoweverItIsStepped) {
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    Director::getInstance()->mainLoop(0.25f);  // as the control channel steps it
+    Director::getInstance()->mainLoop(0.25f);
+    platform_->runFrame(0.5f, false);
+    EXPECT_FLOAT_EQ(platform_->renderer()->getTime(), 1.0f);
+}
+
 TEST_F(DesktopPlatformTest, MouseBecomesTouchesInDesignUnits) {
     RecordingApp app;
     app.applicationDidFinishLaunching();
@@ -106,7 +114,10 @@ TEST_F(DesktopPlatformTest, MouseBecomesTouchesInDesignUnits) {
         return std::string(phase) + " " + std::to_string(static_cast<int>(t->getLocation().x)) + "," +
                std::to_string(static_cast<int>(t->getLocation().y));
     };
-    listener->onTouchBegan = [&](Touch* t, Event*) { seen.push_back(fmt("began", t)); return true; };
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        seen.push_back(fmt("began", t));
+        return true;
+    };
     listener->onTouchMoved = [&](Touch* t, Event*) { seen.push_back(fmt("moved", t)); };
     listener->onTouchEnded = [&](Touch* t, Event*) { seen.push_back(fmt("ended", t)); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
@@ -120,13 +131,36 @@ TEST_F(DesktopPlatformTest, MouseBecomesTouchesInDesignUnits) {
     EXPECT_EQ(seen, (std::vector<std::string>{"began 100,600", "moved 200,500", "ended 300,400"}));
 }
 
+TEST_F(DesktopPlatformTest, LosingFocusMidTouchCancelsIt) {
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    std::vector<std::string> seen;
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        seen.push_back("began");
+        return true;
+    };
+    listener->onTouchEnded = [&](Touch*, Event*) { seen.push_back("ended"); };
+    listener->onTouchCancelled = [&](Touch*, Event*) { seen.push_back("cancelled"); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    platform_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 40), &app);
+    platform_->handleEvent(window(SDL_WINDOWEVENT_FOCUS_LOST), &app);
+    platform_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 100, 40), &app);  // too late: already over
+    platform_->runFrame(1.0f / 60, false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "cancelled"}));
+}
+
 TEST_F(DesktopPlatformTest, EscapeIsTheBackKeyAndRepeatsAreDropped) {
     RecordingApp app;
     app.applicationDidFinishLaunching();
     std::vector<std::string> seen;
     auto listener = EventListenerKeyboard::create();
-    listener->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) { seen.push_back("down " + std::to_string(static_cast<int>(k))); };
-    listener->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) { seen.push_back("up " + std::to_string(static_cast<int>(k))); };
+    listener->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back("down " + std::to_string(static_cast<int>(k)));
+    };
+    listener->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back("up " + std::to_string(static_cast<int>(k)));
+    };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
     platform_->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE), &app);
     platform_->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE, true), &app);
@@ -147,6 +181,41 @@ TEST_F(DesktopPlatformTest, MinimiseAndRestoreReachTheApplicationOnce) {
     EXPECT_EQ(app.events, (std::vector<std::string>{"background", "foreground"}));
 }
 
+TEST_F(DesktopPlatformTest, ResizingKeepsTheHeightAndWidensTheView) {
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    SDL_SetWindowSize(platform_->window()->sdlWindow(), 1600, 640);
+    platform_->handleEvent(window(SDL_WINDOWEVENT_SIZE_CHANGED), &app);
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(1600, 640));
+    EXPECT_EQ(platform_->renderer()->getVisibleSize(), Size(1600, 640));
+    SDL_SetWindowSize(platform_->window()->sdlWindow(), 800, 800);
+    platform_->handleEvent(window(SDL_WINDOWEVENT_SIZE_CHANGED), &app);
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(640, 640));
+    // A window point maps to the same design point the renderer draws there. (The offscreen driver's
+    // surface keeps its first size, so only a real window can show it.)
+    if (std::string(SDL_GetCurrentVideoDriver()) == "offscreen") return;
+    // A window server resizes when it gets to it; the driver picks the new size up at a frame's start.
+    SDL_Delay(100);
+    SDL_PumpEvents();
+    platform_->runFrame(1.0f / 60, true);
+    platform_->runFrame(1.0f / 60, false);
+    auto p = Screenshot::readPixels(10, 800 - 1 - 20, 1, 1);  // window (10, 20) = design (8, 624): the corner
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_NEAR(p[0], 255, 2);
+    EXPECT_NEAR(p[1], 200, 2);
+}
+
+TEST_F(DesktopPlatformTest, F11TogglesFullScreen) {
+    ASSERT_FALSE(platform_->window()->isFullscreen());
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_F11), nullptr);
+    EXPECT_TRUE(platform_->window()->isFullscreen());
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_F11, true), nullptr);  // held: no flicker
+    EXPECT_TRUE(platform_->window()->isFullscreen());
+    platform_->handleEvent(key(SDL_KEYUP, SDLK_F11), nullptr);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_F11), nullptr);
+    EXPECT_FALSE(platform_->window()->isFullscreen());
+}
+
 TEST_F(DesktopPlatformTest, ClosingTheWindowEndsTheDirector) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -164,7 +233,9 @@ TEST_F(DesktopPlatformTest, TeardownGivesTheDirectorAHeadlessRendererBack) {
 
 TEST(DesktopApplicationTest, HeadlessRenderWritesTheLastFrame) {
     Director::destroyInstance();
-    std::string path = (std::filesystem::temp_directory_path() / ("reefshot_run_" + std::to_string(::getpid()) + ".png")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("reefshot_run_" + std::to_string(::getpid()) + ".png"))
+            .string();
     RecordingApp app;
     int rc = DesktopApplication::runHeadlessRender(app, 3, path);
     if (rc != 0 && !std::filesystem::exists(path)) {
@@ -199,8 +270,10 @@ public:
         Director::getInstance()->performInMainThread([this] {
             dts.push_back(Director::getInstance()->getDeltaTime());
             if (SDL_Window* w = SDL_GL_GetCurrentWindow()) title = SDL_GetWindowTitle(w);
-            if (dts.size() == 5) Director::getInstance()->end();
-            else queueNext();
+            if (dts.size() == 5)
+                Director::getInstance()->end();
+            else
+                queueNext();
         });
     }
     std::vector<float> dts;

@@ -1,7 +1,6 @@
 // The engine demo scene rendered offscreen: it builds, every part draws, and the picture can be kept
 // (REEFSHOT_DEMO_PNG=path) to look at.
 #include <gtest/gtest.h>
-
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -19,7 +18,8 @@ TEST(EngineDemoTest, RendersEveryPart) {
     const char* keep = std::getenv("REEFSHOT_DEMO_PNG");
     std::string path = keep ? keep
                             : (std::filesystem::temp_directory_path() /
-                               ("reefshot_demo_" + std::to_string(::getpid()) + ".png")).string();
+                               ("reefshot_demo_" + std::to_string(::getpid()) + ".png"))
+                                  .string();
     int rc = 0;
     {
         EngineDemo demo;

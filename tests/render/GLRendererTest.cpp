@@ -1,7 +1,6 @@
 // The GL renderer on SDL's offscreen driver (llvmpipe): colours, blending, z order, batching, stencil
 // clipping, textures, shader uniforms and screenshots, checked at known pixels.
 #include <gtest/gtest.h>
-
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -117,7 +116,7 @@ TEST_F(GLRendererTest, FixedHeightPolicyKeepsTheHeightAndFollowsTheAspect) {
 
 TEST_F(GLRendererTest, GlobalZSortsAndEqualZKeepsSubmissionOrder) {
     r_->beginFrame(kBlue);
-    addRect(0, 0, 300, 300, Color4B(255, 0, 0, 255), nullptr, 5);    // red on top by z
+    addRect(0, 0, 300, 300, Color4B(255, 0, 0, 255), nullptr, 5);      // red on top by z
     addRect(100, 100, 400, 400, Color4B(0, 255, 0, 255), nullptr, 1);  // green below
     addRect(600, 0, 800, 200, Color4B(255, 255, 0, 255));              // same z: yellow, then white over it
     addRect(650, 50, 750, 150, Color4B(255, 255, 255, 255));
@@ -148,7 +147,8 @@ TEST_F(GLRendererTest, TexturesSampleTopRowAtVZeroWithTheirFilter) {
     tex->setAliasTexParameters();
     r_->beginFrame(Color4F(0, 0, 0, 1));
     addRect(0, 0, 200, 200, Color4B(255, 255, 255, 255), tex);
-    addRect(300, 0, 500, 200, Color4B(128, 128, 128, 128), tex);  // half opacity, premultiplied like the texture
+    addRect(300, 0, 500, 200, Color4B(128, 128, 128, 128),
+            tex);  // half opacity, premultiplied like the texture
     r_->endFrame();
     expectNear(at(50, 150), 255, 0, 0);   // top left
     expectNear(at(150, 150), 0, 255, 0);  // top right
@@ -173,7 +173,8 @@ TEST_F(GLRendererTest, BatchesConsecutiveCommandsThatShareTextureProgramBlendAnd
         {"untextured", true, [&](int, float x) { addRect(x, 0, x + 5, 5, Color4B()); }, 1},
         {"alternating textures", true,
          [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i % 2 ? a : b); }, 100},
-        {"two runs of textures", true, [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i < 50 ? a : b); }, 2},
+        {"two runs of textures", true,
+         [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i < 50 ? a : b); }, 2},
         {"alternating blend", true,
          [&](int i, float x) {
              addRect(x, 0, x + 5, 5, Color4B(), a, 0,
@@ -181,17 +182,27 @@ TEST_F(GLRendererTest, BatchesConsecutiveCommandsThatShareTextureProgramBlendAnd
          },
          100},
         {"equal uniforms by value", true,
-         [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED, nullptr, i % 2 ? &u1 : &u1copy); },
+         [&](int i, float x) {
+             addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED, nullptr,
+                     i % 2 ? &u1 : &u1copy);
+         },
          1},
         {"different uniforms", true,
-         [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED, nullptr, i % 2 ? &u1 : &u2); },
+         [&](int i, float x) {
+             addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED, nullptr,
+                     i % 2 ? &u1 : &u2);
+         },
          100},
         {"z order regroups", true,
-         [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i % 2 ? a : b, static_cast<float>(i % 2)); }, 2},
+         [&](int i, float x) {
+             addRect(x, 0, x + 5, 5, Color4B(), i % 2 ? a : b, static_cast<float>(i % 2));
+         },
+         2},
         {"standard program or none", true,
          [&](int i, float x) {
              addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED,
-                     i % 2 ? ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor) : nullptr);
+                     i % 2 ? ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor)
+                           : nullptr);
          },
          1},
         {"batching off", false, [&](int, float x) { addRect(x, 0, x + 5, 5, Color4B(), a); }, 100},
@@ -208,7 +219,8 @@ TEST_F(GLRendererTest, BatchesConsecutiveCommandsThatShareTextureProgramBlendAnd
 
 TEST_F(GLRendererTest, LargeBatchesSplitAtTheIndexLimit) {
     r_->beginFrame(kBlue);
-    for (int i = 0; i < 20000; ++i) addRect(static_cast<float>(i % 1100), 0, static_cast<float>(i % 1100) + 2, 2, Color4B());
+    for (int i = 0; i < 20000; ++i)
+        addRect(static_cast<float>(i % 1100), 0, static_cast<float>(i % 1100) + 2, 2, Color4B());
     addRect(500, 300, 600, 400, Color4B(255, 0, 0, 255));
     r_->endFrame();
     EXPECT_EQ(r_->getDrawCalls(), 2);  // 80004 vertices: 65532 in the first call, the rest in the second
@@ -280,6 +292,24 @@ TEST_F(GLRendererTest, NestedClippingIntersectsAndUnwinds) {
     expectNear(at(50, 50), 0, 0, 255);
 }
 
+TEST_F(GLRendererTest, ClippingDeeperThanTheStencilHoldsDrawsUnclippedAndUnwinds) {
+    LogCapture logs;
+    r_->beginFrame(kBlue);
+    for (int i = 0; i < 9; ++i) {  // eight levels fit; the ninth is drawn unclipped
+        stencil(StencilOp::BeginWrite);
+        addRect(0, 0, 500, 500, Color4B());
+        stencil(StencilOp::BeginTest);
+    }
+    addRect(400, 400, 600, 600, Color4B(255, 0, 0, 255));  // clipped by the eight levels to 500 x 500
+    for (int i = 0; i < 9; ++i) stencil(StencilOp::End);
+    addRect(700, 0, 800, 100, Color4B(0, 255, 0, 255));  // after all Ends: unclipped
+    r_->endFrame();
+    expectNear(at(450, 450), 255, 0, 0);
+    expectNear(at(550, 550), 0, 0, 255);
+    expectNear(at(750, 50), 0, 255, 0);
+    EXPECT_TRUE(logs.contains("clipping nested deeper than 8 levels is ignored"));
+}
+
 TEST_F(GLRendererTest, UnbalancedClippingDoesNotLeakIntoTheNextFrame) {
     r_->beginFrame(kBlue);
     stencil(StencilOp::BeginWrite);
@@ -321,8 +351,11 @@ void main() { gl_FragColor = vec4(u_time, u_tint.g, a_time, 1.0); }
 }
 
 TEST_F(GLRendererTest, TimeAsVec4HoldsItsMultiples) {
-    const char* vs = "attribute vec4 a_position; uniform mat4 u_MVPMatrix; void main() { gl_Position = u_MVPMatrix * a_position; }";
-    const char* fs = "uniform vec4 u_time; void main() { gl_FragColor = vec4(u_time.x, u_time.y, u_time.z / 4.0, 1.0); }";
+    const char* vs =
+        "attribute vec4 a_position; uniform mat4 u_MVPMatrix; void main() { gl_Position = u_MVPMatrix * "
+        "a_position; }";
+    const char* fs =
+        "uniform vec4 u_time; void main() { gl_FragColor = vec4(u_time.x, u_time.y, u_time.z / 4.0, 1.0); }";
     RefPtr<ShaderProgram> p = ShaderProgram::createWithSources("time4", vs, fs);
     r_->setTime(0.5f);
     r_->beginFrame(Color4F(0, 0, 0, 1));
@@ -333,7 +366,8 @@ TEST_F(GLRendererTest, TimeAsVec4HoldsItsMultiples) {
 
 TEST_F(GLRendererTest, ProgramThatDoesNotCompileIsLoggedAndDrawsPlain) {
     LogCapture logs;
-    RefPtr<ShaderProgram> bad = ShaderProgram::createWithSources("broken", "void main() { oops }", "void main() {}");
+    RefPtr<ShaderProgram> bad =
+        ShaderProgram::createWithSources("broken", "void main() { oops }", "void main() {}");
     r_->beginFrame(kBlue);
     addRect(0, 0, 100, 100, Color4B(255, 0, 0, 255), nullptr, 0, BlendFunc::ALPHA_PREMULTIPLIED, bad);
     r_->endFrame();
@@ -344,7 +378,8 @@ TEST_F(GLRendererTest, ProgramThatDoesNotCompileIsLoggedAndDrawsPlain) {
 
 TEST_F(GLRendererTest, BadIndicesDropTheCommand) {
     LogCapture logs;
-    Vertex v[3] = {{0, 0, Color4B(255, 0, 0, 255), 0, 0}, {100, 0, Color4B(255, 0, 0, 255), 0, 0},
+    Vertex v[3] = {{0, 0, Color4B(255, 0, 0, 255), 0, 0},
+                   {100, 0, Color4B(255, 0, 0, 255), 0, 0},
                    {0, 100, Color4B(255, 0, 0, 255), 0, 0}};
     uint16_t idx[3] = {0, 1, 7};
     TrianglesCommand cmd;
@@ -384,7 +419,9 @@ TEST_F(GLRendererTest, ScreenshotWritesThePictureTopRowFirst) {
     r_->beginFrame(kBlue);
     addRect(0, 540, 100, 640, Color4B(255, 0, 0, 255));  // top-left corner of the screen
     r_->endFrame();
-    std::string path = (std::filesystem::temp_directory_path() / ("reefshot_shot_" + std::to_string(::getpid()) + ".png")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("reefshot_shot_" + std::to_string(::getpid()) + ".png"))
+            .string();
     ASSERT_TRUE(Screenshot::capture(path));
     int w = 0, h = 0, n = 0;
     unsigned char* img = stbi_load(path.c_str(), &w, &h, &n, 4);

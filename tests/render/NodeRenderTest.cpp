@@ -12,6 +12,7 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -80,7 +81,8 @@ protected:
 
 TEST_F(NodeRenderTest, SpriteIsPlacedRotatedScaledAndFaded) {
     // Left half red, right half green: the orientation of the picture shows.
-    auto tex = texture(64, 32, [](int x, int) { return x < 32 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 255); });
+    auto tex = texture(64, 32,
+                       [](int x, int) { return x < 32 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 255); });
     auto plain = Sprite::createWithTexture(tex);
     plain->setPosition(200, 200);
     scene_->addChild(plain);
@@ -99,7 +101,7 @@ TEST_F(NodeRenderTest, SpriteIsPlacedRotatedScaledAndFaded) {
     expectRgb(at(240, 200), 0, 0, 80);  // past the sprite's 32-unit half width
     expectRgb(at(500, 250), 255, 0, 0);
     expectRgb(at(500, 150), 0, 255, 0);
-    expectRgb(at(780, 200), 128, 0, 40, 4);  // half red over the sea
+    expectRgb(at(780, 200), 128, 0, 40, 4);               // half red over the sea
     EXPECT_EQ(platform_->renderer()->getDrawCalls(), 2);  // the sea, then the three sprites in one batch
 }
 
@@ -115,7 +117,7 @@ TEST_F(NodeRenderTest, LabelDrawsItsText) {
     int x0 = static_cast<int>(300 - s.width / 2), y0 = static_cast<int>(400 - s.height / 2);
     int inked = changedPixels(x0, y0, static_cast<int>(s.width), static_cast<int>(s.height));
     int area = static_cast<int>(s.width * s.height);
-    EXPECT_GT(inked, area / 10);  // letters are there...
+    EXPECT_GT(inked, area / 10);      // letters are there...
     EXPECT_LT(inked, area * 9 / 10);  // ...and the box around them is not filled
     EXPECT_EQ(changedPixels(x0 - 40, y0, 30, static_cast<int>(s.height)), 0);
 }
@@ -133,10 +135,10 @@ TEST_F(NodeRenderTest, NineSliceStretchesTheMiddleAndKeepsTheCorners) {
     panel->setPosition(568, 320);
     scene_->addChild(panel);
     frames(1);
-    expectRgb(at(568, 320), 255, 0, 0);      // the middle, stretched
+    expectRgb(at(568, 320), 255, 0, 0);            // the middle, stretched
     expectRgb(at(568 - 145, 320), 255, 255, 255);  // the left border stays 10 units wide
-    expectRgb(at(568 - 120, 320), 255, 0, 0);  // (linear filtering blends the first few units)
-    expectRgb(at(568 - 155, 320), 0, 0, 80);  // outside
+    expectRgb(at(568 - 120, 320), 255, 0, 0);      // (linear filtering blends the first few units)
+    expectRgb(at(568 - 155, 320), 0, 0, 80);       // outside
 }
 
 TEST_F(NodeRenderTest, ClippingNodeShowsItsContentOnlyInsideTheStencil) {
@@ -176,5 +178,28 @@ TEST_F(NodeRenderTest, ParticlesAppearAroundTheirEmitter) {
     frames(30);
     EXPECT_GT(ps->getParticles().size(), 20u);
     EXPECT_GT(changedPixels(468, 180, 200, 100), 100);  // above the emitter
-    EXPECT_EQ(changedPixels(0, 500, 200, 100), 0);     // far away nothing
+    EXPECT_EQ(changedPixels(0, 500, 200, 100), 0);      // far away nothing
+}
+
+TEST_F(NodeRenderTest, ProgressTimerShowsItsSliceOrBar) {
+    auto solid = texture(200, 200, [](int, int) { return Color4B(255, 255, 255, 255); });
+    auto radial = ProgressTimer::create(Sprite::createWithTexture(solid));
+    ASSERT_TRUE(radial);
+    radial->setPercentage(25);  // clockwise from twelve o'clock: the top-right quarter
+    radial->setPosition(300, 320);
+    scene_->addChild(radial);
+    auto bar = ProgressTimer::create(Sprite::createWithTexture(solid));
+    bar->setType(ProgressTimer::Type::Bar);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(50);  // the left half
+    bar->setPosition(800, 320);
+    scene_->addChild(bar);
+    frames(1);
+    expectRgb(at(350, 370), 255, 255, 255);
+    expectRgb(at(250, 370), 0, 0, 80);
+    expectRgb(at(350, 270), 0, 0, 80);
+    expectRgb(at(250, 270), 0, 0, 80);
+    expectRgb(at(750, 320), 255, 255, 255);
+    expectRgb(at(850, 320), 0, 0, 80);
 }

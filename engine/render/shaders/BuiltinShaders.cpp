@@ -3,8 +3,8 @@
 namespace eng::shaders {
 
 ShaderProgram* positionTextureColor() {
-    static RefPtr<ShaderProgram> p =
-        ShaderProgram::createWithSources(kPositionTextureColor, kPositionTextureColorVert, kPositionTextureColorFrag);
+    static RefPtr<ShaderProgram> p = ShaderProgram::createWithSources(
+        kPositionTextureColor, kPositionTextureColorVert, kPositionTextureColorFrag);
     return p.get();
 }
 

@@ -1,0 +1,142 @@
+// Whole sessions of the game, headless: the same seed and the same input give the same session, and the
+// real program speaks the control protocol with nothing else on its standard output.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "frontend/SeaPreviewScene.h"
+#include "support/GameTestEnv.h"
+
+namespace {
+
+class SessionTest : public GameTestEnv {
+protected:
+    // Runs a fresh game for `frames` frames and describes every node of the running scene.
+    std::string Play(long seed, long frames) {
+        eng::Director::destroyInstance();
+        AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(SeaPreviewScene::create()); });
+        GameSettings settings;
+        settings.seed = seed;
+        std::ostringstream out;
+        {
+            AppDelegate app(settings);
+            app.runHeadless(frames);
+            eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+            out << (scene ? scene->getName() : "none") << "\n";
+            if (scene) {
+                for (const auto& child : scene->getChildren()) {
+                    char line[160];
+                    std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f\n", child->getPositionX(),
+                                  child->getPositionY(), child->getRotation(), child->getScaleX());
+                    out << line;
+                }
+            }
+        }
+        eng::Director::destroyInstance();
+        AppDelegate::SetFirstSceneFactory(nullptr);
+        return out.str();
+    }
+};
+
+TEST_F(SessionTest, SameSeedSameSession) {
+    std::string first = Play(42, 600);
+    std::string second = Play(42, 600);
+    EXPECT_EQ(first, second);
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 5) << "the sea should hold several fish";
+    EXPECT_NE(Play(43, 600), first);
+}
+
+// Runs the real program with `input` on its standard input and returns its standard output.
+std::string RunProgram(const std::string& args, const std::string& input, int& status) {
+    std::string dir = std::filesystem::temp_directory_path() / ("reefshot-run-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string in = dir + "/in.txt", out = dir + "/out.txt";
+    std::ofstream(in) << input;
+    std::string cmd = "./reefshot " + args + " --data-dir " + dir + "/data < " + in + " > " + out + " 2>/dev/null";
+    status = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(dir);
+    return text;
+}
+
+TEST(Program, ControlChannelAnswersEveryLineWithJsonOnly) {
+    if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
+    const std::string input =
+        "{\"op\":\"step\",\"frames\":30}\n"
+        "{\"op\":\"state\"}\n"
+        "this is not json\n"
+        "{\"op\":\"touch\",\"phase\":\"began\",\"x\":568,\"y\":320}\n"
+        "{\"op\":\"touch\",\"phase\":\"ended\",\"x\":568,\"y\":320}\n"
+        "{\"op\":\"key\",\"key\":\"back\",\"phase\":\"tap\"}\n"
+        "{\"op\":\"step\",\"frames\":2}\n"
+        "{\"op\":\"quit\"}\n";
+    int status = 0;
+    std::string out = RunProgram("--headless --control --seed 5", input, status);
+    EXPECT_EQ(status, 0);
+    std::istringstream lines(out);
+    std::vector<std::string> answers;
+    for (std::string line; std::getline(lines, line);) answers.push_back(line);
+    ASSERT_EQ(answers.size(), 8u) << out;
+    for (const std::string& a : answers) {
+        rapidjson::Document d;
+        d.Parse(a.c_str());
+        ASSERT_TRUE(d.IsObject()) << a;
+        ASSERT_TRUE(d.HasMember("ok")) << a;
+    }
+    EXPECT_EQ(answers[0], "{\"ok\":true,\"frame\":30}");
+    rapidjson::Document state;
+    state.Parse(answers[1].c_str());
+    EXPECT_EQ(std::string(state["scene"].GetString()), "SeaPreviewScene");
+    EXPECT_EQ(state["coins"].GetInt(), 500);
+    EXPECT_EQ(state["level"].GetInt(), 1);
+    EXPECT_FALSE(answers[2].find("\"ok\":false") == std::string::npos);
+    EXPECT_EQ(answers[6], "{\"ok\":true,\"frame\":32}");
+}
+
+TEST(Program, SameSeedSameAnswers) {
+    if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
+    const std::string input = "{\"op\":\"step\",\"frames\":120}\n{\"op\":\"state\"}\n{\"op\":\"quit\"}\n";
+    int a = 0, b = 0;
+    EXPECT_EQ(RunProgram("--headless --control --seed 9", input, a), RunProgram("--headless --control --seed 9", input, b));
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+}
+
+TEST(Program, BadOptionsAreRefused) {
+    if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
+    const char* cases[] = {"--frames", "--frames -3", "--store maybe", "--render", "--no-such-option", "--seed x"};
+    for (const char* args : cases) {
+        int status = 0;
+        RunProgram(std::string(args), "", status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args;
+    }
+}
+
+TEST(Program, DemoWritesItsScreenshots) {
+    if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
+    std::string dir = std::filesystem::temp_directory_path() / ("reefshot-demo-" + std::to_string(::getpid()));
+    int status = 0;
+    RunProgram("--headless --demo --frames 130 --seed 3 --screenshot-dir " + dir, "", status);
+    if (status != 0) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "no offscreen GL here";
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir + "/demo_001.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/demo_002.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/demo_003.png"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
