@@ -191,7 +191,13 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     if (!textureName.empty()) {
         FileUtils* fu = FileUtils::getInstance();
         std::string beside = textureName[0] == '/' ? textureName : dir + textureName;
+        // The picture may sit beside the plist in another search path (hand-written plist, drawn picture).
+        size_t cut = name.find_last_of('/');
+        std::string besideByName =
+            cut == std::string::npos || textureName[0] == '/' ? "" : name.substr(0, cut + 1) + textureName;
         if (fu->isFileExist(beside)) texture = TextureCache::getInstance()->addImage(beside);
+        else if (!besideByName.empty() && fu->isFileExist(besideByName))
+            texture = TextureCache::getInstance()->addImage(besideByName);
         else if (fu->isFileExist(textureName)) texture = TextureCache::getInstance()->addImage(textureName);
         if (!texture) texture = TextureCache::getInstance()->getTextureForKey("particle:" + textureName);
     }

@@ -4,6 +4,11 @@
 
 #include <cstdlib>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/cache/TextureCache.h"
 #include "engine/platform/Director.h"
 #include "engine/render/HeadlessRenderer.h"
@@ -259,4 +264,26 @@ TEST_F(ParticleSystemTest, RunsOnTheSchedulerInARunningScene) {
     for (int i = 0; i < 60; ++i) Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_GT(fire->getParticleCount(), 3);
     EXPECT_GT(Director::getInstance()->getRenderer()->getTriangleCount(), 6);
+}
+
+// A hand-written particle file in one search path finds its drawn picture beside it in another.
+TEST(ParticleTexture, FoundBesideThePlistInAnotherSearchPath) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("reefshot-ptex-" + std::to_string(::getpid()));
+    fs::create_directories(root / "hand/fx");
+    fs::create_directories(root / "drawn/fx");
+    std::ofstream(root / "hand/fx/spark.plist")
+        << "<plist><dict><key>maxParticles</key><integer>4</integer>"
+           "<key>textureFileName</key><string>dot.png</string></dict></plist>";
+    std::vector<uint8_t> red = {255, 0, 0, 255};
+    ASSERT_TRUE(eng::Image::savePng((root / "drawn/fx/dot.png").string(), 1, 1, red.data()));
+    eng::FileUtils* fu = eng::FileUtils::getInstance();
+    std::vector<std::string> saved = fu->getSearchPaths();
+    fu->setSearchPaths({(root / "hand").string(), (root / "drawn").string()});
+    auto system = eng::ParticleSystem::create("fx/spark.plist");
+    ASSERT_TRUE(system);
+    ASSERT_NE(system->getTexture(), nullptr);
+    EXPECT_NE(system->getTexture()->getPath().find("drawn/fx/dot.png"), std::string::npos);
+    fu->setSearchPaths(saved);
+    fs::remove_all(root);
 }

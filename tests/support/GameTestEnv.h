@@ -13,6 +13,7 @@
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
+#include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -36,7 +37,8 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         eng::FileUtils::getInstance()->setWritablePath(dir_);
-        eng::FileUtils::getInstance()->setSearchPaths({REEFSHOT_SOURCE_ASSET_DIR, REEFSHOT_BUILD_ASSET_DIR});
+        // As the game does: the built tree first, then the hand-written one.
+        eng::FileUtils::getInstance()->setSearchPaths({REEFSHOT_BUILD_ASSET_DIR, REEFSHOT_SOURCE_ASSET_DIR});
         srand48(12345);
         DestroyManagers();
     }
@@ -47,6 +49,7 @@ protected:
     }
     static void DestroyManagers() {
         PaymentMgr::DestroyInstance();
+        ShowWinValueMgr::DestroyInstance();
         ChanceMgr::DestroyInstance();
         UserDataMgr::DestroyInstance();
         DataEncode::DestroyInstance();
