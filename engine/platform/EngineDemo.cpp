@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "engine/action/Actions.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrame.h"
+#include "engine/cache/SpriteFrameCache.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Screenshot.h"
@@ -33,6 +36,9 @@
 namespace eng {
 
 namespace {
+
+// The fish swim above this height (design units), clear of the armature and its label.
+constexpr float kFishLaneBottom = 392;
 
 // Straight-alpha RGBA pixels, top row first.
 struct Picture {
@@ -239,6 +245,223 @@ bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& 
     return FileUtils::getInstance()->writeDataAtomically(fnt, dir + name + ".fnt");
 }
 
+// A tapered stroke from (cx, y0) down to (cx, y1), radius r0 at the top and r1 at the bottom.
+float taper(float x, float y, float cx, float y0, float r0, float y1, float r1) {
+    float t = std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f);
+    return std::hypot(x - cx, y - (y0 + (y1 - y0) * t)) - (r0 + (r1 - r0) * t);
+}
+
+// The octopus: its pictures, the sheet that holds them and the armature that moves them.
+const Color4B kOctopusSkin(242, 106, 122, 255), kOctopusRim(150, 40, 70, 255),
+    kOctopusSpot(214, 78, 100, 255), kOctopusSucker(255, 196, 196, 255), kInk(40, 20, 40, 255);
+
+struct SheetPicture {
+    std::string name;
+    Picture picture;
+    float anchorY;  // where the bone sits on the picture, 0 bottom .. 1 top
+};
+
+// Mantle, 96 x 80: the rim (row 60 from the top) sits on the bone.
+Picture octopusHead() {
+    Picture p(96, 80);
+    auto dome = [](float x, float y) { return ellipse(x, y, 48, 36, 42, 34); };
+    auto skirt = [](float x, float y) { return ellipse(x, y, 48, 60, 46, 12); };
+    auto shape = [&](float x, float y) { return std::min(dome(x, y), skirt(x, y)); };
+    p.fill([&](float x, float y) { return shape(x, y) - 2; }, kOctopusRim);
+    p.fill(shape, kOctopusSkin);
+    p.fill([](float x, float y) { return ellipse(x, y, 62, 15, 4, 4); }, kOctopusSpot);
+    p.fill([](float x, float y) { return ellipse(x, y, 72, 27, 3, 3); }, kOctopusSpot);
+    p.fill([](float x, float y) { return ellipse(x, y, 22, 28, 3, 3); }, kOctopusSpot);
+    p.fill([](float x, float y) { return ellipse(x, y, 32, 16, 9, 5); }, Color4B(255, 255, 255, 120));
+    p.fill([](float x, float y) { return ellipse(x, y, 22, 50, 7, 4); }, Color4B(255, 150, 170, 255));
+    p.fill([](float x, float y) { return ellipse(x, y, 74, 50, 7, 4); }, Color4B(255, 150, 170, 255));
+    // A small smile under the eyes.
+    p.fill([](float x, float y) { return y < 50 ? 10.0f : std::fabs(std::hypot(x - 48, y - 48) - 5) - 1.2f; },
+           kInk);
+    return p;
+}
+
+// Two eyes, 56 x 24: open, or shut as two curved lids.
+Picture octopusEyes(bool open) {
+    Picture p(56, 24);
+    for (float cx : {14.0f, 42.0f}) {
+        if (open) {
+            p.fill([=](float x, float y) { return ellipse(x, y, cx, 12, 10, 11); },
+                   Color4B(255, 255, 255, 255));
+            p.fill([=](float x, float y) { return ellipse(x, y, cx + 2, 14, 5, 6); }, kInk);
+            p.fill([=](float x, float y) { return ellipse(x, y, cx + 3.5f, 11, 1.8f, 1.8f); },
+                   Color4B(255, 255, 255, 255));
+        } else {
+            p.fill([=](float x,
+                       float y) { return y < 10 ? 10.0f : std::fabs(std::hypot(x - cx, y - 8) - 8) - 1.6f; },
+                   kInk);
+        }
+    }
+    return p;
+}
+
+// One arm segment hanging from its joint: 20 x 46 (upper) or 16 x 44 (lower), suckers down the middle.
+Picture octopusArm(bool upper) {
+    const int w = upper ? 20 : 16, h = upper ? 46 : 44;
+    const float cx = w / 2.0f, top = upper ? 9 : 7, bottom = upper ? 40 : 38;
+    const float r0 = upper ? 8.5f : 6.5f, r1 = upper ? 6.5f : 3.0f;
+    Picture p(w, h);
+    p.fill([=](float x, float y) { return taper(x, y, cx, top, r0, bottom, r1) - 1.5f; }, kOctopusRim);
+    p.fill([=](float x, float y) { return taper(x, y, cx, top, r0, bottom, r1); }, kOctopusSkin);
+    for (int i = 0; i < 3; ++i) {
+        float sy = top + 9 + 8.0f * i, sr = (upper ? 2.6f : 2.0f) - 0.3f * i;
+        p.fill([=](float x, float y) { return ellipse(x, y, cx, sy, sr, sr); }, kOctopusSucker);
+    }
+    return p;
+}
+
+// Packs the pictures side by side into `name`.png and describes them in `name`.plist.
+bool writeSheet(const std::vector<SheetPicture>& pictures, const std::string& dir, const std::string& name) {
+    int w = 0, h = 0;
+    for (const SheetPicture& s : pictures) {
+        w += s.picture.w + 2;
+        h = std::max(h, s.picture.h);
+    }
+    Picture sheet(w, h);
+    std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+    int x = 0;
+    char line[512];
+    for (const SheetPicture& s : pictures) {
+        const Picture& p = s.picture;
+        for (int yy = 0; yy < p.h; ++yy)
+            for (int xx = 0; xx < p.w; ++xx) {
+                const uint8_t* q = &p.px[(static_cast<size_t>(yy) * p.w + xx) * 4];
+                sheet.set(x + xx, yy, Color4B(q[0], q[1], q[2], q[3]));
+            }
+        std::snprintf(line, sizeof line,
+                      "<key>%s</key>\n<dict><key>frame</key><string>{{%d,0},{%d,%d}}</string>"
+                      "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                      "<key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>"
+                      "<key>sourceSize</key><string>{%d,%d}</string></dict>\n",
+                      s.name.c_str(), x, p.w, p.h, p.w, p.h, p.w, p.h);
+        plist += line;
+        x += p.w + 2;
+    }
+    std::snprintf(line, sizeof line,
+                  "</dict>\n<key>metadata</key>\n<dict><key>format</key><integer>2</integer>"
+                  "<key>textureFileName</key><string>%s.png</string><key>size</key><string>{%d,%d}</string>"
+                  "</dict>\n</dict>\n</plist>\n",
+                  name.c_str(), w, h);
+    plist += line;
+    return sheet.save(dir + name + ".png") &&
+           FileUtils::getInstance()->writeDataAtomically(plist, dir + name + ".plist");
+}
+
+// The armature file: a root bone that bobs and squashes, the mantle rocking on it with blinking eyes, and
+// six two-part arms that spread and close as it swims, their tips curling a quarter beat behind.
+std::string octopusArmatureXml(const std::vector<SheetPicture>& pictures) {
+    auto anchorOf = [&](const std::string& frame) {
+        for (const SheetPicture& s : pictures)
+            if (s.name == frame) return s.anchorY;
+        return 0.5f;
+    };
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<skeleton version=\"1\" frameRate=\"30\">\n"
+        "  <armature name=\"" +
+        std::string(EngineDemo::kArmatureName) +
+        "\" default=\"swim\">\n"
+        "    <bone name=\"body\"/>\n";
+    char line[512];
+    const float armX[] = {-33, -20, -7, 7, 20, 33};
+    const float armSpread[] = {40, 25, 9, -9, -25, -40};  // clockwise tips the arm to the left
+    for (int i = 0; i < 6; ++i) {
+        std::snprintf(line, sizeof line,
+                      "    <bone name=\"arm%d\" parent=\"body\" z=\"0\" x=\"%g\" y=\"4\" rotation=\"%g\">\n"
+                      "      <display frame=\"octopus_arm_upper.png\" anchorY=\"%.4f\"/>\n    </bone>\n"
+                      "    <bone name=\"arm%d_tip\" parent=\"arm%d\" y=\"-31\">\n"
+                      "      <display frame=\"octopus_arm_lower.png\" anchorY=\"%.4f\"/>\n    </bone>\n",
+                      i + 1, armX[i], armSpread[i], anchorOf("octopus_arm_upper.png"), i + 1, i + 1,
+                      anchorOf("octopus_arm_lower.png"));
+        xml += line;
+    }
+    std::snprintf(line, sizeof line,
+                  "    <bone name=\"head\" parent=\"body\" z=\"1\">\n"
+                  "      <display frame=\"octopus_head.png\" anchorY=\"%.4f\"/>\n    </bone>\n"
+                  "    <bone name=\"eyes\" parent=\"head\" y=\"22\">\n"
+                  "      <display frame=\"octopus_eyes_open.png\"/>\n"
+                  "      <display frame=\"octopus_eyes_shut.png\"/>\n    </bone>\n",
+                  anchorOf("octopus_head.png"));
+    xml += line;
+    // Two seconds a stroke, for ever: rising and narrow with the arms closed at frame 30.
+    xml +=
+        "    <animation name=\"swim\" duration=\"60\" loop=\"0\">\n"
+        "      <track bone=\"body\">\n"
+        "        <key frame=\"0\" y=\"0\" scaleX=\"1.06\" scaleY=\"0.94\" ease=\"inOut\"/>\n"
+        "        <key frame=\"30\" y=\"14\" scaleX=\"0.95\" scaleY=\"1.06\" ease=\"inOut\"/>\n"
+        "        <key frame=\"60\" y=\"0\" scaleX=\"1.06\" scaleY=\"0.94\"/>\n"
+        "      </track>\n"
+        "      <track bone=\"head\">\n"
+        "        <key frame=\"0\" rotation=\"0\" ease=\"out\"/>\n"
+        "        <key frame=\"15\" rotation=\"-4\" ease=\"inOut\"/>\n"
+        "        <key frame=\"45\" rotation=\"4\" ease=\"in\"/>\n"
+        "        <key frame=\"60\" rotation=\"0\"/>\n"
+        "      </track>\n"
+        "      <track bone=\"eyes\">\n"
+        "        <key frame=\"0\" display=\"0\" ease=\"step\"/>\n"
+        "        <key frame=\"50\" display=\"1\" ease=\"step\"/>\n"
+        "        <key frame=\"55\" display=\"0\"/>\n"
+        "      </track>\n";
+    for (int i = 0; i < 6; ++i) {
+        float open = armSpread[i] * 1.15f, closed = armSpread[i] * 0.55f,
+              side = armSpread[i] > 0 ? 1.0f : -1.0f;
+        std::snprintf(line, sizeof line,
+                      "      <track bone=\"arm%d\">\n"
+                      "        <key frame=\"0\" rotation=\"%g\" ease=\"inOut\"/>\n"
+                      "        <key frame=\"30\" rotation=\"%g\" ease=\"inOut\"/>\n"
+                      "        <key frame=\"60\" rotation=\"%g\"/>\n"
+                      "      </track>\n",
+                      i + 1, open, closed, open);
+        xml += line;
+        // The halves of an in-out stroke are an out and an in stroke: starting mid-way stays smooth.
+        std::snprintf(line, sizeof line,
+                      "      <track bone=\"arm%d_tip\">\n"
+                      "        <key frame=\"0\" rotation=\"%g\" scaleY=\"1.01\" ease=\"out\"/>\n"
+                      "        <key frame=\"15\" rotation=\"%g\" scaleY=\"0.92\" ease=\"inOut\"/>\n"
+                      "        <key frame=\"45\" rotation=\"%g\" scaleY=\"1.1\" ease=\"in\"/>\n"
+                      "        <key frame=\"60\" rotation=\"%g\" scaleY=\"1.01\"/>\n"
+                      "      </track>\n",
+                      i + 1, 2 * side, 22 * side, -18 * side, 2 * side);
+        xml += line;
+    }
+    xml += "    </animation>\n  </armature>\n</skeleton>\n";
+    return xml;
+}
+
+// Draws the octopus's sheet and armature file into `dir`, loads them and starts it swimming. Null (logged)
+// when a file cannot be written or loaded.
+RefPtr<Armature> createOctopus(const std::string& dir) {
+    std::vector<SheetPicture> pictures;
+    pictures.push_back({"octopus_head.png", octopusHead(), 20.0f / 80});
+    pictures.push_back({"octopus_eyes_open.png", octopusEyes(true), 0.5f});
+    pictures.push_back({"octopus_eyes_shut.png", octopusEyes(false), 0.5f});
+    pictures.push_back({"octopus_arm_upper.png", octopusArm(true), (46 - 9) / 46.0f});
+    pictures.push_back({"octopus_arm_lower.png", octopusArm(false), (44 - 7) / 44.0f});
+    const std::string sheet = "demo_octopus.plist", file = "demo_octopus.xml";
+    if (!writeSheet(pictures, dir, "demo_octopus") ||
+        !FileUtils::getInstance()->writeDataAtomically(octopusArmatureXml(pictures), dir + file)) {
+        log("EngineDemo: cannot write the armature files into %s", dir.c_str());
+        return nullptr;
+    }
+    // A scene built again (tests) reads the files just written, not what an earlier scene left loaded.
+    ArmatureDataManager* armatures = ArmatureDataManager::getInstance();
+    armatures->removeArmatureFileInfo(file);
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
+    if (!armatures->addArmatureFileInfo(file, sheet)) return nullptr;
+    RefPtr<Armature> octopus = Armature::create(EngineDemo::kArmatureName);
+    if (octopus) octopus->getAnimation()->play("swim");
+    return octopus;
+}
+
 // Swims across the screen and comes back from the other side, for ever.
 void swim(Sprite* fishSprite, float y, float speed, bool toRight, float width, float startX) {
     float from = toRight ? -80.0f : width + 80, to = toRight ? width + 80 : -80.0f;
@@ -327,7 +550,7 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
     for (int i = 0; i < 8; ++i) {
         Color4B b = bodies[i % 6];
         auto f = Sprite::createWithTexture(fish(b, Color4B(255, 255, 255, 230)));
-        float y = 350 + 28.0f * i, speed = 70 + 15.0f * (i % 4);
+        float y = kFishLaneBottom + 23.0f * i, speed = 70 + 15.0f * (i % 4);
         f->setScale(0.7f + 0.12f * (i % 3));
         swim(f, y, speed, i % 2 == 0, W, 100 + 130.0f * i);
         scene->addChild(f, 1);
@@ -363,14 +586,15 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
     scene->addChild(atlasCaption, 3);
 
     // A radial progress timer over a dim track, filling in 3 s again and again, its percentage as text.
+    const float ringY = 118;
     auto track = Sprite::createWithTexture(ring(false));
-    track->setPosition(W / 2, 160);
+    track->setPosition(W / 2, ringY);
     scene->addChild(track, 2);
     auto progress = ProgressTimer::create(Sprite::createWithTexture(ring(true)));
-    progress->setPosition(W / 2, 160);
+    progress->setPosition(W / 2, ringY);
     scene->addChild(progress, 2);
     auto ringLabel = LabelTTF::create("0%", LabelTTF::kFallbackFont, 26, TextHAlignment::CENTER);
-    ringLabel->setPosition(W / 2, 160);
+    ringLabel->setPosition(W / 2, ringY);
     scene->addChild(ringLabel, 3);
     ProgressTimer* meter = progress.get();
     LabelTTF* percentText = ringLabel.get();
@@ -411,6 +635,16 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
     auto spotLabel = LabelTTF::create("clipping spotlight", LabelTTF::kFallbackFont, 18);
     spotLabel->setPosition(px0 + pw / 2, py0 + ph + 14);
     scene->addChild(spotLabel, 3);
+
+    // An armature between the ring and the fish: an octopus swimming on the spot, over the bubbles.
+    if (RefPtr<Armature> octopus = createOctopus(workDir)) {
+        octopus->setName(kArmatureName);
+        octopus->setPosition(W / 2, kArmatureY);
+        scene->addChild(octopus, 3);
+    }
+    auto armatureLabel = LabelTTF::create("armature", LabelTTF::kFallbackFont, 18);
+    armatureLabel->setPosition(W / 2, kArmatureY + 96);
+    scene->addChild(armatureLabel, 3);
 
     // Bubbles rising from the sea floor, additive.
     auto bubbles = ParticleSystem::createWithTotalParticles(160);

@@ -1,7 +1,8 @@
 #pragma once
 // `reefshot --engine-demo`: one scene that shows what the engine draws, with pictures generated at start
 // (no game assets): fish sprites swimming, a label of each font kind on a nine-slice panel, a clipping
-// spotlight sweeping over a hidden pattern, rising bubbles and a radial progress ring.
+// spotlight sweeping over a hidden pattern, rising bubbles, a radial progress ring and an armature (an
+// octopus whose bones swim in a loop).
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -22,6 +23,11 @@ public:
     // Builds the demo scene; writes its generated files into `workDir` (which must exist).
     // Null (and a log line) when the pictures cannot be written.
     static RefPtr<Scene> createScene(const std::string& workDir);
+
+    // The armature's name, as loaded and as the scene's child; its origin sits at (visible width / 2,
+    // kArmatureY), the bottom of its mantle.
+    static constexpr const char* kArmatureName = "armature";
+    static constexpr float kArmatureY = 266;
 
 private:
     std::string workDir_;
