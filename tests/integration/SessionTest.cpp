@@ -63,7 +63,8 @@ std::string RunProgram(const std::string& args, const std::string& input, int& s
     std::filesystem::create_directories(dir);
     std::string in = dir + "/in.txt", out = dir + "/out.txt";
     std::ofstream(in) << input;
-    std::string cmd = "./reefshot " + args + " --data-dir " + dir + "/data < " + in + " > " + out + " 2>/dev/null";
+    // Under the sanitizers Mesa's own leaks would fail the program's exit; our leaks show in the other tests.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ./reefshot " + args + " --data-dir " + dir + "/data < " + in + " > " + out + " 2>/dev/null";
     status = std::system(cmd.c_str());
     std::ifstream f(out);
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
