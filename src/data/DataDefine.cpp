@@ -231,7 +231,8 @@ void DataDefine::initFishScripts() {
     const RawWayPoint right{{1500, 320}, {0, 0}, {0, 0}};
     const RawWayPoint exitLeft{{-300, 320}, {350, 100}, {-100, 100}};
     auto chain = [&](int count, float offset, std::vector<WayPointData> path) {
-        return ChainsGroupData(count, 0.3f, ids, std::move(path), 300, offset, -offset, true, true);
+        // 0 - offset keeps a zero minimum +0.
+        return ChainsGroupData(count, 0.3f, ids, std::move(path), 300, offset, 0.0f - offset, true, true);
     };
     chains_.emplace(0, chain(8, 100, scaledWayPoints({right, {{560, 320}, {1300, 640}, {1000, 640}}, exitLeft}, s)));
     chains_.emplace(1, chain(6, 0,

@@ -56,7 +56,7 @@ FishMgr::FishMgr() {
 }
 
 void FishMgr::AddFish(int id, const FishData& data) {
-    if (!fish_.emplace(id, data).second) return;
+    fish_.emplace(id, data);  // an id already present keeps its first row, but is listed again
     all_.push_back(id);
     if (data.odds <= 9) small_.push_back(id);
     else if (data.odds <= 70) mid_.push_back(id);

@@ -10,7 +10,7 @@ public:
     // Builds the catalogue.
     FishMgr();
 
-    // An id already present keeps its first row (and is not listed again).
+    // An id already present keeps its first row; the id is listed again, in the band of `data`.
     void AddFish(int id, const FishData& data);
 
     // A uniformly drawn kind of the band: small odds <= 9, mid 10..70, big 71..290, mega > 290.

@@ -50,7 +50,11 @@ LoadResult Load(const std::string& name, rapidjson::Document& doc) {
 bool Save(const std::string& name, const rapidjson::Document& doc) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    doc.Accept(writer);
+    // The writer refuses an infinite or not-a-number value and stops half-way: keep the old save then.
+    if (!doc.Accept(writer)) {
+        eng::log("save failed: %s holds a value that cannot be written; the old save is kept", name.c_str());
+        return false;
+    }
     return Write(PathFor(name), DataEncode::GetInstance()->GetEncodeData(buffer.GetString()));
 }
 

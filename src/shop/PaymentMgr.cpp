@@ -80,7 +80,7 @@ void PaymentMgr::internalPay(PayMode mode, int itemId, int amount) {
             coins = money->value * m / 10;
         }
         if (ChannelPay::IsTerminalChannel(ChannelPay::CURRENT_CHANNEL_NAME) && (itemId == 12 || itemId == 19))
-            coins = level >= 20 ? 1000000 : 100000;
+            coins = level >= 20 ? 1000000 : (level >= 1 ? 100000 : coins);
         eng::log("index  = %s", product.nameKey.c_str());
         std::string format = DataDefine::GetInstance()->getString(product.nameKey);
         eng::log("temp = %s", format.c_str());
@@ -148,7 +148,7 @@ bool PaymentMgr::PayFinish(const std::string& text) {
                  result.itemId, result.payMode, result.amount, result.price);
         return false;
     }
-    if (!nowScene_) {
+    if (!nowScene_ || (mode_ != PAYFINISH_LOGIN && mode_ != PAYFINISH_GAME)) {
         // The purchase stays open, so a scene that registers later can still receive it.
         eng::log("%s", kNoSceneLine);
         return false;

@@ -57,8 +57,10 @@ TEST(FishMgrTest, AnIdAlreadyPresentKeepsItsFirstRow) {
     other.name = "other";
     mgr.AddFish(0, other);
     EXPECT_EQ(mgr.getFishData(0).odds, 2);
-    EXPECT_EQ(mgr.getAllList().size(), 19u);
-    EXPECT_EQ(mgr.getMegaList().size(), 1u);
+    // Listed again, in the band the new row's odds choose.
+    EXPECT_EQ(mgr.getAllList().size(), 20u);
+    EXPECT_EQ(mgr.getMegaList().size(), 2u);
+    EXPECT_EQ(mgr.getMegaList().back(), 0);
 }
 
 TEST(FishMgrTest, DrawsStayInTheirBandAndUseTheSharedGenerator) {

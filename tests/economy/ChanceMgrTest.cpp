@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "support/GameTestEnv.h"
@@ -252,6 +253,46 @@ TEST_F(ChanceMgrTest, DeeplyNestedSaveDoesNotOverflowTheStack) {
     ChanceMgr* m = ChanceMgr::GetInstance();
     EXPECT_TRUE(logs.contains("userData load error"));
     EXPECT_DOUBLE_EQ(m->getItemCycle().Buffer, 200.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChanceMgrTest, OddsFileIsOneScrambledWordInTheWrittenOrder) {
+    ChanceMgr* m = ChanceMgr::GetInstance();
+    m->Add_DedicateBuffer(12, 0);
+    m->setNextLevel(4);
+    m->save();
+    std::ifstream in(SavePath(ChanceMgr::kSaveFileName));
+    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(raw.find('\n'), std::string::npos);
+    EXPECT_EQ(DataEncode::GetInstance()->GetDecodeData(raw),
+              "{\"ItemBuffer\":200.0,\"BounsBuffer\":0.0,\"NegtiveBuffer\":0.0,\"DedicateBuffer\":12,\"NextLevel\":4}");
+}
+
+// A value JSON cannot hold must not cut the save short: the last good save stays.
+TEST_F(ChanceMgrTest, UnwritableValueKeepsTheLastGoodSave) {
+    ChanceMgr* m = ChanceMgr::GetInstance();
+    m->Add_DedicateBuffer(15, 0);
+    m->save();
+    m->AddNegtiveBuffer(std::numeric_limits<double>::infinity());
+    m->Add_DedicateBuffer(5, 0);
+    LogCapture logs;
+    m->save();
+    EXPECT_TRUE(logs.contains("save failed"));
+    ChanceMgr::DestroyInstance();
+    EXPECT_EQ(ChanceMgr::GetInstance()->getDedicateBuffer(), 15);
+    EXPECT_DOUBLE_EQ(ChanceMgr::GetInstance()->getNegtiveBuffer(), 0.0);
+}
+
+TEST_F(ChanceMgrTest, BonusCycleCountsSettlementsAndPaysNothing) {
+    ChanceMgr* m = ChanceMgr::GetInstance();
+    unsigned before = m->getBonusCycle().Counter;
+    for (int i = 0; i < 500; ++i) m->AddBounsBufferCounter(10);
+    EXPECT_EQ(m->getBonusCycle().Counter, before + 500);
+    EXPECT_DOUBLE_EQ(m->getNegtiveBuffer(), 0.0);
+    EXPECT_DOUBLE_EQ(m->getBonusCycle().Buffer, 0.0);
 }
 
 }  // namespace

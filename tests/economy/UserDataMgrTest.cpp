@@ -310,3 +310,18 @@ TEST_F(UserDataMgrTest, FailedSaveLeavesTheOldFileAndLogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a player file the item manager comes up inside the player record's creation (it takes the owned
+// items), so it exists before the odds engine; without one it waits for its own turn.
+TEST_F(UserDataMgrTest, ItemManagerComesWithAPlayerFile) {
+    UserDataMgr::GetInstance();
+    EXPECT_FALSE(ItemMgr::HasInstance());
+    UserDataMgr::GetInstance()->save();
+    DestroyManagers();
+    UserDataMgr::GetInstance();
+    EXPECT_TRUE(ItemMgr::HasInstance());
+}
+
+}  // namespace

@@ -43,6 +43,7 @@ TEST_F(PaymentMgrTest, CoinPackAmountsByLevelAndChannel) {
         {"desktop", 20, 12, 1500000, 30},  {"desktop", 5, 19, 150000, 30},
         {"Q7_Play_Terminal", 25, 12, 1000000, 20}, {"Q7_Play_Terminal_Mix", 5, 19, 100000, 20},
         {"Q7_Play_Terminal", 25, 11, 525000, 15},  {"egame", 3, 12, 150000, 20},
+        {"Q7_Play_Terminal", 0, 12, 30000, 20},    // level 0 keeps the general rule
     };
     for (const Case& k : cases) {
         DestroyManagers();
@@ -137,6 +138,35 @@ TEST_F(PaymentMgrTest, TwoIdenticalPurchasesTakeTwoResults) {
     EXPECT_TRUE(pay->PayFinish(result));
     EXPECT_FALSE(pay->PayFinish(result));
     EXPECT_EQ(scene.results.size(), 2u);
+}
+
+TEST_F(PaymentMgrTest, PurchaseLogLines) {
+    RecordingScene scene;
+    PaymentMgr::GetInstance()->SetPayFinishScene(PAYFINISH_GAME, &scene);
+    UserDataMgr::GetInstance()->setLevel(5);
+    LogCapture logs;
+    PaymentMgr::GetInstance()->internalPay(PAYMODE_COINS, 10, 0);
+    std::vector<std::string> expected = {"internalPay", "index  = String_13", "temp = %d coins",
+                                         "name  = 24000 coins", "StartPay", "PayID = " + CodeFor(1, 10),
+                                         "Price = 8"};
+    std::vector<std::string> seen;
+    for (const std::string& line : logs.lines)
+        for (const std::string& e : expected)
+            if (line == e) seen.push_back(line);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(PaymentMgrTest, ResultWithoutASceneModeStaysOpen) {
+    RecordingScene scene;
+    PaymentMgr* pay = PaymentMgr::GetInstance();
+    pay->SetPayFinishScene(PAYFINISH_GAME, &scene);
+    pay->internalPay(PAYMODE_ITEMS, 7, 1);
+    pay->SetPayFinishScene(PAYFINISH_NONE, &scene);
+    const std::string result = "{\"PayMode\":2,\"Amount\":1,\"ItemID\":7,\"Price\":8}";
+    EXPECT_FALSE(pay->PayFinish(result));
+    EXPECT_TRUE(scene.results.empty());
+    pay->SetPayFinishScene(PAYFINISH_GAME, &scene);
+    EXPECT_TRUE(pay->PayFinish(result));
 }
 
 TEST_F(PaymentMgrTest, ResultWithoutASceneStaysOpen) {
