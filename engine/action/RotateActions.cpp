@@ -18,13 +18,17 @@ bool RotateTo::initWithDuration(float seconds, float degrees) {
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getRotation();
-    // remainder() gives the difference in [-180, 180].
-    delta_ = static_cast<float>(std::remainder(static_cast<double>(to_) - start_, 360.0));
+    // The start is taken within one turn and the way is shortened by one turn at most, so that a target
+    // several turns away spins there (a wheel turned to -1080 degrees makes two full turns).
+    start_ = std::fmod(target->getRotation(), 360.0f);
+    delta_ = to_ - start_;
+    if (delta_ > 180) delta_ -= 360;
+    if (delta_ < -180) delta_ += 360;
 }
 
 void RotateTo::update(float t) {
     if (!target_) return;
+    // The end is the angle asked for, the same direction as start + delta.
     target_->setRotation(t == 1.0f ? to_ : start_ + delta_ * t);
 }
 

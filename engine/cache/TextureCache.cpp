@@ -135,8 +135,9 @@ void TextureCache::workerLoop() {
 
 void TextureCache::ensurePoll() {
     Director* director = Director::getInstance();
-    if (pollQueuedOn_ == director) return;
-    pollQueuedOn_ = director;
+    // A destroyed director dropped our queued poll with its tasks; its successor needs a new one.
+    if (pollQueuedOn_ == director->getSerial()) return;
+    pollQueuedOn_ = director->getSerial();
     std::weak_ptr<Inbox> weak = inbox_;
     director->performInMainThread([weak] {
         std::shared_ptr<Inbox> inbox = weak.lock();
@@ -145,7 +146,7 @@ void TextureCache::ensurePoll() {
 }
 
 void TextureCache::pollTick() {
-    pollQueuedOn_ = nullptr;
+    pollQueuedOn_ = 0;
     deliver();
     if (!pending_.empty()) ensurePoll();
 }

@@ -84,7 +84,7 @@ private:
     std::deque<std::string> queue_;
     bool stop_ = false;
     // The Director a poll is queued on (null: none queued).
-    void* pollQueuedOn_ = nullptr;
+    uint64_t pollQueuedOn_ = 0;  // serial of the director holding our queued poll; 0 = none
 };
 
 }  // namespace eng

@@ -22,6 +22,8 @@ void Director::destroyInstance() {
 }
 
 Director::Director() {
+    static uint64_t serials = 0;
+    serial_ = ++serials;
     scheduler_ = Scheduler::create();
     actionManager_ = ActionManager::create();
     actionManager_->scheduleOn(scheduler_, Scheduler::kPrioritySystem);

@@ -25,6 +25,8 @@ class Scene;
 class Director {
 public:
     static Director* getInstance();
+    // Tells directors apart across destroyInstance(): a new one may sit at the old one's address.
+    uint64_t getSerial() const { return serial_; }
     // Ends the running scene (exit and cleanup) and drops every timer, action, listener and queued task;
     // the next getInstance starts fresh. For tests and shutdown.
     static void destroyInstance();
@@ -114,6 +116,7 @@ private:
     bool ending_ = false;
     bool displayStats_ = false;
     uint64_t totalFrames_ = 0;
+    uint64_t serial_ = 0;
 
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;

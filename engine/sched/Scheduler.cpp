@@ -238,6 +238,8 @@ void Scheduler::update(float dt) {
     RefPtr<Scheduler> keep(getReferenceCount() > 0 ? this : nullptr);
     dt *= timeScale_;
     if (needsCompact_) compact();
+    // A stopped clock stops everything it drives: no update, no timer, not even a zero-length one.
+    if (timeScale_ == 0) return;
     ++walking_;
     // Both bounds are taken now: whatever a callback schedules waits for the next update.
     const size_t updateCount = updates_.size();

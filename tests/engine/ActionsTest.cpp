@@ -240,13 +240,15 @@ TEST_F(Actions, ToActionsHaveNoReverse) {
     EXPECT_FALSE(ScaleBy::create(1, 0)->reverse());
 }
 
-TEST_F(Actions, RotateToTurnsTheShortWay) {
+TEST_F(Actions, RotateToTurnsTheShortWayButKeepsWholeTurns) {
     struct Case {
         float from, to, half, end;
     };
     const Case cases[] = {
-        {350, 10, 360, 10}, {0, -12, -6, -12}, {170, -170, 180, -170}, {-12, 15, 1.5f, 15}, {0, 720, 0, 720},
-        {-0.785f, 45, 22.1075f, 45},
+        {350, 10, 360, 10},          {0, -12, -6, -12},   {170, -170, 180, -170}, {-12, 15, 1.5f, 15},
+        {-0.785f, 45, 22.1075f, 45}, {0, 180, 90, 180},   {180, 0, 90, 0},
+        // Whole turns stay in the way: the location wheel spins two turns each press.
+        {0, -1080, -360, -1080},     {0, 1080, 360, 1080}, {-1080, -1080, -360, -1080}, {0, 720, 180, 720},
     };
     for (const auto& c : cases) {
         node->setRotation(c.from);

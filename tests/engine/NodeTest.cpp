@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/Actions.h"
 #include "engine/platform/Director.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/scene/Scene.h"
@@ -425,12 +426,12 @@ TEST_F(NodeTest, OwnSchedulerAtTimeScaleZeroStopsJustThatNode) {
     other->schedule([&](float) { ++fo; }, "t");
     clock->setTimeScale(0);
     for (int i = 0; i < 3; ++i) Director::getInstance()->mainLoop(1.0f / 60);
-    EXPECT_EQ(ff, 3);  // a zero dt still calls per-frame callbacks...
+    EXPECT_EQ(ff, 0);  // a stopped clock calls nothing it drives, not even per-frame callbacks...
     auto fish2 = Node::create();
     fish2->setScheduler(clock);
     scene->addChild(fish2);
     int ticks = 0;
-    fish2->schedule([&](float) { ++ticks; }, 0.1f, "t");  // ...but no time passes for interval timers
+    fish2->schedule([&](float) { ++ticks; }, 0.1f, "t");  // ...and no time passes for interval timers
     for (int i = 0; i < 60; ++i) Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(fo, 63);
@@ -466,4 +467,29 @@ TEST_F(NodeTest, WorkStartedOnAPausedNodeWaitsForResume) {
     Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_EQ(fired, 2);
     EXPECT_EQ(heard, 1);
+}
+
+// A fish whose clock stands still does not even finish zero-length actions.
+TEST_F(NodeTest, StoppedOwnClockHoldsZeroLengthActions) {
+    auto scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    auto fish = Node::create();
+    auto clock = Scheduler::create();
+    auto actions = ActionManager::create();
+    clock->scheduleOn(Director::getInstance()->getScheduler());
+    actions->scheduleOn(clock, 0);
+    fish->setScheduler(clock);
+    fish->setActionManager(actions);
+    scene->addChild(fish);
+    clock->setTimeScale(0);
+    int called = 0;
+    fish->runAction(Sequence::create({DelayTime::create(0), CallFunc::create([&] { ++called; })}));
+    fish->runAction(MoveTo::create(0, Vec2(50, 50)));
+    for (int i = 0; i < 10; ++i) Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(fish->getPosition(), Vec2(0, 0));
+    clock->setTimeScale(1);
+    Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(fish->getPosition(), Vec2(50, 50));
 }

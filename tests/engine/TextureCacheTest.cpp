@@ -173,3 +173,19 @@ TEST_F(TextureCacheTest, TexturesAddedUnderANameAreFoundByIt) {
     EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("generated:dot"), t.get());
     EXPECT_EQ(TextureCache::getInstance()->addImage("generated:dot"), t.get());
 }
+
+// A director made anew (tests, several sessions in one process) still receives the cache's completions.
+TEST_F(TextureCacheTest, LoadsCompleteUnderANewDirector) {
+    writeSolidPng(dir + "a.png", 2, 2);
+    writeSolidPng(dir + "b.png", 2, 2);
+    TextureCache* c = TextureCache::getInstance();
+    int calls = 0;
+    c->addImageAsync("a.png", [&](Texture2D*) { ++calls; });
+    Director::destroyInstance();  // the queued poll goes with it
+    c->addImageAsync("b.png", [&](Texture2D* t) {
+        ++calls;
+        EXPECT_NE(t, nullptr);
+    });
+    EXPECT_GE(stepUntil([&] { return calls == 2; }), 1);
+    EXPECT_EQ(c->getPendingAsyncCount(), 0u);
+}
