@@ -20,7 +20,7 @@ constexpr int kBullets = 150;
 const Size kScreen(1136, 640);
 
 float uniform(float lo, float hi) {
-    return lo + (hi - lo) * static_cast<float>(drand48());
+    return lo + (hi - lo) * (static_cast<float>(lrand48()) / 2147483648.0f);
 }
 
 RefPtr<EventListenerPhysicsContact> gameLikeListener() {
