@@ -22,7 +22,7 @@
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EngineDemo.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "frontend/SeaPreviewScene.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 namespace eng {
 

@@ -16,7 +16,7 @@
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EngineDemo.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Scene.h"
 
 using namespace eng;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/DesktopWindow.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture2D.h"
