@@ -237,6 +237,7 @@ void Director::mainLoop(float dt) {
     dispatchInput();
     scheduler_->update(dt);
     if (nextScene_) applyNextScene();
+    renderer_->advanceClock(dt);
     renderer_->beginFrame(clearColor_);
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
     renderer_->endFrame();
