@@ -12,7 +12,7 @@
 #include "app/GameSettings.h"
 #include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
-#include "engine/platform/DesktopPlatform.h"
+#include "engine/desktop/DesktopPlatform.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EngineDemo.h"
 #include "engine/io/FileUtils.h"

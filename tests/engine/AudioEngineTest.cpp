@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerAudioEngine.h"
+#include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "support/LogCapture.h"

@@ -8,7 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/platform/ControlChannel.h"
-#include "engine/platform/DesktopWindow.h"
+#include "engine/desktop/DesktopWindow.h"
 #include "engine/platform/FrameStepper.h"
 
 union SDL_Event;

@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopPlatform.h"
+#include "engine/desktop/DesktopPlatform.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <iostream>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerAudioEngine.h"
+#include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Event.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/DesktopGLView.h"
+#include "engine/desktop/DesktopGLView.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FrameStepper.h"
 #include "engine/render/HeadlessRenderer.h"

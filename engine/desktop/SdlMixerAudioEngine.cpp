@@ -1,4 +1,4 @@
-#include "engine/audio/SdlMixerAudioEngine.h"
+#include "engine/desktop/SdlMixerAudioEngine.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
