@@ -14,6 +14,8 @@
 #include "fish/FishLayer.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
+#include "weapons/CannonLayer.h"
+#include "weapons/Weapon.h"
 
 namespace {
 // Clear of the top row of buttons and the cannon's bar: a touch there belongs to the HUD.
@@ -65,6 +67,18 @@ void AutoPlayer::Step() {
         touch(0, at);
         touch(2, at);
         ++freeCoinTaps_;
+    }
+    // Low on coins, a player lowers the bet: a tap on the bet button steps it (wrapping to the lowest).
+    CannonLayer* cannon = scene->getCannonLayer();
+    if (!holding_ && cannon && !cannon->getIsSpecialArmed() && !hud->getIsLockBet() &&
+        cannon->getBetIndex() != 0 && framesLeft_ % 10 == 0) {
+        const int cost = cannon->getWeapon()->getCannon()->getCannonLV() * cannon->getCurrentBet();
+        if (UserDataMgr::GetInstance()->getGold() < 30 * cost) {
+            const eng::Rect box = hud->getBetButton()->getBoundingBox();
+            const eng::Vec2 at(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+            touch(0, at);
+            touch(2, at);
+        }
     }
     if (--framesLeft_ > 0) {
         if (holding_ && target_ && target_->getCanBeBeaten() && target_->IsInWindow()) {
