@@ -14,7 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/EngineDemo.h"
+#include "engine-demo/EngineDemo.h"
 #include "engine/io/FileUtils.h"
 #include "frontend/SeaPreviewScene.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/EngineDemo.h"
+#include "engine-demo/EngineDemo.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -15,7 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/EngineDemo.h"
+#include "engine-demo/EngineDemo.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Scene.h"
 
