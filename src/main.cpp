@@ -11,11 +11,11 @@
 #include "app/AppDelegate.h"
 #include "app/GameSettings.h"
 #include "economy/UserDataMgr.h"
+#include "engine-demo/EngineDemo.h"
 #include "engine/base/Log.h"
 #include "engine/desktop/DesktopPlatform.h"
-#include "engine/platform/Director.h"
-#include "engine-demo/EngineDemo.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Director.h"
 #include "frontend/SeaPreviewScene.h"
 
 namespace {

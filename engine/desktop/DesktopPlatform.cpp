@@ -9,11 +9,11 @@
 #include <iostream>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/desktop/DesktopGLView.h"
+#include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/input/Event.h"
 #include "engine/platform/Application.h"
-#include "engine/desktop/DesktopGLView.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FrameStepper.h"
 #include "engine/render/HeadlessRenderer.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/base/Ref.h"
-#include "engine/platform/ControlChannel.h"
 #include "engine/desktop/DesktopWindow.h"
+#include "engine/platform/ControlChannel.h"
 #include "engine/platform/FrameStepper.h"
 
 union SDL_Event;
