@@ -99,7 +99,8 @@ void PhysicsMgr::internalUpdate(eng::PhysicsWorld* world, float dt) {
         if (!node) continue;
         auto* record = static_cast<FishUserData*>(node->getUserData());
         if (!record) continue;
-        // Records that work every frame (beams, chains).
+        // Nets only turn (with the nets); every other record that works each frame (beams, chains) does.
+        if (body->getCategoryBitmask() & FishUserData::kCategoryNet) continue;
         if (record->enableSchedualeLoop()) record->invokeScheduleLoop(node, dt);
     }
 }
