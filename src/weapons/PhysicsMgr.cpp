@@ -99,8 +99,7 @@ void PhysicsMgr::internalUpdate(eng::PhysicsWorld* world, float dt) {
         if (!node) continue;
         auto* record = static_cast<FishUserData*>(node->getUserData());
         if (!record) continue;
-        // Nets only turn (with the nets); every other record that works each frame (beams, chains) does.
-        if (body->getCategoryBitmask() & FishUserData::kCategoryNet) continue;
+        // Records that work every frame (beams, chains).
         if (record->enableSchedualeLoop()) record->invokeScheduleLoop(node, dt);
     }
 }

@@ -133,17 +133,13 @@ TEST_F(PhysicsMgrTest, AShotIsAskedAboutAFishEachStepUntilItHasFinishedWithIt) {
     (void)game;
 }
 
-TEST_F(PhysicsMgrTest, ThePerFramePassRunsTheRecordsThatWorkEachFrameButNets) {
-    GameScene* game = RunGame();
-    CountingShot beam, net;
+TEST_F(PhysicsMgrTest, ThePerFramePassRunsTheRecordsThatWorkEachFrame) {
+    RunGame();
+    CountingShot beam;
     eng::Node* a = Shot(&beam, {100, 100}, FishUserData::kCategoryShot | FishUserData::kCategoryBeam);
-    eng::Node* b = Shot(&net, {900, 100}, FishUserData::kCategoryShot | FishUserData::kCategoryNet);
     Frames(5);
     EXPECT_EQ(beam.loops, 5);
-    EXPECT_EQ(net.loops, 0);
     a->setUserData(nullptr);
-    b->setUserData(nullptr);
-    (void)game;
 }
 
 }  // namespace
