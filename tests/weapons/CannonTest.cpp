@@ -265,3 +265,22 @@ TEST_F(CannonTest, ASplitShotFillsOneWinSlotAndAFullDisplayJudgesEachBulletAtOnc
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CannonTest, ALevelUpFromAShotChoosesTheNewLevelsHighestCannonAndBet) {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    user->setExp(0);
+    user->setPlayerNextLvExp(1);
+    game_->cannonShootTo(Water());
+    EXPECT_EQ(user->getLevel(), 2);
+    std::vector<int> bets, cannons;
+    DataDefine::GetInstance()->setBetRange(2, 1, bets);
+    DataDefine::GetInstance()->setCannonRange(2, cannons);
+    EXPECT_EQ(Cannon()->getCurrentBet(), bets.back());
+    EXPECT_EQ(Gun()->getCannon()->getSN(), cannons.back());
+    EXPECT_EQ(Hud()->getLvLabel()->getString(), "2");
+    EXPECT_EQ(Hud()->getShownBet(), bets.back() >= 2 ? bets.back() : 1);
+}
+
+}  // namespace
