@@ -232,6 +232,11 @@ void CannonLayer::notifyPlayerLevelUp(int level, int location) {
 
 // ------------------------------------------------------------------ special bullets
 
+bool CannonLayer::CanFireSpecialBullet(int bulletId) {
+    const int type = DataDefine::GetInstance()->getBulletData(bulletId).type;
+    return type != BULLET_PHASER && type != BULLET_THUNDER_CHAIN && type != BULLET_THUNDER_CHAIN_DIFFUSION;
+}
+
 int CannonLayer::switchSpecialBullet(int itemId, int bet, int specialItemValue) {
     CommonItemInfo* row = ItemMgr::GetInstance()->getItemInfo(itemId);
     if (!row || !weapon_) return 0;

@@ -224,17 +224,29 @@ TEST_F(CannonTest, SkillsStartFromTheHudAndAWaitingSkillOpensTheShop) {
 }
 
 TEST_F(CannonTest, AStockedItemArmsItsWeaponAndLocksTheBet) {
-    ItemMgr::GetInstance()->AddOwnItem(4, 3, 400, 0);
-    ItemMgr::GetInstance()->AddOwnItem(4, 5, 500, 0);
-    Hud()->InitItem(2, 0, 0);
-    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_ITEM_1, "");
+    ItemMgr::GetInstance()->AddOwnItem(8, 3, 400, 0);  // torpedoes, category 4, the third card
+    ItemMgr::GetInstance()->AddOwnItem(8, 5, 500, 0);
+    Hud()->InitItem(0, 0, 2);
+    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_ITEM_3, "");
     EXPECT_TRUE(Cannon()->getIsSpecialArmed());
     EXPECT_EQ(Cannon()->getSpecialItemValue(), 400) << "the oldest item first";
     EXPECT_EQ(Cannon()->getCurrentBet(), 3);
     EXPECT_TRUE(Hud()->getIsLockBet());
-    EXPECT_EQ(Hud()->getItemCountLabel(1)->getString(), "1");
+    EXPECT_EQ(Hud()->getItemCountLabel(3)->getString(), "1");
     // A second item waits while one is armed.
-    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_ITEM_1, "");
+    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_ITEM_3, "");
+    EXPECT_EQ(ItemMgr::GetInstance()->getItemNum(CATEGORY_TORPEDO), 1);
+    // The torpedo flies, splits into rockets and their spinning bullets; the cannon comes back.
+    game_->cannonShootTo(Water());
+    Step(0.5f);
+    EXPECT_FALSE(Cannon()->getIsSpecialArmed());
+    EXPECT_GT(Gun()->getBulletsNum(), 1);
+}
+
+TEST_F(CannonTest, AWeaponThatCannotFireYetKeepsItsItem) {
+    ItemMgr::GetInstance()->AddOwnItem(4, 3, 400, 0);  // a thunder chain
+    game_->UseOwnItem(CATEGORY_THUNDER_CHAIN, 1);
+    EXPECT_FALSE(Cannon()->getIsSpecialArmed());
     EXPECT_EQ(ItemMgr::GetInstance()->getItemNum(CATEGORY_THUNDER_CHAIN), 1);
 }
 
