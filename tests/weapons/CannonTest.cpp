@@ -296,3 +296,21 @@ TEST_F(CannonTest, ALevelUpFromAShotChoosesTheNewLevelsHighestCannonAndBet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CannonTest, SavingKeepsTheSkillsWaitingTimesAndTheSceneGivesThemBack) {
+    game_->UseSkill(2);
+    Step(10.1f);
+    ASSERT_GT(Hud()->getFast_UseCDTime(), 59);
+    game_->Save();
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    EXPECT_NEAR(user->getSkill_Fast_UseCDTime(), Hud()->getFast_UseCDTime(), 1e-9);
+    EXPECT_EQ(user->getSkill_Pause_UseCDTime(), 0);
+    // A new scene starts the waiting time where the saved one left it.
+    eng::RefPtr<GameScene> next = GameScene::createForLocation(1);
+    EXPECT_NEAR(next->getMainGameUILayer()->getFast_UseCDTime(), user->getSkill_Fast_UseCDTime(), 1e-9);
+    EXPECT_TRUE(next->getMainGameUILayer()->getSkillOverlay(2)->isVisible());
+}
+
+}  // namespace
