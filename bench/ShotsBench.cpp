@@ -54,8 +54,7 @@ struct Sea {
 // Fish to the peak and shots to 150 (plain bullets that bounce and open nets), aimed anywhere.
 void topUp(GameScene* game) {
     FishLayer* fish = game->getFishLayer();
-    while (fish->getActiveCount() < kPeakFish)
-        fish->createfish(static_cast<int>(fish->getActiveCount()) | 1, 20);
+    while (fish->getActiveCount() < kPeakFish) fish->createfish(static_cast<int>(fish->getActiveCount()) | 1, 20);
     CannonLayer* cannon = game->getCannonLayer();
     Weapon* weapon = cannon->getWeapon();
     const int sn = weapon->getCannon()->getSN();
@@ -127,9 +126,7 @@ BENCHMARK(BM_FullSeaFrameRendered)->Unit(benchmark::kMillisecond);
 // The floor: Chipmunk alone with the same bodies (60 kinematic fish boxes swimming, 150 dynamic shot boxes
 // bouncing in an edge box), every touching pair asked in pre-solve and dropped, as the game's rules do for
 // most pairs.
-cpBool dropPair(cpArbiter*, cpSpace*, cpDataPointer) {
-    return cpFalse;
-}
+cpBool dropPair(cpArbiter*, cpSpace*, cpDataPointer) { return cpFalse; }
 
 void BM_ChipmunkFloor(benchmark::State& state) {
     srand48(11);
@@ -178,8 +175,7 @@ void BM_ChipmunkFloor(benchmark::State& state) {
         state.PauseTiming();
         for (size_t i = 0; i < kPeakFish; ++i) {
             cpVect p = cpBodyGetPosition(bodies[i]);
-            if (p.x < -200 || p.x > 1336 || p.y < -200 || p.y > 840)
-                cpBodySetPosition(bodies[i], cpv(568, 320));
+            if (p.x < -200 || p.x > 1336 || p.y < -200 || p.y > 840) cpBodySetPosition(bodies[i], cpv(568, 320));
         }
         state.ResumeTiming();
     }
@@ -224,8 +220,7 @@ void BM_ChipmunkFloorOfTheGame(benchmark::State& state) {
         cpBody* b = cpSpaceAddBody(space, fish ? cpBodyNewKinematic() : cpBodyNew(1, INFINITY));
         const eng::Vec2 p = body->getPosition();
         cpBodySetPosition(b, cpv(p.x, p.y));
-        const eng::Vec2 v =
-            fish ? eng::Vec2(static_cast<float>(lrand48() % 120) - 60, 0) : body->getVelocity();
+        const eng::Vec2 v = fish ? eng::Vec2(static_cast<float>(lrand48() % 120) - 60, 0) : body->getVelocity();
         cpBodySetVelocity(b, cpv(v.x, v.y));
         const eng::Size size = body->getShapes().front()->getSize();
         cpShape* box = cpSpaceAddShape(space, cpBoxShapeNew(b, size.width, size.height, 0));

@@ -24,8 +24,7 @@ constexpr float kBottomMargin = 110;
 constexpr int kTouchId = 7;
 
 eng::Vec2 screenPositionOf(const eng::Node* node) {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                             : node->getPosition();
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 }  // namespace
 
@@ -34,9 +33,8 @@ GameScene* AutoPlayer::CurrentScene() {
 }
 
 void AutoPlayer::touch(int phase, const eng::Vec2& at) {
-    const eng::EventTouch::EventCode codes[] = {eng::EventTouch::EventCode::BEGAN,
-                                                eng::EventTouch::EventCode::MOVED,
-                                                eng::EventTouch::EventCode::ENDED};
+    const eng::EventTouch::EventCode codes[] = {
+        eng::EventTouch::EventCode::BEGAN, eng::EventTouch::EventCode::MOVED, eng::EventTouch::EventCode::ENDED};
     eng::RefPtr<eng::Touch> t = eng::Touch::create(kTouchId, at);
     eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(codes[phase], t.get());
     if (phase == 0) ++touches_;

@@ -95,14 +95,12 @@ TEST_F(ShotScenesTest, MomentsOfPlay) {
 
     // A net over fish.
     Run(0.1f);
-    for (int i = 0; i < 120 && game_->getCannonLayer()->getWeapon()->getFishingNet().empty(); ++i)
-        Run(1.0f / 60);
+    for (int i = 0; i < 120 && game_->getCannonLayer()->getWeapon()->getFishingNet().empty(); ++i) Run(1.0f / 60);
     Shot("net");
 
     // Coins flying to the counter from a catch of several fish.
     sea->SetStopCreateFishes(true);
-    std::vector<Fish*> caught = {StillFish(5, {400, 420}), StillFish(8, {600, 360}),
-                                 StillFish(10, {820, 430})};
+    std::vector<Fish*> caught = {StillFish(5, {400, 420}), StillFish(8, {600, 360}), StillFish(10, {820, 430})};
     UserDataMgr::GetInstance()->setGold(10);  // rescued: they all die
     game_->caughtFish(1, game_->getCannonLayer()->getCurrentBet(), caught, {600, 400});
     Run(0.35f);

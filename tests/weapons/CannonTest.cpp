@@ -124,9 +124,8 @@ TEST_F(CannonTest, TheBetButtonOfTheHudSwitchesTheCannonsBet) {
     Hud()->SetBetLabel(Cannon()->getCurrentBet());
     game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_BET, "");
     EXPECT_EQ(Cannon()->getCurrentBet(), Cannon()->getBetList().front());
-    EXPECT_EQ(Hud()->getShownBet(), std::max(2, Cannon()->getCurrentBet()) == Cannon()->getCurrentBet()
-                                        ? Cannon()->getCurrentBet()
-                                        : 1);
+    EXPECT_EQ(Hud()->getShownBet(),
+              std::max(2, Cannon()->getCurrentBet()) == Cannon()->getCurrentBet() ? Cannon()->getCurrentBet() : 1);
 }
 
 TEST_F(CannonTest, AnArmedSpecialGreysTheSwitchesAndAChainRestoresTheCannonRightAfterItsShot) {
@@ -192,8 +191,7 @@ TEST_F(CannonTest, TheLockSkillAimsAtTheTouchedFishAndItsMarkGoesWhenTheSkillEnd
     Touch(eng::EventTouch::EventCode::ENDED, at);
     fish->setPosition({300, 450});  // it swims away; the gun follows it
     Frames(2);
-    EXPECT_EQ(game_->getTouchLayer()->getAimPoint(),
-              fish->getParent()->convertToWorldSpace(fish->getPosition()));
+    EXPECT_EQ(game_->getTouchLayer()->getAimPoint(), fish->getParent()->convertToWorldSpace(fish->getPosition()));
     EXPECT_TRUE(game_->getTouchLayer()->isShooting()) << "with the lock on, firing goes on without a finger";
     Step(15.1f);
     EXPECT_FALSE(Hud()->getIsLockShootCD());

@@ -46,8 +46,7 @@ protected:
         node->setContentSize({40, 40});
         node->setAnchorPoint({0.5f, 0.5f});
         node->setPosition(at);
-        eng::RefPtr<eng::PhysicsBody> body =
-            eng::PhysicsBody::createBox({40, 40}, eng::PhysicsMaterial{0, 1, 0});
+        eng::RefPtr<eng::PhysicsBody> body = eng::PhysicsBody::createBox({40, 40}, eng::PhysicsMaterial{0, 1, 0});
         body->setDynamic(dynamic);
         body->setGravityEnable(false);
         body->setRotationEnable(false);
