@@ -707,7 +707,8 @@ void GameScene::OnBlackDeadFinish(eng::Node* node, int total) {
     const int bet = cannonLayer_ ? std::max(cannonLayer_->getCurrentBet(), 1) : 1;
     ShowWinValueMgr::GetInstance()->ShowWinValue(total, total / bet);
     if (fishLayer_) fishLayer_->SetStopCreateFishes(false);
-    ChanceMgr::GetInstance()->AddNegtiveBuffer(-static_cast<double>(total));
+    // The pull is paid from the item pool, which may go below zero and refills before its next pay-out.
+    ChanceMgr::GetInstance()->getItemCycle().Buffer -= total;
 }
 
 // ------------------------------------------------------------------ skills
