@@ -9,15 +9,21 @@
 #include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "GameVersion.h"
 #include "app/GameSettings.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
+#include "app/StateHash.h"
 #include "economy/UserDataMgr.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/ControlChannel.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Director.h"
@@ -45,12 +51,32 @@ const char* kUsage =
     "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
     "  --sim N               SIM operator type the desktop activity reports (default 4)\n"
     "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
+    "  --record FILE         write the session (start, every input, its end state) to FILE\n"
+    "  --replay FILE         play a recorded session back (with --headless: no window) and compare its end\n"
+    "  --state-hash          print a hash of the game state at the end (\"state-hash HEX\" on standard output)\n"
     "  --help                this text\n";
+
+// The size every run opens its view with (a window, an offscreen surface, a plain headless view).
+constexpr int kViewWidth = 1136, kViewHeight = 640;
+
+// Options that say how a run is driven or what it writes, not what the game does: a recording leaves
+// them out (the value too, where they take one), everything else it keeps for the replay.
+struct RunOption {
+    const char* name;
+    bool takesValue;
+};
+const RunOption kRunOptions[] = {{"--headless", false}, {"--render", false},        {"--demo", false},
+                                 {"--control", false},  {"--state-hash", false},    {"--frames", true},
+                                 {"--seconds", true},   {"--screenshot", true},     {"--screenshot-dir", true},
+                                 {"--seed", true},      {"--data-dir", true},       {"--record", true},
+                                 {"--replay", true}};
 
 struct Options {
     bool headless = false, render = false, demo = false, control = false, engineDemo = false;
     long frames = 600;
-    std::string screenshot, screenshotDir = "demo", dataDir;
+    std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
+    bool stateHash = false;
+    std::vector<std::string> gameArgs;  // the options that shape the game (kept by a recording)
     GameSettings game;
 };
 
@@ -117,6 +143,12 @@ int parse(int argc, char** argv, Options& o) {
             const char* v = value("data-dir");
             if (!v || !*v) return usage("--data-dir needs a directory");
             o.dataDir = v;
+        } else if (a == "--record" || a == "--replay") {
+            const char* v = value("file");
+            if (!v || !*v) return usage(a + " needs a file");
+            (a == "--record" ? o.record : o.replay) = v;
+        } else if (a == "--state-hash") {
+            o.stateHash = true;
         } else if (a == "--channel") {
             const char* v = value("channel");
             if (!v || !*v) return usage("--channel needs a channel id");
@@ -136,6 +168,69 @@ int parse(int argc, char** argv, Options& o) {
     }
     if ((o.render || o.control || o.demo) && !o.headless)
         return usage("--render, --screenshot, --demo and --control go with --headless");
+    if (!o.replay.empty() && (!o.record.empty() || o.control || o.demo))
+        return usage("--replay plays a recording; it does not go with --record, --control or --demo");
+    for (int i = 1; i < argc; ++i) {
+        const RunOption* run = nullptr;
+        for (const RunOption& r : kRunOptions)
+            if (argv[i] == std::string(r.name)) run = &r;
+        if (!run) o.gameArgs.emplace_back(argv[i]);
+        else if (run->takesValue) ++i;
+    }
+    return 0;
+}
+
+// Loads the recording, takes its options and seed, and gives the run a data directory of its own that
+// holds the saves as they were when the recording began (the player's own saves stay untouched).
+int prepareReplay(Options& o, std::unique_ptr<ReplayPlayer>& player, std::string& dataDir) {
+    ReplayFile file;
+    std::string error;
+    if (!ReplayFile::Load(o.replay, file, error)) {
+        std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+        return 2;
+    }
+    if (file.version != REEFSHOT_VERSION) {
+        std::fprintf(stderr, "reefshot: %s was recorded by Reefshot %s; this is Reefshot %s, which does not replay it\n",
+                     o.replay.c_str(), file.version.c_str(), REEFSHOT_VERSION);
+        return 2;
+    }
+    std::vector<char*> args{const_cast<char*>("reefshot")};
+    for (std::string& a : file.args) args.push_back(a.data());
+    Options recorded;
+    if (parse(static_cast<int>(args.size()), args.data(), recorded) != 0) {
+        std::fprintf(stderr, "reefshot: %s holds options this game does not take\n", o.replay.c_str());
+        return 2;
+    }
+    o.game = recorded.game;
+    o.engineDemo = recorded.engineDemo;
+    o.game.seed = file.seed;
+    o.frames = std::numeric_limits<long>::max();  // the recording says when it ends
+    std::string pattern = (std::filesystem::temp_directory_path() / "reefshot-replay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "reefshot: cannot make a directory for the replay's saves\n");
+        return 1;
+    }
+    dataDir = pattern;
+    eng::FileUtils::getInstance()->setWritablePath(dataDir);
+    player = std::make_unique<ReplayPlayer>(std::move(file));
+    return player->WriteSaves(dataDir) ? 0 : 1;
+}
+
+// Opens the recording; the run gets a seed now if it has none, so that the recording can name it.
+int prepareRecord(Options& o, ReplayRecorder& recorder) {
+    if (!o.game.seed) o.game.seed = static_cast<long>(eng::Clock::get().now());
+    ReplayFile start;
+    start.version = REEFSHOT_VERSION;
+    start.seed = *o.game.seed;
+    start.args = o.gameArgs;
+    start.viewWidth = kViewWidth;
+    start.viewHeight = kViewHeight;
+    start.startClock = eng::Clock::get().now();
+    std::string error;
+    if (!recorder.Start(o.record, std::move(start), error)) {
+        std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -158,7 +253,7 @@ void addGameState(eng::ValueMap& state) {
     state["exp"] = user->getExp();
 }
 
-int runControl(eng::Application& app, eng::DesktopPlatform* platform) {
+int runControl(eng::Application& app, eng::DesktopPlatform* platform, ReplayRecorder* recorder, bool stateHash) {
     // Standard output carries nothing but answers: anything else a library prints goes to standard error.
     int answers = ::dup(STDOUT_FILENO);
     if (answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
@@ -170,6 +265,7 @@ int runControl(eng::Application& app, eng::DesktopPlatform* platform) {
     if (!app.applicationDidFinishLaunching()) return 1;
     eng::ControlChannel channel;
     channel.setStateProvider(addGameState);
+    if (recorder) channel.setCommandTap([recorder](const std::string& line) { recorder->RecordControl(line); });
     if (platform) {
         channel.setScreenshotWriter([platform](const std::string& path, std::string& error) {
             // The last drawn frame; draw one first when nothing has been drawn yet.
@@ -180,6 +276,7 @@ int runControl(eng::Application& app, eng::DesktopPlatform* platform) {
         });
     }
     channel.run(std::cin, out);
+    if (stateHash) out << "state-hash " << StateHash::ToHex(StateHash::Compute()) << std::endl;
     return 0;
 }
 
@@ -217,6 +314,16 @@ int main(int argc, char** argv) {
     if (o.headless && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (o.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
+    std::unique_ptr<ReplayPlayer> player;
+    std::unique_ptr<ReplayRecorder> recorder;
+    std::string replayDir;
+    if (!o.replay.empty()) {
+        if (int rc = prepareReplay(o, player, replayDir)) return rc;
+    } else if (!o.record.empty()) {
+        recorder = std::make_unique<ReplayRecorder>();
+        if (int rc = prepareRecord(o, *recorder)) return rc;
+    }
+
     std::unique_ptr<eng::Application> app;
     if (o.engineDemo) {
         app = std::make_unique<eng::EngineDemo>();
@@ -225,22 +332,39 @@ int main(int argc, char** argv) {
         app = std::make_unique<AppDelegate>(o.game);
     }
 
+    if (player) player->Attach(o.game);
+    if (recorder) recorder->Attach();
+    eng::Director::getInstance()->getOpenGLView()->setFrameSize(kViewWidth, kViewHeight);
+    // The end of every run: the state it ended in, the recording closed or the replay compared.
+    auto endRun = [&](int rc) {
+        uint64_t hash = StateHash::Compute();
+        if (recorder && !recorder->Finish(hash) && rc == 0) rc = 1;
+        if (player) {
+            std::string report;
+            bool same = player->Finish(hash, report);
+            std::fprintf(stderr, "reefshot: %s\n", report.c_str());
+            if (!same && rc == 0) rc = 3;
+        }
+        if (o.stateHash && !o.control) std::printf("state-hash %s\n", StateHash::ToHex(hash).c_str());
+        return rc;
+    };
+
     int rc = 0;
     if (!o.headless) {
         // Sound through the speakers when there are any; the silent engine otherwise.
         if (auto mixer = eng::SdlMixerAudioEngine::create()) eng::AudioEngine::setInstance(std::move(mixer));
-        rc = eng::DesktopApplication::runWindowed(*app);
+        rc = endRun(eng::DesktopApplication::runWindowed(*app));
     } else {
         std::unique_ptr<eng::DesktopPlatform> platform;
         if (o.render) {
-            platform = eng::DesktopPlatform::createOffscreen(1136, 640);
+            platform = eng::DesktopPlatform::createOffscreen(kViewWidth, kViewHeight);
             if (!platform) {
                 std::fprintf(stderr, "reefshot: no offscreen GL surface; cannot render\n");
                 return 1;
             }
         }
         if (o.control) {
-            rc = runControl(*app, platform.get());
+            rc = runControl(*app, platform.get(), recorder.get(), o.stateHash);
         } else if (o.demo) {
             rc = runDemo(*app, *platform, o);
         } else if (platform) {
@@ -254,10 +378,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "reefshot: headless, %ld frames (%.2f s)\n", app->getFramesRun(),
                          app->getFramesRun() / 60.0);
         }
+        rc = endRun(rc);
         app.reset();  // the delegate's Finish saves while the engine still stands
         platform.reset();
     }
     app.reset();
     eng::Director::destroyInstance();
+    if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
     return rc;
 }

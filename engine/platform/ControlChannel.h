@@ -24,6 +24,8 @@ public:
 
     void setStateProvider(StateProvider provider) { stateProvider_ = std::move(provider); }
     void setScreenshotWriter(ScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
+    // Hears every command line before it is handled (a recording keeps them).
+    void setCommandTap(std::function<void(const std::string& line)> tap) { commandTap_ = std::move(tap); }
 
     // Handles one command line and returns its one-line answer (without the line break).
     std::string handleLine(const std::string& line);
@@ -39,6 +41,7 @@ public:
 private:
     StateProvider stateProvider_;
     ScreenshotWriter screenshotWriter_;
+    std::function<void(const std::string& line)> commandTap_;
     bool quit_ = false;
 };
 

@@ -145,22 +145,26 @@ void Director::performInMainThread(std::function<void()> task) {
     tasks_.push_back(std::move(task));
 }
 
-void Director::queueTouch(EventTouch::EventCode phase, int id, float x, float y) {
+void Director::queueInput(const QueuedInput& in) {
+    if (frameTap_ && !inFrame_ && !frameTap_->acceptInput(in)) return;
     std::lock_guard<std::mutex> lock(inputMutex_);
+    input_.push_back(in);
+}
+
+void Director::queueTouch(EventTouch::EventCode phase, int id, float x, float y) {
     QueuedInput in;
     in.phase = phase;
     in.id = id;
     in.location = Vec2(x, y);
-    input_.push_back(in);
+    queueInput(in);
 }
 
 void Director::queueKey(EventKeyboard::KeyCode code, bool pressed) {
-    std::lock_guard<std::mutex> lock(inputMutex_);
     QueuedInput in;
     in.isKey = true;
     in.key = code;
     in.pressed = pressed;
-    input_.push_back(in);
+    queueInput(in);
 }
 
 void Director::cancelActiveTouches() {
@@ -206,6 +210,8 @@ void Director::dispatchInput() {
 
 void Director::mainLoop(float dt) {
     if (!animating_) return;
+    inFrame_ = true;
+    if (frameTap_) dt = frameTap_->beginFrame(totalFrames_, dt);
     deltaTime_ = dt;
     std::vector<std::function<void()>> tasks;
     {
@@ -221,6 +227,8 @@ void Director::mainLoop(float dt) {
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
     renderer_->endFrame();
     ++totalFrames_;
+    inFrame_ = false;
+    if (frameTap_) frameTap_->endFrame(totalFrames_);
 }
 
 }  // namespace eng
