@@ -3,8 +3,8 @@
 // time and the input that reached it; a player feeds them back.
 #include <cstdint>
 
-#include "engine/input/Event.h"
 #include "engine/base/Types.h"
+#include "engine/input/Event.h"
 
 namespace eng {
 

@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -65,24 +65,35 @@ bool decodeBase64(const std::string& in, std::string& out) {
 
 const char* phaseName(eng::EventTouch::EventCode code) {
     switch (code) {
-        case eng::EventTouch::EventCode::BEGAN: return "began";
-        case eng::EventTouch::EventCode::MOVED: return "moved";
-        case eng::EventTouch::EventCode::ENDED: return "ended";
-        default: return "cancelled";
+        case eng::EventTouch::EventCode::BEGAN:
+            return "began";
+        case eng::EventTouch::EventCode::MOVED:
+            return "moved";
+        case eng::EventTouch::EventCode::ENDED:
+            return "ended";
+        default:
+            return "cancelled";
     }
 }
 
 bool phaseFromName(const std::string& name, eng::EventTouch::EventCode& code) {
     using Code = eng::EventTouch::EventCode;
-    if (name == "began") code = Code::BEGAN;
-    else if (name == "moved") code = Code::MOVED;
-    else if (name == "ended") code = Code::ENDED;
-    else if (name == "cancelled") code = Code::CANCELLED;
-    else return false;
+    if (name == "began")
+        code = Code::BEGAN;
+    else if (name == "moved")
+        code = Code::MOVED;
+    else if (name == "ended")
+        code = Code::ENDED;
+    else if (name == "cancelled")
+        code = Code::CANCELLED;
+    else
+        return false;
     return true;
 }
 
-void writeString(Writer& w, const std::string& s) { w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size())); }
+void writeString(Writer& w, const std::string& s) {
+    w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+}
 
 std::string line(const std::function<void(Writer&)>& body) {
     rapidjson::StringBuffer buf;
@@ -93,7 +104,9 @@ std::string line(const std::function<void(Writer&)>& body) {
     return std::string(buf.GetString()) + "\n";
 }
 
-bool isWhole(const rapidjson::Value& v) { return v.IsInt64() || v.IsUint64(); }
+bool isWhole(const rapidjson::Value& v) {
+    return v.IsInt64() || v.IsUint64();
+}
 
 // Reads one frame record from its array; false with `why`.
 bool readRecord(const rapidjson::Value& a, ReplayRecord& r, std::string& why) {
@@ -121,10 +134,12 @@ bool readRecord(const rapidjson::Value& a, ReplayRecord& r, std::string& why) {
             return (why = "a touch needs an id and a position", false);
         r.kind = Kind::Touch;
         r.input.id = a[3].GetInt();
-        r.input.location = eng::Vec2(static_cast<float>(a[4].GetDouble()), static_cast<float>(a[5].GetDouble()));
+        r.input.location =
+            eng::Vec2(static_cast<float>(a[4].GetDouble()), static_cast<float>(a[5].GetDouble()));
     } else if (kind == "key") {
         if (!count(4)) return false;
-        if (!a[2].IsInt() || !a[3].IsBool()) return (why = "a key needs a key code and pressed or not", false);
+        if (!a[2].IsInt() || !a[3].IsBool())
+            return (why = "a key needs a key code and pressed or not", false);
         r.kind = Kind::Key;
         r.input.isKey = true;
         r.input.key = static_cast<eng::EventKeyboard::KeyCode>(a[2].GetInt());
@@ -136,7 +151,8 @@ bool readRecord(const rapidjson::Value& a, ReplayRecord& r, std::string& why) {
         r.text.assign(a[2].GetString(), a[2].GetStringLength());
     } else if (kind == "bridge") {
         if (!count(4)) return false;
-        if (!a[2].IsInt() || !a[3].IsString()) return (why = "a bridge record needs a type and a text", false);
+        if (!a[2].IsInt() || !a[3].IsString())
+            return (why = "a bridge record needs a type and a text", false);
         r.kind = Kind::Bridge;
         r.type = a[2].GetInt();
         r.text.assign(a[3].GetString(), a[3].GetStringLength());
@@ -147,7 +163,8 @@ bool readRecord(const rapidjson::Value& a, ReplayRecord& r, std::string& why) {
         r.number = static_cast<double>(a[2].GetInt64());
     } else if (kind == "check" || kind == "end") {
         if (!count(3)) return false;
-        if (!a[2].IsString() || a[2].GetStringLength() != 16) return (why = "a state hash is 16 hex digits", false);
+        if (!a[2].IsString() || a[2].GetStringLength() != 16)
+            return (why = "a state hash is 16 hex digits", false);
         r.kind = kind == "check" ? Kind::Check : Kind::End;
         r.text = a[2].GetString();
     } else {
@@ -313,7 +330,8 @@ bool ReplayFile::Load(const std::string& path, ReplayFile& out, std::string& err
             }
             continue;
         }
-        if (!seed || !args || !view || !clock) return fail("the start records (seed, args, view, clock) are incomplete");
+        if (!seed || !args || !view || !clock)
+            return fail("the start records (seed, args, view, clock) are incomplete");
         ReplayRecord r;
         std::string why;
         if (!readRecord(d, r, why)) return fail(why);
@@ -323,7 +341,8 @@ bool ReplayFile::Load(const std::string& path, ReplayFile& out, std::string& err
     }
     if (number == 0) return (error = path + ": empty, not a replay file", false);
     if (!ended) {
-        error = path + ": truncated: the recording stops at line " + std::to_string(number) + " without its end record";
+        error = path + ": truncated: the recording stops at line " + std::to_string(number) +
+                " without its end record";
         return false;
     }
     return true;

@@ -19,13 +19,16 @@ bool replaysItself(const std::string& line) {
     d.Parse(line.c_str(), line.size());
     if (d.HasParseError() || !d.IsObject() || !d.HasMember("op") || !d["op"].IsString()) return true;
     const std::string op = d["op"].GetString();
-    return op == "step" || op == "touch" || op == "key" || op == "state" || op == "screenshot" || op == "quit";
+    return op == "step" || op == "touch" || op == "key" || op == "state" || op == "screenshot" ||
+           op == "quit";
 }
 }  // namespace
 
 ReplayPlayer::ReplayPlayer(ReplayFile file) : file_(std::move(file)) {}
 
-ReplayPlayer::~ReplayPlayer() { detach(); }
+ReplayPlayer::~ReplayPlayer() {
+    detach();
+}
 
 bool ReplayPlayer::WriteSaves(const std::string& dir) const {
     for (const auto& [name, bytes] : file_.files) {
@@ -108,7 +111,9 @@ void ReplayPlayer::endFrame(uint64_t frames) {
     if (frames >= file_.frames()) eng::Director::getInstance()->end();
 }
 
-bool ReplayPlayer::acceptInput(const eng::QueuedInput&) { return false; }
+bool ReplayPlayer::acceptInput(const eng::QueuedInput&) {
+    return false;
+}
 
 void ReplayPlayer::detach() {
     if (!attached_) return;
@@ -126,7 +131,8 @@ bool ReplayPlayer::Finish(uint64_t stateHash, std::string& report) {
                       std::to_string(file_.frames());
     if (divergence_.empty() && hash != file_.endHash())
         divergence_ = "the replay ended in state " + hash + "; the recording ended in " + file_.endHash();
-    report = divergence_.empty() ? "the replay of " + std::to_string(ran) + " frames ended in the recorded state " + hash
-                                 : divergence_;
+    report = divergence_.empty()
+                 ? "the replay of " + std::to_string(ran) + " frames ended in the recorded state " + hash
+                 : divergence_;
     return divergence_.empty();
 }

@@ -13,7 +13,7 @@
 namespace {
 // Saves bigger than this are not carried in a replay (the game's are a few kilobytes).
 constexpr uintmax_t kMaxSavedFileBytes = 1u << 20;
-}
+}  // namespace
 
 bool ReplayRecorder::Start(const std::string& path, ReplayFile start, std::string& error) {
     start.records.clear();
@@ -64,7 +64,9 @@ void ReplayRecorder::Attach() {
     attached_ = true;
 }
 
-uint64_t ReplayRecorder::currentFrame() const { return eng::Director::getInstance()->getTotalFrames(); }
+uint64_t ReplayRecorder::currentFrame() const {
+    return eng::Director::getInstance()->getTotalFrames();
+}
 
 void ReplayRecorder::write(const ReplayRecord& record) {
     if (!out_.is_open() || failed_) return;
@@ -147,4 +149,6 @@ bool ReplayRecorder::Finish(uint64_t stateHash) {
     return ok;
 }
 
-ReplayRecorder::~ReplayRecorder() { detach(); }
+ReplayRecorder::~ReplayRecorder() {
+    detach();
+}

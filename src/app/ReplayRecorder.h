@@ -15,7 +15,7 @@
 namespace eng {
 class Clock;
 class FixedClock;
-}
+}  // namespace eng
 
 class ReplayRecorder : public eng::FrameTap {
 public:

@@ -82,9 +82,17 @@ uint64_t StateHash::Compute() {
 
     if (UserDataMgr::HasInstance()) {
         UserDataMgr* u = UserDataMgr::GetInstance();
-        int ints[] = {u->getGold(), u->getLevel(), u->getExp(), u->getPoint(), u->getPlayerNextLvExp(),
-                      u->getDailySignInCount(), u->getPayTimes(), u->getLastPayGiftTimes(), u->getCurrentLevel(),
-                      u->getLastPayVIPGiftTimes(), u->getLastPayBestGiftTimes()};
+        int ints[] = {u->getGold(),
+                      u->getLevel(),
+                      u->getExp(),
+                      u->getPoint(),
+                      u->getPlayerNextLvExp(),
+                      u->getDailySignInCount(),
+                      u->getPayTimes(),
+                      u->getLastPayGiftTimes(),
+                      u->getCurrentLevel(),
+                      u->getLastPayVIPGiftTimes(),
+                      u->getLastPayBestGiftTimes()};
         h.bytes(ints, sizeof ints);
         h.value(u->getNextGetFreeGoldTime());
         h.value(u->getLastGetSignInRewardTime());
