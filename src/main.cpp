@@ -76,6 +76,7 @@ struct Options {
     long frames = 600;
     std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
     bool stateHash = false;
+    int viewWidth = kViewWidth, viewHeight = kViewHeight;  // a replay takes the recorded size
     std::vector<std::string> gameArgs;  // the options that shape the game (kept by a recording)
     GameSettings game;
 };
@@ -204,6 +205,8 @@ int prepareReplay(Options& o, std::unique_ptr<ReplayPlayer>& player, std::string
     o.game = recorded.game;
     o.engineDemo = recorded.engineDemo;
     o.game.seed = file.seed;
+    o.viewWidth = file.viewWidth;
+    o.viewHeight = file.viewHeight;
     o.frames = std::numeric_limits<long>::max();  // the recording says when it ends
     std::string pattern = (std::filesystem::temp_directory_path() / "reefshot-replay-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
@@ -334,7 +337,7 @@ int main(int argc, char** argv) {
 
     if (player) player->Attach(o.game);
     if (recorder) recorder->Attach();
-    eng::Director::getInstance()->getOpenGLView()->setFrameSize(kViewWidth, kViewHeight);
+    eng::Director::getInstance()->getOpenGLView()->setFrameSize(o.viewWidth, o.viewHeight);
     // The end of every run: the state it ended in, the recording closed or the replay compared.
     auto endRun = [&](int rc) {
         uint64_t hash = StateHash::Compute();
@@ -353,11 +356,14 @@ int main(int argc, char** argv) {
     if (!o.headless) {
         // Sound through the speakers when there are any; the silent engine otherwise.
         if (auto mixer = eng::SdlMixerAudioEngine::create()) eng::AudioEngine::setInstance(std::move(mixer));
-        rc = endRun(eng::DesktopApplication::runWindowed(*app));
+        eng::WindowOptions window;
+        window.width = o.viewWidth;
+        window.height = o.viewHeight;
+        rc = endRun(eng::DesktopApplication::runWindowed(*app, window));
     } else {
         std::unique_ptr<eng::DesktopPlatform> platform;
         if (o.render) {
-            platform = eng::DesktopPlatform::createOffscreen(kViewWidth, kViewHeight);
+            platform = eng::DesktopPlatform::createOffscreen(o.viewWidth, o.viewHeight);
             if (!platform) {
                 std::fprintf(stderr, "reefshot: no offscreen GL surface; cannot render\n");
                 return 1;
