@@ -14,7 +14,7 @@
 #include "engine/base/Types.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/FrameTap.h"
+#include "engine/input/QueuedInput.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/sched/Scheduler.h"
@@ -83,10 +83,10 @@ public:
     // The dt of the frame being run.
     float getDeltaTime() const { return deltaTime_; }
 
-    // Sees every frame and the input queued between frames (recording and replaying); null for none.
-    // The caller keeps the tap.
-    void setFrameTap(FrameTap* tap) { frameTap_ = tap; }
-    FrameTap* getFrameTap() const { return frameTap_; }
+    // Sees the input queued between frames (from a window or the control channel) and returns false to
+    // drop it; input the game queues during a frame does not pass here. Empty for none.
+    using InputFilter = std::function<bool(const QueuedInput& input)>;
+    void setInputFilter(InputFilter filter) { inputFilter_ = std::move(filter); }
 
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
@@ -117,7 +117,7 @@ private:
     uint64_t totalFrames_ = 0;
     uint64_t serial_ = 0;
     bool inFrame_ = false;
-    FrameTap* frameTap_ = nullptr;
+    InputFilter inputFilter_;
 
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/FrameTap.h"
+#include "engine/input/QueuedInput.h"
 
 struct ReplayRecord {
     enum class Kind { Dt, Touch, Key, Control, Bridge, Clock, Check, End };

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FrameStepper.h"
 
 namespace {
 // Control commands whose effect the recording holds already (frames, touches, keys) or that change
@@ -65,7 +66,8 @@ void ReplayPlayer::Attach(const GameSettings& settings) {
     clock_ = std::make_shared<eng::FixedClock>(file_.startClock);
     eng::Clock::set(clock_);
     eng::Director* director = eng::Director::getInstance();
-    director->setFrameTap(this);
+    eng::FrameStepper::setTap(this);
+    director->setInputFilter([this](const eng::QueuedInput&) { return feeding_; });
     attached_ = true;
     if (file_.frames() == 0) director->end();
 }
@@ -73,6 +75,7 @@ void ReplayPlayer::Attach(const GameSettings& settings) {
 float ReplayPlayer::beginFrame(uint64_t frame, float) {
     eng::Director* director = eng::Director::getInstance();
     auto range = byFrame_.equal_range(frame);
+    feeding_ = true;
     for (auto it = range.first; it != range.second; ++it) {
         const ReplayRecord& r = *it->second;
         switch (r.kind) {
@@ -95,6 +98,7 @@ float ReplayPlayer::beginFrame(uint64_t frame, float) {
                 break;
         }
     }
+    feeding_ = false;
     return dt_;
 }
 
@@ -111,15 +115,11 @@ void ReplayPlayer::endFrame(uint64_t frames) {
     if (frames >= file_.frames()) eng::Director::getInstance()->end();
 }
 
-bool ReplayPlayer::acceptInput(const eng::QueuedInput&) {
-    return false;
-}
-
 void ReplayPlayer::detach() {
     if (!attached_) return;
     attached_ = false;
-    eng::Director* director = eng::Director::getInstance();
-    if (director->getFrameTap() == this) director->setFrameTap(nullptr);
+    if (eng::FrameStepper::getTap() == this) eng::FrameStepper::setTap(nullptr);
+    eng::Director::getInstance()->setInputFilter(nullptr);
 }
 
 bool ReplayPlayer::Finish(uint64_t stateHash, std::string& report) {

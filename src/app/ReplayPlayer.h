@@ -10,6 +10,7 @@
 
 #include "app/GameSettings.h"
 #include "app/ReplayFile.h"
+#include "engine/input/QueuedInput.h"
 #include "engine/platform/ControlChannel.h"
 #include "engine/platform/FrameTap.h"
 
@@ -34,7 +35,6 @@ public:
 
     float beginFrame(uint64_t frame, float dt) override;
     void endFrame(uint64_t frames) override;
-    bool acceptInput(const eng::QueuedInput& input) override;
 
 private:
     void detach();
@@ -47,4 +47,5 @@ private:
     float dt_ = 1.0f / 60;
     std::string divergence_;
     bool attached_ = false;
+    bool feeding_ = false;  // the recorded input going in; live input is dropped
 };

@@ -6,9 +6,10 @@
 #include "app/AndroidEventMgr.h"
 #include "app/StateHash.h"
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/platform/FrameStepper.h"
 
 namespace {
 // Saves bigger than this are not carried in a replay (the game's are a few kilobytes).
@@ -52,7 +53,9 @@ void ReplayRecorder::Attach() {
     source_ = eng::Clock::getShared();
     clock_ = std::make_shared<eng::FixedClock>(lastClock_);
     eng::Clock::set(clock_);
-    eng::Director::getInstance()->setFrameTap(this);
+    eng::FrameStepper::setTap(this);
+    eng::Director::getInstance()->setInputFilter(
+        [this](const eng::QueuedInput& in) { return acceptInput(in); });
     AndroidEventMgr::SetMessageTap([this](int type, const std::string& text) {
         ReplayRecord r;
         r.frame = currentFrame();
@@ -129,8 +132,8 @@ void ReplayRecorder::RecordControl(const std::string& line) {
 void ReplayRecorder::detach() {
     if (!attached_) return;
     attached_ = false;
-    eng::Director* director = eng::Director::getInstance();
-    if (director->getFrameTap() == this) director->setFrameTap(nullptr);
+    if (eng::FrameStepper::getTap() == this) eng::FrameStepper::setTap(nullptr);
+    eng::Director::getInstance()->setInputFilter(nullptr);
     AndroidEventMgr::SetMessageTap(nullptr);
     if (&eng::Clock::get() == clock_.get()) eng::Clock::set(source_);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/ReplayFile.h"
+#include "engine/input/QueuedInput.h"
 #include "engine/platform/FrameTap.h"
 
 namespace eng {
@@ -35,7 +36,8 @@ public:
 
     float beginFrame(uint64_t frame, float dt) override;
     void endFrame(uint64_t frames) override;
-    bool acceptInput(const eng::QueuedInput& input) override;
+    // Input queued between frames: recorded, and let through.
+    bool acceptInput(const eng::QueuedInput& input);
 
 private:
     void write(const ReplayRecord& record);

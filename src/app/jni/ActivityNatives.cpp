@@ -10,8 +10,8 @@
 #include "app/AppDelegate.h"
 #include "app/jni/JniBridge.h"
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 
 namespace {
 std::unique_ptr<AppDelegate> gApp;
