@@ -86,7 +86,8 @@ public:
     // goes to standard error); `render` draws offscreen so that screenshots work.
     static int runControl(Application& app, bool render, ControlChannel::StateProvider state);
     // The same, with the channel set up by `configure` (state provider, command tap, last line).
-    static int runControl(Application& app, bool render, const std::function<void(ControlChannel&)>& configure);
+    static int runControl(Application& app, bool render,
+                          const std::function<void(ControlChannel&)>& configure);
 
 private:
     static bool launch(Application& app);
