@@ -17,12 +17,12 @@
 #include "app/ReplayRecorder.h"
 #include "app/StateHash.h"
 #include "economy/UserDataMgr.h"
+#include "engine-demo/EngineDemo.h"
 #include "engine/base/Log.h"
 #include "engine/desktop/DesktopPlatform.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/EngineDemo.h"
-#include "engine/io/FileUtils.h"
 #include "frontend/SeaPreviewScene.h"
 
 namespace {
@@ -49,8 +49,9 @@ const char* kUsage =
     "  --state-hash          print a hash of the game state at the end (\"state-hash HEX\" on standard output)\n"
     "  --help                this text\n";
 
-// The size every run opens its view with (a window, an offscreen surface, a plain headless view).
-constexpr int kViewWidth = 1136, kViewHeight = 640;
+// Windows and offscreen surfaces start at the game's design size, in pixels.
+constexpr int kSurfaceWidth = static_cast<int>(AppDelegate::DESIGN_WIDTH);
+constexpr int kSurfaceHeight = static_cast<int>(AppDelegate::DESIGN_HEIGHT);
 
 // Options that say how a run is driven or what it writes, not what the game does: a recording leaves
 // them out (the value too, where they take one), everything else it keeps for the replay.
@@ -73,7 +74,7 @@ struct Options {
     long frames = 600;
     std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
     bool stateHash = false;
-    int viewWidth = kViewWidth, viewHeight = kViewHeight;  // a replay takes the recorded size
+    int viewWidth = kSurfaceWidth, viewHeight = kSurfaceHeight;  // a replay takes the recorded size
     std::vector<std::string> gameArgs;                     // the options that shape the game (kept by a recording)
     GameSettings game;
 };
@@ -243,8 +244,8 @@ int prepareRecord(Options& o, ReplayRecorder& recorder) {
     start.version = REEFSHOT_VERSION;
     start.seed = *o.game.seed;
     start.args = o.gameArgs;
-    start.viewWidth = kViewWidth;
-    start.viewHeight = kViewHeight;
+    start.viewWidth = kSurfaceWidth;
+    start.viewHeight = kSurfaceHeight;
     start.startClock = eng::Clock::get().now();
     std::string error;
     if (!recorder.Start(o.record, std::move(start), error)) {
@@ -262,7 +263,9 @@ int runDemo(eng::Application& app, const Options& o) {
         return 1;
     }
     int shots = 0;
-    if (int rc = eng::DesktopApplication::runDemo(app, o.frames, o.screenshotDir, shots)) return rc;
+    if (int rc = eng::DesktopApplication::runDemo(app, o.frames, o.screenshotDir, shots, kSurfaceWidth,
+                                                  kSurfaceHeight))
+        return rc;
     std::fprintf(stderr, "reefshot: demo played %ld frames; %d screenshots in %s/\n", o.frames, shots,
                  std::filesystem::absolute(o.screenshotDir).string().c_str());
     return 0;
@@ -285,15 +288,21 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
         case RunMode::Headless:
             return runHeadless(app, o);
         case RunMode::Render:
-            return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot, o.viewWidth, o.viewHeight);
+            return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot, o.viewWidth,
+                                                              o.viewHeight);
         case RunMode::Demo:
             return runDemo(app, o);
         case RunMode::Control:
-            return eng::DesktopApplication::runControl(app, o.render, [&](eng::ControlChannel& channel) {
-                channel.setStateProvider(addGameState);
-                if (recorder) channel.setCommandTap([recorder](const std::string& line) { recorder->RecordControl(line); });
-                if (o.stateHash) channel.setLastLine([] { return "state-hash " + StateHash::ToHex(StateHash::Compute()); });
-            });
+            return eng::DesktopApplication::runControl(
+                app, o.render,
+                [&](eng::ControlChannel& channel) {
+                    channel.setStateProvider(addGameState);
+                    if (recorder)
+                        channel.setCommandTap([recorder](const std::string& line) { recorder->RecordControl(line); });
+                    if (o.stateHash)
+                        channel.setLastLine([] { return "state-hash " + StateHash::ToHex(StateHash::Compute()); });
+                },
+                o.viewWidth, o.viewHeight);
     }
     return 1;
 }
