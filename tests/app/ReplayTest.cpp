@@ -20,6 +20,7 @@
 #include "engine/action/Actions.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FrameStepper.h"
 #include "engine/scene/Scene.h"
 #include "shop/PaymentMgr.h"
 #include "support/GameTestEnv.h"
@@ -123,8 +124,9 @@ protected:
         d->queueTouch(eng::EventTouch::EventCode::ENDED, 0, x, y);
     }
 
-    // Plays a session with the given taps and records it; returns the final state hash.
-    std::string Record(const std::vector<Input>& taps, long frames) {
+    // Plays a session with the given taps and records it; returns the final state hash. With
+    // `measuredFrames` every frame takes its own time, as a window's frames do.
+    std::string Record(const std::vector<Input>& taps, long frames, bool measuredFrames = false) {
         StartGame();
         GameSettings settings;
         settings.seed = 42;
@@ -147,7 +149,11 @@ protected:
                     ++next;
                 }
                 if (f == 300) clock_->advance(3600);  // the wall clock moves while the game runs
-                app.runHeadless(1);
+                if (measuredFrames) {
+                    eng::FrameStepper().step(1.0f / 60 + static_cast<float>(f % 7) * 0.0013f);
+                } else {
+                    app.runHeadless(1);
+                }
             }
             uint64_t h = StateHash::Compute();
             EXPECT_TRUE(recorder.Finish(h));
@@ -212,6 +218,16 @@ TEST_F(ReplayTest, ReplayEndsInTheRecordedState) {
     std::string report;
     EXPECT_EQ(Replay(matched, report), recorded);
     EXPECT_TRUE(matched) << report;
+}
+
+TEST_F(ReplayTest, MeasuredFrameTimesReplayExactly) {
+    std::string recorded = Record(kSession, 480, true);
+    EXPECT_NE(ReadFile().find("[479,\"dt\","), std::string::npos) << "each changed frame time is recorded";
+    bool matched = false;
+    std::string report;
+    EXPECT_EQ(Replay(matched, report), recorded);
+    EXPECT_TRUE(matched) << report;
+    EXPECT_NE(Record(kSession, 480, false), recorded) << "frame times are part of the session";
 }
 
 TEST_F(ReplayTest, SessionReallyPlaysOut) {
