@@ -10,18 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "GameVersion.h"
 #include "app/AppDelegate.h"
 #include "app/GameSettings.h"
-#include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
+#include "app/ReplaySession.h"
 #include "app/StateHash.h"
 #include "economy/UserDataMgr.h"
 #include "engine-demo/EngineDemo.h"
 #include "engine/base/Log.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "frontend/SeaPreviewScene.h"
 
@@ -53,18 +51,6 @@ const char* kUsage =
 constexpr int kSurfaceWidth = static_cast<int>(AppDelegate::DESIGN_WIDTH);
 constexpr int kSurfaceHeight = static_cast<int>(AppDelegate::DESIGN_HEIGHT);
 
-// Options that say how a run is driven or what it writes, not what the game does: a recording leaves
-// them out (the value too, where they take one), everything else it keeps for the replay.
-struct RunOption {
-    const char* name;
-    bool takesValue;
-};
-const RunOption kRunOptions[] = {{"--headless", false}, {"--render", false},     {"--demo", false},
-                                 {"--control", false},  {"--state-hash", false}, {"--frames", true},
-                                 {"--seconds", true},   {"--screenshot", true},  {"--screenshot-dir", true},
-                                 {"--seed", true},      {"--data-dir", true},    {"--record", true},
-                                 {"--replay", true}};
-
 // How the game runs: picked from the options, run by one switch.
 enum class RunMode { Window, Headless, Render, Demo, Control };
 
@@ -75,7 +61,6 @@ struct Options {
     std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
     bool stateHash = false;
     int viewWidth = kSurfaceWidth, viewHeight = kSurfaceHeight;  // a replay takes the recorded size
-    std::vector<std::string> gameArgs;                     // the options that shape the game (kept by a recording)
     GameSettings game;
 };
 
@@ -165,13 +150,6 @@ int parse(int argc, char** argv, Options& o) {
         return usage("--render, --screenshot, --demo and --control go with --headless");
     if (!o.replay.empty() && (!o.record.empty() || o.control || o.demo))
         return usage("--replay plays a recording; it does not go with --record, --control or --demo");
-    for (int i = 1; i < argc; ++i) {
-        const RunOption* run = nullptr;
-        for (const RunOption& r : kRunOptions)
-            if (argv[i] == std::string(r.name)) run = &r;
-        if (!run) o.gameArgs.emplace_back(argv[i]);
-        else if (run->takesValue) ++i;
-    }
     if (!o.headless) o.mode = RunMode::Window;
     else if (o.control) o.mode = RunMode::Control;
     else if (o.demo) o.mode = RunMode::Demo;
@@ -199,62 +177,6 @@ void addGameState(eng::ValueMap& state) {
     state["exp"] = user->getExp();
 }
 
-// Loads the recording, takes its options and seed, and gives the run a data directory of its own that
-// holds the saves as they were when the recording began (the player's own saves stay untouched).
-int prepareReplay(Options& o, std::unique_ptr<ReplayPlayer>& player, std::string& dataDir) {
-    ReplayFile file;
-    std::string error;
-    if (!ReplayFile::Load(o.replay, file, error)) {
-        std::fprintf(stderr, "reefshot: %s\n", error.c_str());
-        return 2;
-    }
-    if (file.version != REEFSHOT_VERSION) {
-        std::fprintf(stderr, "reefshot: %s was recorded by Reefshot %s; this is Reefshot %s, which does not replay it\n",
-                     o.replay.c_str(), file.version.c_str(), REEFSHOT_VERSION);
-        return 2;
-    }
-    std::vector<char*> args{const_cast<char*>("reefshot")};
-    for (std::string& a : file.args) args.push_back(a.data());
-    Options recorded;
-    if (parse(static_cast<int>(args.size()), args.data(), recorded) != 0) {
-        std::fprintf(stderr, "reefshot: %s holds options this game does not take\n", o.replay.c_str());
-        return 2;
-    }
-    o.game = recorded.game;
-    o.engineDemo = recorded.engineDemo;
-    o.game.seed = file.seed;
-    o.viewWidth = file.viewWidth;
-    o.viewHeight = file.viewHeight;
-    o.frames = std::numeric_limits<long>::max();  // the recording says when it ends
-    std::string pattern = (std::filesystem::temp_directory_path() / "reefshot-replay-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "reefshot: cannot make a directory for the replay's saves\n");
-        return 1;
-    }
-    dataDir = pattern;
-    eng::FileUtils::getInstance()->setWritablePath(dataDir);
-    player = std::make_unique<ReplayPlayer>(std::move(file));
-    return player->WriteSaves(dataDir) ? 0 : 1;
-}
-
-// Opens the recording; the run gets a seed now if it has none, so that the recording can name it.
-int prepareRecord(Options& o, ReplayRecorder& recorder) {
-    if (!o.game.seed) o.game.seed = static_cast<long>(eng::Clock::get().now());
-    ReplayFile start;
-    start.version = REEFSHOT_VERSION;
-    start.seed = *o.game.seed;
-    start.args = o.gameArgs;
-    start.viewWidth = kSurfaceWidth;
-    start.viewHeight = kSurfaceHeight;
-    start.startClock = eng::Clock::get().now();
-    std::string error;
-    if (!recorder.Start(o.record, std::move(start), error)) {
-        std::fprintf(stderr, "reefshot: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
-}
-
 int runDemo(eng::Application& app, const Options& o) {
     std::error_code ec;
     std::filesystem::create_directories(o.screenshotDir, ec);
@@ -278,13 +200,33 @@ int runHeadless(eng::Application& app, const Options& o) {
     return rc;
 }
 
+// Takes the recording's options, seed and view size in place of the command line's.
+int useReplay(const ReplayFile& file, Options& o) {
+    std::vector<std::string> options = file.args;
+    std::vector<char*> args{const_cast<char*>("reefshot")};
+    for (std::string& a : options) args.push_back(a.data());
+    Options recorded;
+    if (parse(static_cast<int>(args.size()), args.data(), recorded) != 0) {
+        std::fprintf(stderr, "reefshot: %s holds options this game does not take\n", o.replay.c_str());
+        return 2;
+    }
+    o.game = recorded.game;
+    o.engineDemo = recorded.engineDemo;
+    o.game.seed = file.seed;
+    o.viewWidth = file.viewWidth;
+    o.viewHeight = file.viewHeight;
+    o.frames = std::numeric_limits<long>::max();  // the recording says when it ends
+    return 0;
+}
+
 int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
-    eng::WindowOptions window;
-    window.width = o.viewWidth;
-    window.height = o.viewHeight;
     switch (o.mode) {
-        case RunMode::Window:
+        case RunMode::Window: {
+            eng::WindowOptions window;
+            window.width = o.viewWidth;
+            window.height = o.viewHeight;
             return eng::DesktopApplication::runWindowed(app, window);
+        }
         case RunMode::Headless:
             return runHeadless(app, o);
         case RunMode::Render:
@@ -302,7 +244,7 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
                     if (o.stateHash)
                         channel.setLastLine([] { return "state-hash " + StateHash::ToHex(StateHash::Compute()); });
                 },
-                o.viewWidth, o.viewHeight);
+                kSurfaceWidth, kSurfaceHeight);
     }
     return 1;
 }
@@ -317,14 +259,18 @@ int main(int argc, char** argv) {
     if (o.mode != RunMode::Window && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (o.mode != RunMode::Window) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    std::unique_ptr<ReplayPlayer> player;
-    std::unique_ptr<ReplayRecorder> recorder;
-    std::string replayDir;
+    ReplaySession session;
+    std::string error;
     if (!o.replay.empty()) {
-        if (int rc = prepareReplay(o, player, replayDir)) return rc;
-    } else if (!o.record.empty()) {
-        recorder = std::make_unique<ReplayRecorder>();
-        if (int rc = prepareRecord(o, *recorder)) return rc;
+        if (int rc = session.Replay(o.replay, error)) {
+            std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+            return rc;
+        }
+        if (int rc = useReplay(*session.GetReplay(), o)) return rc;
+    } else if (!o.record.empty() && !session.Record(o.record, o.game, ReplaySession::GameOptions(argc, argv),
+                                                    kSurfaceWidth, kSurfaceHeight, error)) {
+        std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+        return 1;
     }
 
     std::unique_ptr<eng::Application> app;
@@ -334,22 +280,12 @@ int main(int argc, char** argv) {
         AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(SeaPreviewScene::create()); });
         app = std::make_unique<AppDelegate>(o.game);
     }
-    if (player) player->Attach(o.game);
-    if (recorder) recorder->Attach();
-    eng::Director::getInstance()->getOpenGLView()->setFrameSize(o.viewWidth, o.viewHeight);
-    int rc = run(*app, o, recorder.get());
-    // The state the run ended in: the recording closed with it, the replay compared with it.
+    session.Attach(o.game);
+    int rc = run(*app, o, session.GetRecorder());
     uint64_t hash = StateHash::Compute();
-    if (recorder && !recorder->Finish(hash) && rc == 0) rc = 1;
-    if (player) {
-        std::string report;
-        bool same = player->Finish(hash, report);
-        std::fprintf(stderr, "reefshot: %s\n", report.c_str());
-        if (!same && rc == 0) rc = 3;
-    }
+    rc = session.Finish(rc, hash);
     if (o.stateHash && o.mode != RunMode::Control) std::printf("state-hash %s\n", StateHash::ToHex(hash).c_str());
     app.reset();  // the delegate's Finish saves while the engine still stands
     eng::Director::destroyInstance();
-    if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
     return rc;
 }

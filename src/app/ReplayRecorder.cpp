@@ -19,7 +19,20 @@ constexpr uintmax_t kMaxSavedFileBytes = 1u << 20;
 bool ReplayRecorder::Start(const std::string& path, ReplayFile start, std::string& error) {
     start.records.clear();
     start.files.clear();
-    // The run starts from the saves as they are now; a replay starts from the same.
+    lastClock_ = start.startClock;
+    start_ = std::move(start);
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+        error = "cannot write the replay file " + path;
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+void ReplayRecorder::writeStart() {
+    // The run starts from the saves as they are now (the application has named its save folder by
+    // now); a replay starts from the same.
     std::error_code ec;
     std::filesystem::path dir = eng::FileUtils::getInstance()->getWritablePath();
     std::vector<std::filesystem::path> names;
@@ -31,25 +44,18 @@ bool ReplayRecorder::Start(const std::string& path, ReplayFile start, std::strin
     for (const auto& name : names) {
         std::ifstream in(name, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        start.files.emplace_back(name.filename().string(), bytes);
+        start_.files.emplace_back(name.filename().string(), bytes);
     }
-    lastClock_ = start.startClock;
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) {
-        error = "cannot write the replay file " + path;
-        return false;
-    }
-    path_ = path;
-    out_ << start.HeaderText();
+    out_ << start_.HeaderText();
     out_.flush();
     if (!out_) {
-        error = "cannot write the replay file " + path;
-        return false;
+        failed_ = true;
+        eng::log("replay: cannot write %s; the recording stops here", path_.c_str());
     }
-    return true;
 }
 
 void ReplayRecorder::Attach() {
+    writeStart();
     source_ = eng::Clock::getShared();
     clock_ = std::make_shared<eng::FixedClock>(lastClock_);
     eng::Clock::set(clock_);

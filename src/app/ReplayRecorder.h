@@ -23,10 +23,12 @@ public:
     // Frames between two state checks.
     static constexpr uint64_t kCheckInterval = 60;
 
-    // Opens `path` and writes the start; `start.records` is ignored. The data directory's saves go into
-    // the start too. False with `error` when the file cannot be written.
+    // Opens `path` for the recording that `start` begins (its records are ignored). False with `error`
+    // when the file cannot be written.
     bool Start(const std::string& path, ReplayFile start, std::string& error);
-    // Installs the recorder in the Director, the activity bridge and the clock. Before launching.
+    // Writes the start, with the saves of the writable directory as they are now, and installs the
+    // recorder in the frame stepper, the Director's input queue, the activity bridge and the clock.
+    // After the application is made (it names its save folder), before it launches.
     void Attach();
     // The control channel's lines.
     void RecordControl(const std::string& line);
@@ -40,10 +42,12 @@ public:
     bool acceptInput(const eng::QueuedInput& input);
 
 private:
+    void writeStart();
     void write(const ReplayRecord& record);
     void detach();
     uint64_t currentFrame() const;
 
+    ReplayFile start_;
     std::ofstream out_;
     std::string path_;
     std::shared_ptr<eng::Clock> source_;  // the clock the game would have read

@@ -137,10 +137,10 @@ protected:
         ReplayRecorder recorder;
         std::string error;
         EXPECT_TRUE(recorder.Start(path_, start, error)) << error;
-        recorder.Attach();
         std::string hash;
         {
             AppDelegate app(settings);
+            recorder.Attach();
             app.runHeadless(0);
             size_t next = 0;
             for (long f = 0; f < frames; ++f) {

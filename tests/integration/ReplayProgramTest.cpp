@@ -34,7 +34,9 @@ protected:
 
     ProgramRun Start(const std::string& args, const std::string& input = "") {
         std::ofstream(dir_ + "/in.txt") << input;
-        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ./reefshot " + args + " < " + dir_ + "/in.txt > " +
+        // `args` may start with variables and the program itself; plain options run ./reefshot.
+        std::string program = args.find("./reefshot") == std::string::npos ? "./reefshot " : "";
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + program + args + " < " + dir_ + "/in.txt > " +
                           dir_ + "/out.txt 2> " + dir_ + "/err.txt";
         ProgramRun r;
         r.status = std::system(cmd.c_str());
@@ -84,6 +86,22 @@ TEST_F(ReplayProgram, RecordedControlSessionReplaysToTheSameHash) {
     ProgramRun other = Start(
         "--headless --control --seed 12 --channel orumm --state-hash --data-dir " + dir_ + "/data2", kDriven);
     EXPECT_NE(other.hash(), recorded.hash());
+}
+
+TEST_F(ReplayProgram, ReplayStartsFromTheSavesOfTheDefaultSaveFolder) {
+    // No --data-dir: the saves live where the game's own variable points, and a recording takes them
+    // from there. A first session leaves saves behind; the recorded second one starts from them.
+    std::string env = "REEFSHOT_DATA_DIR=" + dir_ + "/data ";
+    std::string file = dir_ + "/session.replay";
+    ASSERT_EQ(Start(env + "./reefshot --headless --control --seed 4", kDriven).exitCode(), 0);
+    ASSERT_TRUE(std::filesystem::exists(dir_ + "/data/_0"));
+    ProgramRun recorded =
+        Start(env + "./reefshot --headless --frames 130 --seed 5 --state-hash --record " + file);
+    ASSERT_EQ(recorded.exitCode(), 0) << recorded.err;
+    EXPECT_NE(Read(file).find("[\"file\",\"_0\","), std::string::npos) << "the saves are in the recording";
+    ProgramRun replayed = Start("./reefshot --headless --replay " + file + " --state-hash");
+    EXPECT_EQ(replayed.exitCode(), 0) << replayed.err;
+    EXPECT_EQ(replayed.hash(), recorded.hash());
 }
 
 TEST_F(ReplayProgram, ForeignAndDamagedFilesAreRefused) {
