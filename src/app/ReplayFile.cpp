@@ -65,14 +65,10 @@ bool decodeBase64(const std::string& in, std::string& out) {
 
 const char* phaseName(eng::EventTouch::EventCode code) {
     switch (code) {
-        case eng::EventTouch::EventCode::BEGAN:
-            return "began";
-        case eng::EventTouch::EventCode::MOVED:
-            return "moved";
-        case eng::EventTouch::EventCode::ENDED:
-            return "ended";
-        default:
-            return "cancelled";
+        case eng::EventTouch::EventCode::BEGAN: return "began";
+        case eng::EventTouch::EventCode::MOVED: return "moved";
+        case eng::EventTouch::EventCode::ENDED: return "ended";
+        default: return "cancelled";
     }
 }
 
@@ -104,9 +100,7 @@ std::string line(const std::function<void(Writer&)>& body) {
     return std::string(buf.GetString()) + "\n";
 }
 
-bool isWhole(const rapidjson::Value& v) {
-    return v.IsInt64() || v.IsUint64();
-}
+bool isWhole(const rapidjson::Value& v) { return v.IsInt64() || v.IsUint64(); }
 
 // Reads one frame record from its array; false with `why`.
 bool readRecord(const rapidjson::Value& a, ReplayRecord& r, std::string& why) {
@@ -134,12 +128,10 @@ bool readRecord(const rapidjson::Value& a, ReplayRecord& r, std::string& why) {
             return (why = "a touch needs an id and a position", false);
         r.kind = Kind::Touch;
         r.input.id = a[3].GetInt();
-        r.input.location =
-            eng::Vec2(static_cast<float>(a[4].GetDouble()), static_cast<float>(a[5].GetDouble()));
+        r.input.location = eng::Vec2(static_cast<float>(a[4].GetDouble()), static_cast<float>(a[5].GetDouble()));
     } else if (kind == "key") {
         if (!count(4)) return false;
-        if (!a[2].IsInt() || !a[3].IsBool())
-            return (why = "a key needs a key code and pressed or not", false);
+        if (!a[2].IsInt() || !a[3].IsBool()) return (why = "a key needs a key code and pressed or not", false);
         r.kind = Kind::Key;
         r.input.isKey = true;
         r.input.key = static_cast<eng::EventKeyboard::KeyCode>(a[2].GetInt());
@@ -151,8 +143,7 @@ bool readRecord(const rapidjson::Value& a, ReplayRecord& r, std::string& why) {
         r.text.assign(a[2].GetString(), a[2].GetStringLength());
     } else if (kind == "bridge") {
         if (!count(4)) return false;
-        if (!a[2].IsInt() || !a[3].IsString())
-            return (why = "a bridge record needs a type and a text", false);
+        if (!a[2].IsInt() || !a[3].IsString()) return (why = "a bridge record needs a type and a text", false);
         r.kind = Kind::Bridge;
         r.type = a[2].GetInt();
         r.text.assign(a[3].GetString(), a[3].GetStringLength());

@@ -20,16 +20,13 @@ bool replaysItself(const std::string& line) {
     d.Parse(line.c_str(), line.size());
     if (d.HasParseError() || !d.IsObject() || !d.HasMember("op") || !d["op"].IsString()) return true;
     const std::string op = d["op"].GetString();
-    return op == "step" || op == "touch" || op == "key" || op == "state" || op == "screenshot" ||
-           op == "quit";
+    return op == "step" || op == "touch" || op == "key" || op == "state" || op == "screenshot" || op == "quit";
 }
 }  // namespace
 
 ReplayPlayer::ReplayPlayer(ReplayFile file) : file_(std::move(file)) {}
 
-ReplayPlayer::~ReplayPlayer() {
-    detach();
-}
+ReplayPlayer::~ReplayPlayer() { detach(); }
 
 bool ReplayPlayer::WriteSaves(const std::string& dir) const {
     for (const auto& [name, bytes] : file_.files) {
@@ -47,17 +44,10 @@ void ReplayPlayer::Attach(const GameSettings& settings) {
     ReplayBridge::Messages messages;
     for (const ReplayRecord& r : file_.records) {
         switch (r.kind) {
-            case ReplayRecord::Kind::Bridge:
-                messages.emplace(r.frame, std::make_pair(r.type, r.text));
-                break;
-            case ReplayRecord::Kind::Check:
-                checks_[r.frame] = r.text;
-                break;
-            case ReplayRecord::Kind::End:
-                break;
-            default:
-                byFrame_.emplace(r.frame, &r);
-                break;
+            case ReplayRecord::Kind::Bridge: messages.emplace(r.frame, std::make_pair(r.type, r.text)); break;
+            case ReplayRecord::Kind::Check: checks_[r.frame] = r.text; break;
+            case ReplayRecord::Kind::End: break;
+            default: byFrame_.emplace(r.frame, &r); break;
         }
     }
     auto bridge = std::make_unique<ReplayBridge>(settings, std::move(messages));
@@ -79,23 +69,16 @@ float ReplayPlayer::beginFrame(uint64_t frame, float) {
     for (auto it = range.first; it != range.second; ++it) {
         const ReplayRecord& r = *it->second;
         switch (r.kind) {
-            case ReplayRecord::Kind::Dt:
-                dt_ = static_cast<float>(r.number);
-                break;
-            case ReplayRecord::Kind::Clock:
-                clock_->setNow(static_cast<int64_t>(r.number));
-                break;
+            case ReplayRecord::Kind::Dt: dt_ = static_cast<float>(r.number); break;
+            case ReplayRecord::Kind::Clock: clock_->setNow(static_cast<int64_t>(r.number)); break;
             case ReplayRecord::Kind::Touch:
                 director->queueTouch(r.input.phase, r.input.id, r.input.location.x, r.input.location.y);
                 break;
-            case ReplayRecord::Kind::Key:
-                director->queueKey(r.input.key, r.input.pressed);
-                break;
+            case ReplayRecord::Kind::Key: director->queueKey(r.input.key, r.input.pressed); break;
             case ReplayRecord::Kind::Control:
                 if (!replaysItself(r.text)) channel_.handleLine(r.text);
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     feeding_ = false;

@@ -60,8 +60,7 @@ void ReplayRecorder::Attach() {
     clock_ = std::make_shared<eng::FixedClock>(lastClock_);
     eng::Clock::set(clock_);
     eng::FrameStepper::setTap(this);
-    eng::Director::getInstance()->setInputFilter(
-        [this](const eng::QueuedInput& in) { return acceptInput(in); });
+    eng::Director::getInstance()->setInputFilter([this](const eng::QueuedInput& in) { return acceptInput(in); });
     AndroidEventMgr::SetMessageTap([this](int type, const std::string& text) {
         ReplayRecord r;
         r.frame = currentFrame();
@@ -73,9 +72,7 @@ void ReplayRecorder::Attach() {
     attached_ = true;
 }
 
-uint64_t ReplayRecorder::currentFrame() const {
-    return eng::Director::getInstance()->getTotalFrames();
-}
+uint64_t ReplayRecorder::currentFrame() const { return eng::Director::getInstance()->getTotalFrames(); }
 
 void ReplayRecorder::write(const ReplayRecord& record) {
     if (!out_.is_open() || failed_) return;
@@ -158,6 +155,4 @@ bool ReplayRecorder::Finish(uint64_t stateHash) {
     return ok;
 }
 
-ReplayRecorder::~ReplayRecorder() {
-    detach();
-}
+ReplayRecorder::~ReplayRecorder() { detach(); }

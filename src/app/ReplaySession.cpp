@@ -65,8 +65,8 @@ int ReplaySession::Replay(const std::string& path, std::string& error) {
     ReplayFile file;
     if (!ReplayFile::Load(path, file, error)) return 2;
     if (file.version != REEFSHOT_VERSION) {
-        error = path + " was recorded by Reefshot " + file.version + "; this is Reefshot " +
-                REEFSHOT_VERSION + ", which does not replay it";
+        error = path + " was recorded by Reefshot " + file.version + "; this is Reefshot " + REEFSHOT_VERSION +
+                ", which does not replay it";
         return 2;
     }
     std::string pattern = (std::filesystem::temp_directory_path() / "reefshot-replay-XXXXXX").string();
@@ -84,9 +84,7 @@ int ReplaySession::Replay(const std::string& path, std::string& error) {
     return 0;
 }
 
-const ReplayFile* ReplaySession::GetReplay() const {
-    return player_ ? &player_->GetFile() : nullptr;
-}
+const ReplayFile* ReplaySession::GetReplay() const { return player_ ? &player_->GetFile() : nullptr; }
 
 void ReplaySession::Attach(const GameSettings& settings) {
     if (player_) player_->Attach(settings);

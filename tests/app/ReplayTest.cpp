@@ -46,8 +46,8 @@ public:
             Touched(t->getLocation());
             return true;
         };
-        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            touch.get(), this);
+        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch.get(),
+                                                                                                   this);
         return true;
     }
     void onEnter() override {

@@ -25,8 +25,8 @@ class ReplayProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
-        dir_ = (std::filesystem::temp_directory_path() / ("reefshot-replay-" + std::to_string(::getpid())))
-                   .string();
+        dir_ =
+            (std::filesystem::temp_directory_path() / ("reefshot-replay-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ + "/data");
     }
@@ -36,8 +36,8 @@ protected:
         std::ofstream(dir_ + "/in.txt") << input;
         // `args` may start with variables and the program itself; plain options run ./reefshot.
         std::string program = args.find("./reefshot") == std::string::npos ? "./reefshot " : "";
-        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + program + args + " < " + dir_ + "/in.txt > " +
-                          dir_ + "/out.txt 2> " + dir_ + "/err.txt";
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + program + args + " < " + dir_ + "/in.txt > " + dir_ +
+                          "/out.txt 2> " + dir_ + "/err.txt";
         ProgramRun r;
         r.status = std::system(cmd.c_str());
         r.out = Read(dir_ + "/out.txt");
@@ -72,8 +72,7 @@ TEST_F(ReplayProgram, RecordedControlSessionReplaysToTheSameHash) {
     ASSERT_EQ(recorded.hash().size(), 16u) << recorded.out;
     std::string text = Read(file);
     EXPECT_NE(text.find("[\"args\",[\"--channel\",\"orumm\"]]"), std::string::npos) << "the options are kept";
-    EXPECT_NE(text.find("\"control\",\"{\\\"op\\\":\\\"state\\\"}\""), std::string::npos)
-        << "commands are kept";
+    EXPECT_NE(text.find("\"control\",\"{\\\"op\\\":\\\"state\\\"}\""), std::string::npos) << "commands are kept";
     std::string saveBefore = Read(dir_ + "/data/_0");
 
     ProgramRun replayed = Start("--headless --replay " + file + " --state-hash");
@@ -95,8 +94,7 @@ TEST_F(ReplayProgram, ReplayStartsFromTheSavesOfTheDefaultSaveFolder) {
     std::string file = dir_ + "/session.replay";
     ASSERT_EQ(Start(env + "./reefshot --headless --control --seed 4", kDriven).exitCode(), 0);
     ASSERT_TRUE(std::filesystem::exists(dir_ + "/data/_0"));
-    ProgramRun recorded =
-        Start(env + "./reefshot --headless --frames 130 --seed 5 --state-hash --record " + file);
+    ProgramRun recorded = Start(env + "./reefshot --headless --frames 130 --seed 5 --state-hash --record " + file);
     ASSERT_EQ(recorded.exitCode(), 0) << recorded.err;
     EXPECT_NE(Read(file).find("[\"file\",\"_0\","), std::string::npos) << "the saves are in the recording";
     ProgramRun replayed = Start("./reefshot --headless --replay " + file + " --state-hash");
@@ -106,9 +104,8 @@ TEST_F(ReplayProgram, ReplayStartsFromTheSavesOfTheDefaultSaveFolder) {
 
 TEST_F(ReplayProgram, ForeignAndDamagedFilesAreRefused) {
     std::string file = dir_ + "/session.replay";
-    ASSERT_EQ(Start("--headless --frames 70 --seed 3 --record " + file + " --data-dir " + dir_ + "/data")
-                  .exitCode(),
-              0);
+    ASSERT_EQ(
+        Start("--headless --frames 70 --seed 3 --record " + file + " --data-dir " + dir_ + "/data").exitCode(), 0);
     std::string text = Read(file);
     size_t lineEnd = text.find('\n');
     ASSERT_NE(lineEnd, std::string::npos);
@@ -117,8 +114,7 @@ TEST_F(ReplayProgram, ForeignAndDamagedFilesAreRefused) {
         << "[\"reefshot-replay\",1,\"0.0.1+elsewhere\"]" << text.substr(lineEnd);
     ProgramRun foreign = Start("--headless --replay " + dir_ + "/foreign.replay");
     EXPECT_EQ(foreign.exitCode(), 2);
-    EXPECT_NE(foreign.err.find("was recorded by Reefshot 0.0.1+elsewhere; this is Reefshot"),
-              std::string::npos)
+    EXPECT_NE(foreign.err.find("was recorded by Reefshot 0.0.1+elsewhere; this is Reefshot"), std::string::npos)
         << foreign.err;
 
     std::ofstream(dir_ + "/cut.replay") << text.substr(0, text.rfind("[70,\"end\""));

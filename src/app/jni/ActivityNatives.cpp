@@ -26,8 +26,7 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 
 // Called by the activity from any thread; the message is raised on the game thread at its next frame.
 JNIEXPORT void JNICALL Java_com_reefshot_game_ReefshotActivity_nativeSendMessageToCPP(JNIEnv* env, jclass,
-                                                                                      jint type,
-                                                                                      jstring text) {
+                                                                                      jint type, jstring text) {
     std::string message = JniBridge::ToUtf8(env, text);
     int messageType = static_cast<int>(type);
     eng::Director::getInstance()->performInMainThread(
@@ -36,8 +35,7 @@ JNIEXPORT void JNICALL Java_com_reefshot_game_ReefshotActivity_nativeSendMessage
 
 // Creates and launches the game on the calling thread, which becomes its main thread. `dataDir` holds
 // the saves, `assetDir` the assets; `seed` < 0 seeds from the clock.
-JNIEXPORT jboolean JNICALL Java_com_reefshot_game_ReefshotActivity_nativeInit(JNIEnv* env, jclass,
-                                                                              jstring dataDir,
+JNIEXPORT jboolean JNICALL Java_com_reefshot_game_ReefshotActivity_nativeInit(JNIEnv* env, jclass, jstring dataDir,
                                                                               jstring assetDir, jlong seed) {
     eng::log("main: native game created");
     if (gApp) {

@@ -66,12 +66,8 @@ uint32_t decodeUtf8(const std::string& s, size_t& i) {
 
 }  // namespace
 
-JavaVM* JniBridge::GetJavaVM() {
-    return gVm;
-}
-void JniBridge::SetJavaVM(JavaVM* vm) {
-    gVm = vm;
-}
+JavaVM* JniBridge::GetJavaVM() { return gVm; }
+void JniBridge::SetJavaVM(JavaVM* vm) { gVm = vm; }
 
 JniBridge::JniBridge(JavaVM* vm) : vm_(vm) {}
 
@@ -171,8 +167,7 @@ void JniBridge::SendMessageToJava(int event, const std::string& text) {
         return;
     }
     LocalRef cls(e, e->GetObjectClass(activity_));
-    jmethodID send =
-        e->GetMethodID(static_cast<jclass>(cls.get()), "SendMessageToJava", "(ILjava/lang/String;)V");
+    jmethodID send = e->GetMethodID(static_cast<jclass>(cls.get()), "SendMessageToJava", "(ILjava/lang/String;)V");
     if (!send) {
         clearException(e);
         eng::log("SendMessageToJava: the activity has no SendMessageToJava(int, String); message %d dropped",

@@ -39,8 +39,8 @@ struct CreditingScene : PayFinishScene, Observer {
     void PayFinish(const std::string& text) override {
         rapidjson::Document doc;
         doc.Parse(text.c_str());
-        if (doc.IsObject() && doc.HasMember("PayMode") && doc["PayMode"].IsInt() &&
-            doc["PayMode"].GetInt() == 1 && doc.HasMember("Amount") && doc["Amount"].IsInt())
+        if (doc.IsObject() && doc.HasMember("PayMode") && doc["PayMode"].IsInt() && doc["PayMode"].GetInt() == 1 &&
+            doc.HasMember("Amount") && doc["Amount"].IsInt())
             UserDataMgr::GetInstance()->AddGold(doc["Amount"].GetInt());
     }
     void MyOnEvnet(const std::string& name, uint32_t event, const std::string& text) override {
