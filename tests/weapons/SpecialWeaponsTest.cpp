@@ -9,7 +9,10 @@
 #include "app/PersonalAudioEngine.h"
 #include "economy/ShowWinValueMgr.h"
 #include "engine/audio/SilentAudioEngine.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "items/ItemMgr.h"
+#include "scene/AutoPlayer.h"
+#include "weapons/FishingNet.h"
 #include "weapons/Phaser.h"
 #include "weapons/PhysicsMgr.h"
 #include "weapons/ThunderChainDiffusion.h"
@@ -363,6 +366,73 @@ TEST_F(SpecialWeaponsTest, LeavingTheSceneMidChainCatchesAndPaysTheChainedFish) 
     EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), gold + won) << "nothing the chain took is lost";
     EXPECT_LT(PhysicsMgr::GetLiveRecordCount(), records);
     (void)b;
+}
+
+}  // namespace
+
+namespace {
+
+// A seeded session in which the bot uses every weapon it has in stock, again and again.
+class SpecialWeaponsSessionTest : public SeaFixture {
+protected:
+    static size_t ShotBodies(GameScene* game) {
+        size_t n = 0;
+        for (const auto& body : game->getPhysicsWorld()->getAllBodies())
+            if (dynamic_cast<Bullet*>(body->getNode()) || dynamic_cast<FishingNet*>(body->getNode())) ++n;
+        return n;
+    }
+    static int FishRecords(GameScene* game) {
+        int n = 0;
+        for (const auto& body : game->getPhysicsWorld()->getAllBodies())
+            if (dynamic_cast<Fish*>(body->getNode()) && body->getNode()->getUserData()) ++n;
+        return n;
+    }
+};
+
+TEST_F(SpecialWeaponsSessionTest, EveryWeaponFiredManyTimesLeavesNothingBehindAndTheCoinsBalance) {
+    srand48(20261224);
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    user->setLevel(12);
+    user->setPlayerNextLvExp(1 << 30);
+    user->setGold(200000);
+    constexpr int kEach = 6;
+    for (int k = 0; k < kEach; ++k) {
+        ItemMgr::GetInstance()->AddOwnItem(4, 10, 3000, 0);  // thunder chain
+        ItemMgr::GetInstance()->AddOwnItem(6, 10, 3000, 0);  // light sword
+        ItemMgr::GetInstance()->AddOwnItem(8, 10, 3000, 0);  // torpedo
+    }
+    const int startCoins = user->getGold();
+    GameScene* game = RunGame(1, true);
+    MainGameUILayer* hud = game->getMainGameUILayer();
+    for (int slot = 1; slot <= 3; ++slot) hud->ShowItem(slot);
+    hud->InitItem(kEach, kEach, kEach);
+    Weapon* weapon = game->getCannonLayer()->getWeapon();
+    const size_t weaponChildren = weapon->getChildren().size();
+    AutoPlayer bot;
+    int frame = 0;
+    CannonLayer* cannon = game->getCannonLayer();
+    for (; frame < 150 * 60 && (ItemMgr::GetInstance()->getItemsNum() > 0 || cannon->getIsSpecialArmed());
+         ++frame) {
+        eng::Director::getInstance()->mainLoop(1.0f / 60);
+        bot.Step();
+        if (frame % 60 == 0) clock_->advance(1);
+    }
+    EXPECT_EQ(ItemMgr::GetInstance()->getItemsNum(), 0) << "every weapon was used";
+    EXPECT_GE(bot.getItemTaps(), 3 * kEach);
+    // Let what flies land, without new shots.
+    bot.Release();
+    for (int k = 0; k < 12 * 60; ++k) eng::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_FALSE(game->getCannonLayer()->getIsSpecialArmed());
+    EXPECT_EQ(weapon->getBulletsNum(), 0);
+    EXPECT_EQ(weapon->getChildren().size(), weaponChildren) << "no bullet, net or bolt layer left";
+    EXPECT_EQ(ShotBodies(game), 0u);
+    EXPECT_EQ(PhysicsMgr::GetLiveRecordCount(), FishRecords(game));
+    EXPECT_EQ(ShowWinValueMgr::GetInstance()->GetFreeCount(), size_t(ShowWinValueMgr::SLOT_COUNT));
+    EXPECT_FALSE(game->getTouchLayer()->getDisableShoot());
+    const PlayLedger& l = game->getLedger();
+    EXPECT_GT(l.catchCredits, 0);
+    EXPECT_EQ(user->getGold(), startCoins - l.spent + l.credits());
+    EXPECT_EQ(game->getGoldCounterLayer()->getPlayerGold(), user->getGold());
 }
 
 }  // namespace
