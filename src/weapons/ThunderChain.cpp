@@ -186,5 +186,6 @@ void ThunderChain::onDestory(eng::Node* node) {
         coinsWon_ = 0;
         PersonalAudioEngine::GetInstance()->playSound(8, false);
     }
-    currentLink_ = nullptr;
+    currentLink_ = nullptr;  // A win slot a caller gave this bullet is not left taken.
+    showWinValueDestroyBullet();
 }

@@ -61,7 +61,10 @@ void ThunderChainDiffusion::onDestory(eng::Node* node) {
     std::vector<eng::RefPtr<Fish>> chain;
     chain.swap(chain_);
     // A bullet that struck nothing pays nothing.
-    if (chain.empty()) return;
+    if (chain.empty()) {
+        showWinValueDestroyBullet();
+        return;
+    }
     GameScene* scene = CannonLayer::findGameScene(node);
     const int bet = getBet();
     int oddsSum = 0;
@@ -84,4 +87,5 @@ void ThunderChainDiffusion::onDestory(eng::Node* node) {
     ChanceMgr::GetInstance()->AddNegtiveBuffer(-static_cast<double>(coinsWon_));
     coinsWon_ = 0;
     PersonalAudioEngine::GetInstance()->playSound(8, false);
+    showWinValueDestroyBullet();
 }
