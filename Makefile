@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test demo asan-test bench contact-sheets format format-check include-graph clean
+.PHONY: all bootstrap configure build run test demo asan-test soak bench contact-sheets format format-check include-graph clean
 
 all: build
 
@@ -27,6 +27,19 @@ test: build
 
 asan-test:
 	@$(MAKE) test PRESET=asan
+
+# An hour of simulated play with everything in use under ASan/UBSan (any leak or sanitizer report fails it),
+# then the same hour on the release build for its speed. SOAK_MINUTES shortens it.
+SOAK_MINUTES ?= 60
+soak:
+	@$(MAKE) --no-print-directory configure PRESET=asan
+	@cmake --build build/asan -j $(JOBS) --target reefshot
+	@ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
+		build/asan/reefshot --soak --minutes $(SOAK_MINUTES)
+	@$(MAKE) --no-print-directory configure PRESET=release
+	@cmake --build build/release -j $(JOBS) --target reefshot
+	@build/release/reefshot --soak --minutes $(SOAK_MINUTES)
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -executable | sort); do echo "== $$b"; $$b; done

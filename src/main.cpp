@@ -27,6 +27,8 @@
 #include "fish/FishLayer.h"
 #include "items/ItemMgr.h"
 #include "scene/AutoPlayer.h"
+#include "scene/RtpReport.h"
+#include "scene/SoakRun.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
 #include "weapons/CannonLayer.h"
@@ -47,6 +49,12 @@ const char* kUsage =
     "output\n"
     "  --autoplay            with --headless: a bot plays the fishing scene (default 1 minute), then a "
     "summary\n"
+    "  --rtp-report          measure the return to player per level band (headless, simulated time): a table "
+    "on standard output, JSON and an SVG chart in --report-dir\n"
+    "  --soak                a long autoplay session with everything in use (headless, simulated time) that "
+    "checks the live objects, memory and coins every minute\n"
+    "  --minutes M           with --rtp-report (per band, default 60) or --soak (default 60): simulated minutes\n"
+    "  --report-dir DIR      where --rtp-report writes rtp-report.json and rtp-report.svg (default .)\n"
     "  --engine-demo         show the engine's own demo scene instead of the game\n"
     "  --scene game          open the fishing scene directly\n"
     "  --location N          with --scene game: the location to fish in (1..4, default the player's)\n"
@@ -66,12 +74,14 @@ constexpr int kSurfaceWidth = static_cast<int>(AppDelegate::DESIGN_WIDTH);
 constexpr int kSurfaceHeight = static_cast<int>(AppDelegate::DESIGN_HEIGHT);
 
 // How the game runs: picked from the options, run by one switch.
-enum class RunMode { Window, Headless, Render, Demo, Control, Autoplay };
+enum class RunMode { Window, Headless, Render, Demo, Control, Autoplay, RtpReport, Soak };
 
 struct Options {
     RunMode mode = RunMode::Window;
     bool headless = false, render = false, demo = false, control = false, engineDemo = false,
-         autoplay = false;
+         autoplay = false, rtpReport = false, soak = false;
+    double minutes = 60;
+    std::string reportDir = ".";
     long frames = 600;
     bool framesGiven = false;
     std::string scene;  // empty: what the launch opens; "game": the fishing scene
@@ -115,6 +125,20 @@ int parse(int argc, char** argv, Options& o) {
             o.control = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--rtp-report") {
+            o.rtpReport = true;
+        } else if (a == "--soak") {
+            o.soak = true;
+        } else if (a == "--minutes") {
+            const char* v = value();
+            char* end = nullptr;
+            const double m = v ? std::strtod(v, &end) : 0;
+            if (!v || *end || !(m > 0) || m > 1e5) return usage("--minutes needs a number of minutes above 0");
+            o.minutes = m;
+        } else if (a == "--report-dir") {
+            const char* v = value();
+            if (!v || !*v) return usage("--report-dir needs a directory");
+            o.reportDir = v;
         } else if (a == "--engine-demo") {
             o.engineDemo = true;
         } else if (a == "--scene") {
@@ -184,6 +208,14 @@ int parse(int argc, char** argv, Options& o) {
     if (o.autoplay && (o.control || o.engineDemo || !o.replay.empty()))
         return usage("--autoplay plays the game alone");
     if (o.autoplay && !o.framesGiven) o.frames = 3600;
+    if (o.rtpReport || o.soak) {
+        if (o.rtpReport && o.soak) return usage("--rtp-report and --soak are two runs");
+        if (o.control || o.demo || o.render || o.autoplay || o.engineDemo || !o.replay.empty() || !o.record.empty())
+            return usage("--rtp-report and --soak play alone");
+        o.mode = o.rtpReport ? RunMode::RtpReport : RunMode::Soak;
+        if (!o.game.seed) o.game.seed = 1;  // the same command gives the same report
+        return 0;
+    }
     if (!o.headless) o.mode = RunMode::Window;
     else if (o.control) o.mode = RunMode::Control;
     else if (o.autoplay) o.mode = RunMode::Autoplay;
@@ -411,6 +443,11 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
                 kSurfaceWidth, kSurfaceHeight);
         case RunMode::Autoplay:
             return runAutoplay(app, o);
+        case RunMode::RtpReport:
+        case RunMode::Soak:
+            if (!app.applicationDidFinishLaunching()) return 1;
+            if (o.mode == RunMode::Soak) return SoakRun::Run(static_cast<int>(std::lround(o.minutes)));
+            return RtpReport::Run(o.minutes, o.game.seed ? static_cast<long>(*o.game.seed) : 0, o.reportDir);
     }
     return 1;
 }
@@ -421,6 +458,16 @@ int main(int argc, char** argv) {
     Options o;
     if (int rc = parse(argc, argv, o)) return rc < 0 ? 0 : rc;
     setSearchPaths();
+    // The measuring runs play fresh players: they never touch the player's own saves.
+    std::string scratchDir;
+    if ((o.mode == RunMode::RtpReport || o.mode == RunMode::Soak) && o.dataDir.empty()) {
+        char pattern[] = "/tmp/reefshot-measure-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            std::fprintf(stderr, "reefshot: cannot make a scratch directory for the saves\n");
+            return 1;
+        }
+        scratchDir = o.dataDir = pattern;
+    }
     if (!o.dataDir.empty()) eng::FileUtils::getInstance()->setWritablePath(o.dataDir);
     if (o.mode != RunMode::Window && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (o.mode != RunMode::Window) setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -454,5 +501,9 @@ int main(int argc, char** argv) {
     if (o.stateHash && o.mode != RunMode::Control) std::printf("state-hash %s\n", StateHash::ToHex(hash).c_str());
     app.reset();  // the delegate's Finish saves while the engine still stands
     eng::Director::destroyInstance();
+    if (!scratchDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratchDir, ec);
+    }
     return rc;
 }

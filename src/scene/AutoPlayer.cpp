@@ -94,7 +94,7 @@ void AutoPlayer::Step() {
         return;
     }
     // A weapon in stock is used from its card; the next hold fires it.
-    if (cannon && !cannon->getIsSpecialArmed()) {
+    if (useWeapons_ && cannon && !cannon->getIsSpecialArmed()) {
         for (int slot = 1; slot <= 3; ++slot) {
             eng::Sprite* card = hud->getItemCard(slot);
             if (!card || !card->isVisible() || !card->getParent() || !card->getParent()->isVisible() ||

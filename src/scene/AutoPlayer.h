@@ -16,6 +16,8 @@ class AutoPlayer {
 public:
     // Call once per frame, after the frame has run.
     void Step();
+    // Off: the cards stay in stock and every shot is an ordinary one.
+    void setUseWeapons(bool use) { useWeapons_ = use; }
     // Lifts the finger if it is down (the end of a session).
     void Release();
     // The scene being played, or null.
@@ -39,4 +41,5 @@ private:
     int64_t touches_ = 0;
     int64_t freeCoinTaps_ = 0;
     int64_t itemTaps_ = 0;
+    bool useWeapons_ = true;
 };

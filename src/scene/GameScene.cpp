@@ -505,13 +505,13 @@ GoldCounterLayer* GameScene::getGoldCounterLayer() const {
 
 void GameScene::alterGold(int amount, const eng::Vec2& point, int bet, bool flag) {
     UserDataMgr::GetInstance()->AddGold(amount);
-    ledger_.catchCredits += amount;
+    ledger_.creditCatch(amount);
     if (GoldCounterLayer* counter = getGoldCounterLayer()) counter->setNumber(amount, point, bet, flag);
 }
 
 void GameScene::alterGoldWithCycleSprite(int amount, const eng::Vec2& point, int bet, bool flag) {
     UserDataMgr::GetInstance()->AddGold(amount);
-    ledger_.catchCredits += amount;
+    ledger_.creditCatch(amount);
     if (GoldCounterLayer* counter = getGoldCounterLayer())
         counter->setNumberWithCycleSprite(amount, point, bet, flag);
 }
@@ -564,6 +564,7 @@ int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fi
             total += odds * bet;
             ++ledger_.catches;
             fish->beCaught(true);
+            CreditPathScope path(CreditPath::Rescue);
             alterGold(odds * bet, at, bet, false);
             continue;
         }
@@ -638,6 +639,7 @@ int GameScene::caughtFishByItemValue(int value, int bet, const std::vector<Fish*
         value = rest;
     }
     if (sum > 0) {
+        CreditPathScope path(CreditPath::Rockets);
         alterGold(sum, point, bet, false);
         PersonalAudioEngine::GetInstance()->playSound(8, false);
     }
@@ -677,14 +679,17 @@ void GameScene::StartCaughtBlackFish(Fish* blackFish) {
     eng::RefPtr<Fish> black(blackFish);
     runAction(eng::Sequence::create(
         {eng::DelayTime::create(2.0f), eng::CallFunc::create([black] { black->ChgToBlackFishDead(); }),
-         eng::DelayTime::create(2.0f), eng::CallFunc::create([this, total] { OnBlackDeadFinish(this, total); })}));
+         eng::DelayTime::create(2.0f), eng::CallFunc::create([this, total, path = CreditPathScope::Current()] {
+             CreditPathScope paidBy(path);  // the weapon that caught the black fish pays its pull
+             OnBlackDeadFinish(this, total);
+         })}));
 }
 
 void GameScene::OnBlackDeadFinish(eng::Node* node, int total) {
     (void)node;
     UserDataMgr* user = UserDataMgr::GetInstance();
     user->AddGold(total);
-    ledger_.catchCredits += total;
+    ledger_.creditCatch(total);
     if (GoldCounterLayer* counter = getGoldCounterLayer()) counter->SetPlayerGold(user->getGold());
     const int bet = cannonLayer_ ? std::max(cannonLayer_->getCurrentBet(), 1) : 1;
     ShowWinValueMgr::GetInstance()->ShowWinValue(total, total / bet);
@@ -787,6 +792,8 @@ void GameScene::BuyOwnItem(int itemId, int slot) {
 }
 
 void GameScene::DropOwnItem(const DropItem& drop) {
+    ++ledger_.drops;
+    ledger_.dropValue += drop.value;
     int count = 0;
     OwnItem out;
     if (ItemMgr::GetInstance()->BuyOwnItem(drop.itemid, drop.bet, drop.value, count, &out))

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
+#include "scene/CreditPath.h"
 #include "scene/GameScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/CannonLayer.h"
@@ -120,6 +121,7 @@ bool Phaser::onCollision(eng::PhysicsBody* ownBody, eng::PhysicsBody* otherBody)
 }
 
 void Phaser::Attack(eng::PhysicsBody* fishBody) {
+    CreditPathScope paidBy(CreditPath::LightSword);
     Fish* fish = fishBody ? dynamic_cast<Fish*>(fishBody->getNode()) : nullptr;
     if (!fish || !fish->IsInWindow() || !fish->getCanBeBeaten()) return;
     GameScene* scene = beam_ ? CannonLayer::findGameScene(beam_) : nullptr;

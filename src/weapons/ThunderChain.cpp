@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
+#include "scene/CreditPath.h"
 #include "scene/GameScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/CannonLayer.h"
@@ -180,6 +181,7 @@ void ThunderChain::onDestory(eng::Node* node) {
     active_ = false;
     if (coinsWon_ >= 1) {
         const int bet = getBet();
+        CreditPathScope paidBy(CreditPath::ThunderChains);
         earnMoney(node, coinsWon_, bet);
         showWinValueAddValue(coinsWon_, bet != 0 ? coinsWon_ / bet : 0);
         ChanceMgr::GetInstance()->AddNegtiveBuffer(-static_cast<double>(coinsWon_));

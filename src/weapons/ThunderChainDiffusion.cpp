@@ -6,6 +6,7 @@
 #include "engine/cache/ShaderCache.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
+#include "scene/CreditPath.h"
 #include "scene/GameScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/CannonLayer.h"
@@ -56,6 +57,7 @@ void ThunderChainDiffusion::invokeScheduleLoop(eng::Node* node, float dt) {
 }
 
 void ThunderChainDiffusion::onDestory(eng::Node* node) {
+    CreditPathScope paidBy(CreditPath::ThunderChains);
     active_ = false;
     currentLink_ = nullptr;
     std::vector<eng::RefPtr<Fish>> chain;
