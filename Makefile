@@ -33,12 +33,12 @@ asan-test:
 SOAK_MINUTES ?= 60
 soak:
 	@$(MAKE) --no-print-directory configure PRESET=asan
-	@cmake --build build/asan -j $(JOBS) --target reefshot
+	@cmake --build build/asan -j $(JOBS) --target reefshot assets
 	@ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 		build/asan/reefshot --soak --minutes $(SOAK_MINUTES)
 	@$(MAKE) --no-print-directory configure PRESET=release
-	@cmake --build build/release -j $(JOBS) --target reefshot
+	@cmake --build build/release -j $(JOBS) --target reefshot assets
 	@build/release/reefshot --soak --minutes $(SOAK_MINUTES)
 
 bench: build

@@ -149,5 +149,8 @@ int SoakRun::Run(int minutes) {
     std::printf("soak: after warm-up (minute %d) flat: nodes %s, bodies %s, textures %s, actions %s, memory %s\n",
                 warmUp, nodes ? "yes" : "NO", bodies ? "yes" : "NO", textures ? "yes" : "NO",
                 actions ? "yes" : "NO", memory ? "yes" : "NO");
-    return r.Balanced() && nodes && bodies && textures && actions && memory ? 0 : 1;
+    // A session that catches nothing (no art found, no scene) proves nothing.
+    const bool played = r.shots > 0 && r.credits > 0 && last.textures > 0;
+    if (!played) std::printf("soak: nothing was caught: is the game's art built?\n");
+    return played && r.Balanced() && nodes && bodies && textures && actions && memory ? 0 : 1;
 }
