@@ -374,6 +374,8 @@ int useReplay(const ReplayFile& file, Options& o) {
     }
     o.game = recorded.game;
     o.engineDemo = recorded.engineDemo;
+    o.scene = recorded.scene;
+    o.location = recorded.location;
     o.game.seed = file.seed;
     o.viewWidth = file.viewWidth;
     o.viewHeight = file.viewHeight;

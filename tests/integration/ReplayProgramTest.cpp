@@ -87,6 +87,17 @@ TEST_F(ReplayProgram, RecordedControlSessionReplaysToTheSameHash) {
     EXPECT_NE(other.hash(), recorded.hash());
 }
 
+TEST_F(ReplayProgram, RecordedSceneAndLocationAreReplayed) {
+    // The fishing scene opened directly at another location than the player's must open again on replay.
+    std::string file = dir_ + "/sea.replay";
+    ProgramRun recorded = Start("--headless --scene game --location 2 --frames 130 --seed 5 --state-hash --record " +
+                                file + " --data-dir " + dir_ + "/data");
+    ASSERT_EQ(recorded.exitCode(), 0) << recorded.err;
+    ProgramRun replayed = Start("--headless --replay " + file + " --state-hash");
+    EXPECT_EQ(replayed.exitCode(), 0) << replayed.err;
+    EXPECT_EQ(replayed.hash(), recorded.hash()) << replayed.err;
+}
+
 TEST_F(ReplayProgram, ReplayStartsFromTheSavesOfTheDefaultSaveFolder) {
     // No --data-dir: the saves live where the game's own variable points, and a recording takes them
     // from there. A first session leaves saves behind; the recorded second one starts from them.
