@@ -184,6 +184,7 @@ int parse(int argc, char** argv, Options& o) {
     if (o.autoplay && (o.control || o.engineDemo || !o.replay.empty()))
         return usage("--autoplay plays the game alone");
     if (o.autoplay && !o.framesGiven) o.frames = 3600;
+    if (o.autoplay && o.scene.empty()) o.scene = "game";  // the bot plays the fishing scene
     if (!o.headless) o.mode = RunMode::Window;
     else if (o.control) o.mode = RunMode::Control;
     else if (o.autoplay) o.mode = RunMode::Autoplay;
