@@ -24,7 +24,10 @@
 #include "engine/platform/EngineDemo.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
-#include "frontend/SeaPreviewScene.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+#include "frontend/LoginScene.h"
+#include "frontend/VisibleDialogs.h"
 
 namespace {
 
@@ -151,11 +154,25 @@ void setSearchPaths() {
 
 // The game's part of the control channel's "state" answer.
 void addGameState(eng::ValueMap& state) {
+    // The scene by its class; during a change of scenes, the one coming in.
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (auto* fade = dynamic_cast<eng::TransitionFade*>(scene)) {
+        state["transition"] = true;
+        scene = fade->getInScene();
+    }
+    state["scene"] = scene ? scene->getName() : std::string();
+    eng::ValueVector dialogs;
+    for (const std::string& name : VisibleDialogs::List(scene)) dialogs.emplace_back(name);
+    state["dialogs"] = std::move(dialogs);
     if (!UserDataMgr::HasInstance()) return;
     UserDataMgr* user = UserDataMgr::GetInstance();
     state["coins"] = user->getGold();
     state["level"] = user->getLevel();
     state["exp"] = user->getExp();
+    state["signInCount"] = user->getDailySignInCount();
+    state["lastSignInTime"] = static_cast<double>(user->getLastGetSignInRewardTime());
+    state["payTimes"] = user->getPayTimes();
+    state["location"] = user->getCurrentLevel();
 }
 
 int runControl(eng::Application& app, eng::DesktopPlatform* platform) {
@@ -221,7 +238,7 @@ int main(int argc, char** argv) {
     if (o.engineDemo) {
         app = std::make_unique<eng::EngineDemo>();
     } else {
-        AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(SeaPreviewScene::create()); });
+        AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(LoginScene::create()); });
         app = std::make_unique<AppDelegate>(o.game);
     }
 

@@ -15,7 +15,9 @@ namespace {
 constexpr int kFishZ = 1;
 constexpr int kLogoZ = 10;
 
-float uniform() { return static_cast<float>(lrand48()) / 2147483648.0f; }
+float uniform() {
+    return static_cast<float>(lrand48()) / 2147483648.0f;
+}
 }  // namespace
 
 eng::RefPtr<SeaPreviewScene> SeaPreviewScene::create() {
@@ -31,7 +33,8 @@ bool SeaPreviewScene::init() {
     eng::RefPtr<eng::Sprite> sea = eng::Sprite::create("image/Background_001.jpg");
     if (sea) {
         eng::Size size = sea->getContentSize();
-        float cover = std::max(visible.width / std::max(size.width, 1.0f), visible.height / std::max(size.height, 1.0f));
+        float cover = std::max(visible.width / std::max(size.width, 1.0f),
+                               visible.height / std::max(size.height, 1.0f));
         sea->setScale(cover);
         sea->setPosition(visible.width / 2, visible.height / 2);
         addChild(sea);
@@ -42,7 +45,8 @@ bool SeaPreviewScene::init() {
     eng::RefPtr<eng::Sprite> logo = eng::Sprite::create("image/logo_font.png");
     if (logo) {
         logo->setPosition(visible.width / 2, visible.height - 110);
-        auto bob = eng::Sequence::create({eng::ScaleTo::create(1.6f, 1.05f), eng::ScaleTo::create(1.6f, 1.0f)});
+        auto bob =
+            eng::Sequence::create({eng::ScaleTo::create(1.6f, 1.05f), eng::ScaleTo::create(1.6f, 1.0f)});
         logo->runAction(eng::RepeatForever::create(eng::EaseSineInOut::create(bob)));
         addChild(logo, kLogoZ);
     }
@@ -60,7 +64,8 @@ void SeaPreviewScene::spawnFish() {
     const FishData& data = fishMgr_.getFishData(kinds[static_cast<size_t>(lrand48()) % kinds.size()]);
     eng::RefPtr<eng::Sprite> fish = eng::Sprite::createWithSpriteFrameName(data.frameName);
     if (!fish) return;
-    eng::Animation* swim = FishAnimationCache::GetInstance()->GetAnimation(data.frameName, data.swimAnimationSpeed);
+    eng::Animation* swim =
+        FishAnimationCache::GetInstance()->GetAnimation(data.frameName, data.swimAnimationSpeed);
     if (swim) fish->runAction(eng::RepeatForever::create(eng::Animate::create(swim)));
     fish->setScale(data.scale > 0 ? data.scale : 1.0f);
 
@@ -77,12 +82,13 @@ void SeaPreviewScene::spawnFish() {
     float seconds = start.distance(end) / speed;
     fish->setPosition(start);
     eng::Sprite* raw = fish.get();
-    fish->runAction(eng::Sequence::create({eng::BezierBy::create(seconds, curve), eng::CallFunc::create([this, raw] {
-        swimmers_.erase(std::remove_if(swimmers_.begin(), swimmers_.end(),
-                                       [raw](const Swimmer& s) { return s.sprite == raw; }),
-                        swimmers_.end());
-        raw->removeFromParent();
-    })}));
+    fish->runAction(eng::Sequence::create(
+        {eng::BezierBy::create(seconds, curve), eng::CallFunc::create([this, raw] {
+             swimmers_.erase(std::remove_if(swimmers_.begin(), swimmers_.end(),
+                                            [raw](const Swimmer& s) { return s.sprite == raw; }),
+                             swimmers_.end());
+             raw->removeFromParent();
+         })}));
     addChild(fish, kFishZ);
     swimmers_.push_back({raw, start});
 }
