@@ -26,8 +26,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
+#include "fish/FishLayer.h"
 #include "frontend/LoginScene.h"
 #include "frontend/VisibleDialogs.h"
+#include "scene/GameScene.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ const char* kUsage =
     "  --screenshot-dir DIR  where --demo writes its screenshots (default ./demo)\n"
     "  --control             with --headless: read JSON commands on standard input, answer on standard output\n"
     "  --engine-demo         show the engine's own demo scene instead of the game\n"
+    "  --scene game          open the fishing scene directly\n"
+    "  --location N          with --scene game: the location to fish in (1..4, default the player's)\n"
     "  --seed K              seed the random generator with K instead of the time\n"
     "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else ~/.local/share/reefshot)\n"
     "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
@@ -53,6 +57,8 @@ const char* kUsage =
 struct Options {
     bool headless = false, render = false, demo = false, control = false, engineDemo = false;
     long frames = 600;
+    std::string scene;  // empty: what the launch opens; "game": the fishing scene
+    long location = 0;  // 0: the player's current location
     std::string screenshot, screenshotDir = "demo", dataDir;
     GameSettings game;
 };
@@ -94,6 +100,14 @@ int parse(int argc, char** argv, Options& o) {
             o.control = true;
         } else if (a == "--engine-demo") {
             o.engineDemo = true;
+        } else if (a == "--scene") {
+            const char* v = value("scene");
+            if (!v || std::string(v) != "game") return usage("--scene takes game");
+            o.scene = v;
+        } else if (a == "--location") {
+            const char* v = value("location");
+            if (!v || !parseLong(v, o.location) || o.location < 1 || o.location > 4)
+                return usage("--location takes a location number from 1 to 4");
         } else if (a == "--frames") {
             const char* v = value("frames");
             if (!v || !parseLong(v, o.frames)) return usage("--frames needs a whole number of frames");
@@ -137,6 +151,7 @@ int parse(int argc, char** argv, Options& o) {
             return usage("unknown option: " + a);
         }
     }
+    if (o.location && o.scene.empty()) return usage("--location goes with --scene game");
     if ((o.render || o.control || o.demo) && !o.headless)
         return usage("--render, --screenshot, --demo and --control go with --headless");
     return 0;
@@ -173,6 +188,30 @@ void addGameState(eng::ValueMap& state) {
     state["lastSignInTime"] = static_cast<double>(user->getLastGetSignInRewardTime());
     state["payTimes"] = user->getPayTimes();
     state["location"] = user->getCurrentLevel();
+    auto* game = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+    if (!game || !game->getFishLayer()) return;
+    FishLayer* sea = game->getFishLayer();
+    state["location"] = game->getNowGuankaIndex();
+    state["fishActive"] = static_cast<int>(sea->getActiveCount());
+    state["fishPooled"] = static_cast<int>(sea->getPooledCount());
+    eng::ValueMap byType;
+    for (Fish* fish : sea->getFishes()) {
+        std::string type = std::to_string(static_cast<int>(fish->getFishType()));
+        byType[type] = (byType.count(type) ? byType[type].asInt() : 0) + 1;
+    }
+    state["fishByType"] = byType;
+    state["pauseCounter"] = sea->GetPauseCounter();
+    state["groupCountdown"] = sea->GetGroupCountdown();
+    state["special"] = sea->getSpecial();
+}
+
+// What the launch opens: the location select, or with --scene game the fishing scene at the asked
+// location, else at the player's current one.
+eng::RefPtr<eng::Scene> openingScene(const std::string& scene, long location) {
+    if (scene != "game") return eng::RefPtr<eng::Scene>(LoginScene::create());
+    int number = static_cast<int>(location);
+    if (number == 0) number = UserDataMgr::GetInstance()->getCurrentLevel();
+    return eng::RefPtr<eng::Scene>(GameScene::createForLocation(number));
 }
 
 int runControl(eng::Application& app, eng::DesktopPlatform* platform) {
@@ -209,8 +248,19 @@ int runDemo(eng::Application& app, eng::DesktopPlatform& platform, const Options
     }
     if (!app.applicationDidFinishLaunching()) return 1;
     eng::Director* director = eng::Director::getInstance();
+    // The demo plays as a player would: signs in, taps the sail of the first location, then fishes.
+    struct Tap {
+        long frame;
+        float x, y;
+    };
+    static const Tap kDemoTaps[] = {{150, 307, 350}, {200, 568, 60},  {480, 400, 420}, {520, 760, 380},
+                                    {560, 568, 480}, {700, 300, 300}, {760, 900, 420}, {820, 568, 400}};
     int shots = 0;
     for (long i = 1; i <= o.frames && !director->isEnding(); ++i) {
+        for (const Tap& tap : kDemoTaps) {
+            if (tap.frame == i) director->queueTouch(eng::EventTouch::EventCode::BEGAN, 0, tap.x, tap.y);
+            if (tap.frame + 3 == i) director->queueTouch(eng::EventTouch::EventCode::ENDED, 0, tap.x, tap.y);
+        }
         platform.runFrame(eng::Application::kHeadlessStep, false);
         if (i % 120 == 0 || i == o.frames) {
             char name[32];
@@ -238,7 +288,9 @@ int main(int argc, char** argv) {
     if (o.engineDemo) {
         app = std::make_unique<eng::EngineDemo>();
     } else {
-        AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(LoginScene::create()); });
+        long location = o.location;
+        std::string scene = o.scene;
+        AppDelegate::SetFirstSceneFactory([scene, location] { return openingScene(scene, location); });
         app = std::make_unique<AppDelegate>(o.game);
     }
 

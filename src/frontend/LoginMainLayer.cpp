@@ -18,9 +18,9 @@
 #include "engine/scene/TransitionFade.h"
 #include "frontend/LoginSprite.h"
 #include "frontend/ProgressBar.h"
-#include "frontend/SeaPreviewScene.h"
 #include "frontend/TouchHit.h"
 #include "items/ItemMgr.h"
+#include "scene/GameScene.h"
 #include "shop/ChannelPay.h"
 
 namespace {
@@ -67,11 +67,13 @@ LoginMainLayer::PlayEntry& playEntry() {
     return entry;
 }
 
-// Until the fishing scene exists, play opens the sea of the launch's preview.
-void EnterSeaPreviewUntilGameSceneExists(const std::string& /*background*/, int location) {
-    UserDataMgr::GetInstance()->setCurrentLevel(location);
-    eng::RefPtr<SeaPreviewScene> scene = SeaPreviewScene::create();
-    if (!scene) return;
+// Play: the fishing scene for the location, with the location's background.
+void EnterGameScene(const std::string& background, int location) {
+    eng::RefPtr<GameScene> scene = GameScene::create(background, location);
+    if (!scene) {
+        eng::log("LoginMainLayer: the fishing scene for location %d could not be made", location);
+        return;
+    }
     eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, scene.get()).get());
 }
 
@@ -85,7 +87,7 @@ void LoginMainLayer::EnterPlay(const std::string& background, int location) {
     if (playEntry())
         playEntry()(background, location);
     else
-        EnterSeaPreviewUntilGameSceneExists(background, location);
+        EnterGameScene(background, location);
 }
 
 const std::vector<std::string>& LoginMainLayer::PlayTextures() {

@@ -13,6 +13,8 @@
 #include "frontend/TouchHit.h"
 
 namespace {
+const char* const kDayLabels[7] = {"day_1th.png", "day_2th.png", "day_3th.png", "day_4th.png",
+                                   "day_5th.png", "day_6th.png", "day_7th.png"};
 const eng::Vec2 kBoxPlaces[7] = {{125, 245}, {295, 245}, {465, 245}, {635, 245},
                                  {200, 100}, {370, 100}, {540, 100}};
 }  // namespace
@@ -55,7 +57,7 @@ bool SignInLayer::init() {
         eng::Size bs = box->getContentSize();
         float cx = bs.width / 2 + 5;
 
-        auto label = eng::Sprite::createWithSpriteFrameName("day_" + std::to_string(d) + "th.png");
+        auto label = eng::Sprite::createWithSpriteFrameName(kDayLabels[d - 1]);
         label->setPosition(cx, 110);
         box->addChild(label.get());
 
