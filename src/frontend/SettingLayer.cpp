@@ -1,5 +1,6 @@
 #include "frontend/SettingLayer.h"
 
+#include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
@@ -29,6 +30,9 @@ eng::RefPtr<SettingLayer> SettingLayer::create() {
 bool SettingLayer::init() {
     eng::Size size = eng::Director::getInstance()->getVisibleSize();
     if (!initWithColor(eng::Color4B(0, 0, 0, 100), size.width, size.height)) return false;
+    // Its pictures live in the second interface sheet: whatever scene hosts the panel, it loads them.
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/common_ui1.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/common_ui2.plist");
     SetName("SettingLayer");
     setName("SettingLayer");
     setVisible(false);

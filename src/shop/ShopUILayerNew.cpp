@@ -1,5 +1,6 @@
 #include "shop/ShopUILayerNew.h"
 
+#include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
@@ -58,6 +59,9 @@ std::string ShopUILayerNew::NumberStringAddPoint(const std::string& text) {
 bool ShopUILayerNew::init() {
     eng::Size size = eng::Director::getInstance()->getVisibleSize();
     if (!initWithColor(eng::Color4B(0, 0, 0, 100), size.width, size.height)) return false;
+    // Its pictures live in the second interface sheet: whatever scene hosts the panel, it loads them.
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/common_ui1.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/common_ui2.plist");
     SetName("ShopUILayerNew");
     setName("ShopUILayerNew");
     setVisible(false);
