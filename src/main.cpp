@@ -18,6 +18,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/cache/TextureCache.h"
 #include "engine/platform/ControlChannel.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Director.h"
@@ -283,6 +284,8 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) eng::FileUtils::getInstance()->setWritablePath(o.dataDir);
     if (o.headless && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (o.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Stepped frames: a texture preload completes at the same frame on every machine.
+    if (o.headless) eng::TextureCache::getInstance()->setWaitForAsyncLoads(true);
 
     std::unique_ptr<eng::Application> app;
     if (o.engineDemo) {
