@@ -28,6 +28,9 @@ public:
 
     void setStateProvider(StateProvider provider) { stateProvider_ = std::move(provider); }
     void setScreenshotWriter(ScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
+    // Steps one frame of dt seconds (default: a FrameStepper without a surface).
+    using StepFunction = std::function<void(float dt)>;
+    void setStepFunction(StepFunction step) { step_ = std::move(step); }
 
     // Handles one command line and returns its one-line answer (without the line break).
     std::string handleLine(const std::string& line);
@@ -45,6 +48,7 @@ private:
     ScreenshotWriter screenshotWriter_;
     // Installed by the first "clock" command; from then on the game's wall clock stands still between them.
     std::shared_ptr<FixedClock> clock_;
+    StepFunction step_;
     bool quit_ = false;
 };
 
