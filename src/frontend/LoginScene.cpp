@@ -142,7 +142,7 @@ void LoginScene::ItemCardAction(int index, int type) {
 
 void LoginScene::CheckDailySignReward(int day) {
     UserDataMgr* user = UserDataMgr::GetInstance();
-    if (!user->CheckSignInReward(day)) return;
+    if (day < 1 || day > 7 || !user->CheckSignInReward(day)) return;
     reportEvent(2, day);
     user->GetSignInReward(day);
     const SignInData& reward = DataDefine::GetInstance()->getSignInData()[day - 1];
