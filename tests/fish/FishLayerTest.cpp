@@ -445,8 +445,9 @@ TEST_F(FishLayerTest, OnlyWeaponItemsDropACard) {
             ++weapon;
             EXPECT_EQ(card->getPosition(), eng::Vec2(300, 200));
             EXPECT_EQ(card->getParent(), sea_);
-            sea_->DropItemFlyToCardEnd(card);
-            EXPECT_FALSE(card->getParent());
+            size_t children = sea_->getChildrenCount();
+            sea_->DropItemFlyToCardEnd(card);  // the card is gone
+            EXPECT_EQ(sea_->getChildrenCount(), children - 1);
         } else {
             ++coins;
         }
