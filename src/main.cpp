@@ -228,7 +228,7 @@ int runDemo(eng::Application& app, const Options& o) {
         long frame;
         float x, y;
     };
-    static const Tap kDemoTaps[] = {{150, 307, 350}, {200, 568, 60},  {480, 400, 420}, {520, 760, 380},
+    static const Tap kDemoTaps[] = {{135, 307, 350}, {165, 568, 60},  {480, 400, 420}, {520, 760, 380},
                                     {560, 568, 480}, {700, 300, 300}, {760, 900, 420}, {820, 568, 400}};
     auto input = [](long frame) {
         eng::Director* director = eng::Director::getInstance();
