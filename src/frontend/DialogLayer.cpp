@@ -9,9 +9,7 @@
 #include "frontend/TouchHit.h"
 #include "frontend/UiLayoutExporter.h"
 
-std::string DialogLayer::VipGoldText(int level) {
-    return level < 20 ? "x125,000" : "x1,250,000";
-}
+std::string DialogLayer::VipGoldText(int level) { return level < 20 ? "x125,000" : "x1,250,000"; }
 
 eng::RefPtr<DialogLayer> DialogLayer::create(int level) {
     eng::RefPtr<DialogLayer> layer(new DialogLayer());
@@ -68,17 +66,11 @@ void DialogLayer::ShowLeaveDailog() {
     root_->setVisible(true);
 }
 
-void DialogLayer::CloseLeaveDialog() {
-    setVisible(false);
-}
+void DialogLayer::CloseLeaveDialog() { setVisible(false); }
 
-void DialogLayer::CloseDialog() {
-    setVisible(false);
-}
+void DialogLayer::CloseDialog() { setVisible(false); }
 
-bool DialogLayer::IsLeaveDialogShown() const {
-    return isVisible() && root_->isVisible();
-}
+bool DialogLayer::IsLeaveDialogShown() const { return isVisible() && root_->isVisible(); }
 
 void DialogLayer::SetLeaveDialogGiftGetBtnState(bool on) {
     if (getBtn_) getBtn_->setColor(on ? eng::Color3B(255, 255, 255) : eng::Color3B(100, 100, 100));

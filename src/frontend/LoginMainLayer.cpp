@@ -79,9 +79,7 @@ void EnterGameScene(const std::string& background, int location) {
 
 }  // namespace
 
-void LoginMainLayer::SetPlayEntry(PlayEntry entry) {
-    playEntry() = std::move(entry);
-}
+void LoginMainLayer::SetPlayEntry(PlayEntry entry) { playEntry() = std::move(entry); }
 
 void LoginMainLayer::EnterPlay(const std::string& background, int location) {
     if (playEntry())
@@ -201,8 +199,8 @@ bool LoginMainLayer::init() {
     plate->setPosition(W / 2, H / 2);
     addChild(plate.get());
     namePlate_ = plate.get();
-    auto title = eng::Sprite::createWithSpriteFrameName(titleFrames_[0].empty() ? "LoginTitle_1.png"
-                                                                                : titleFrames_[0]);
+    auto title =
+        eng::Sprite::createWithSpriteFrameName(titleFrames_[0].empty() ? "LoginTitle_1.png" : titleFrames_[0]);
     title->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
     plate->addChild(title.get());
     titleFrame_ = title.get();
@@ -269,21 +267,19 @@ bool LoginMainLayer::init() {
 void LoginMainLayer::startEntrance() {
     const eng::Size size = eng::Director::getInstance()->getVisibleSize();
     const float W = size.width, H = size.height;
-    logo_->runAction(eng::Sequence::create(
-        {eng::EaseBackOut::create(eng::MoveTo::create(0.8f, eng::Vec2(W / 2, H * 0.25f))),
-         eng::DelayTime::create(0.2f),
-         eng::Spawn::create(
-             {eng::MoveTo::create(0.7f, eng::Vec2(W / 2, H * 0.35f)), eng::ScaleTo::create(0.9f, 1.2f)})}));
+    logo_->runAction(
+        eng::Sequence::create({eng::EaseBackOut::create(eng::MoveTo::create(0.8f, eng::Vec2(W / 2, H * 0.25f))),
+                               eng::DelayTime::create(0.2f),
+                               eng::Spawn::create({eng::MoveTo::create(0.7f, eng::Vec2(W / 2, H * 0.35f)),
+                                                   eng::ScaleTo::create(0.9f, 1.2f)})}));
     wheel_->runAction(eng::RepeatForever::create(
         eng::Sequence::create({eng::RotateTo::create(0.8f, -12), eng::RotateTo::create(1.0f, 15)})));
-    wheel_->runAction(
-        eng::Sequence::create({eng::DelayTime::create(0.2f),
-                               eng::EaseBackIn::create(eng::MoveTo::create(1.5f, eng::Vec2(W / 2, 40)))}));
+    wheel_->runAction(eng::Sequence::create(
+        {eng::DelayTime::create(0.2f), eng::EaseBackIn::create(eng::MoveTo::create(1.5f, eng::Vec2(W / 2, 40)))}));
     rightArrow_->setOpacity(0);
     rightArrow_->runAction(eng::Sequence::create({eng::DelayTime::create(1.8f), eng::FadeIn::create(0.5f)}));
     rightPreview_->setOpacity(0);
-    rightPreview_->runAction(
-        eng::Sequence::create({eng::DelayTime::create(1.5f), eng::FadeIn::create(0.5f)}));
+    rightPreview_->runAction(eng::Sequence::create({eng::DelayTime::create(1.5f), eng::FadeIn::create(0.5f)}));
 }
 
 void LoginMainLayer::setChannelButtons() {
@@ -320,9 +316,7 @@ void LoginMainLayer::OnTitleAcitonFinish() {
     Notify(1, "");
 }
 
-bool LoginMainLayer::ArrowAnswers(const eng::Sprite* arrow) {
-    return arrow->isVisible();
-}
+bool LoginMainLayer::ArrowAnswers(const eng::Sprite* arrow) { return arrow->isVisible(); }
 
 void LoginMainLayer::OnChooseBGLeftClcik() {
     if (starting_ || changing_) return;
@@ -343,8 +337,7 @@ void LoginMainLayer::OnChooseBGLeftClcik() {
     } else {
         leftArrow_->runAction(
             eng::Sequence::create({eng::FadeTo::create(0.8f, 60), eng::FadeTo::create(0.6f, 255)}));
-        leftPreview_->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.8f), eng::FadeIn::create(0.5f)}));
+        leftPreview_->runAction(eng::Sequence::create({eng::DelayTime::create(0.8f), eng::FadeIn::create(0.5f)}));
     }
     wheel_->runAction(eng::RotateTo::create(1.0f, -1080));
 }
@@ -367,8 +360,7 @@ void LoginMainLayer::OnChooseBGRightClcik() {
     } else {
         rightArrow_->runAction(
             eng::Sequence::create({eng::FadeTo::create(0.8f, 60), eng::FadeTo::create(0.6f, 255)}));
-        rightPreview_->runAction(
-            eng::Sequence::create({eng::DelayTime::create(0.8f), eng::FadeIn::create(0.5f)}));
+        rightPreview_->runAction(eng::Sequence::create({eng::DelayTime::create(0.8f), eng::FadeIn::create(0.5f)}));
     }
     wheel_->runAction(eng::RotateTo::create(1.0f, 1080));
 }
@@ -379,9 +371,9 @@ void LoginMainLayer::ChgChooseBGTexture() {
     const bool locked = IsLocked(index_, UserDataMgr::GetInstance()->getLevel());
     pendingLock_ = locked;
     fade_->stopAllActions();
-    fade_->runAction(eng::Sequence::create(
-        {eng::FadeIn::create(0.7f), eng::CallFunc::create([this] { SetChooseBGTexture(); }),
-         eng::FadeOut::create(0.7f), eng::CallFunc::create([this] { ChangeBGFinish(); })}));
+    fade_->runAction(
+        eng::Sequence::create({eng::FadeIn::create(0.7f), eng::CallFunc::create([this] { SetChooseBGTexture(); }),
+                               eng::FadeOut::create(0.7f), eng::CallFunc::create([this] { ChangeBGFinish(); })}));
     TitleAciton(1.4f);
     if (locked) {
         lockBadge_->setVisible(true);
@@ -413,9 +405,7 @@ void LoginMainLayer::SetChooseBGTexture() {
     pendingLock_ = false;
 }
 
-void LoginMainLayer::ChangeBGFinish() {
-    changing_ = false;
-}
+void LoginMainLayer::ChangeBGFinish() { changing_ = false; }
 
 void LoginMainLayer::SetBubbleParticle(int index, bool locked) {
     if (index < 0 || index > 3) return;
@@ -462,9 +452,7 @@ void LoginMainLayer::LoadWaterSuper() {
     background_->setzwaytime(0);
 }
 
-void LoginMainLayer::updatewater(float dt) {
-    background_->addtime(dt);
-}
+void LoginMainLayer::updatewater(float dt) { background_->addtime(dt); }
 
 eng::Rect LoginMainLayer::SailArea() const {
     eng::Rect b = sail_->getBoundingBox();
@@ -490,8 +478,7 @@ void LoginMainLayer::onTouchBegan(eng::Touch* touch) {
         sail_->runAction(
             eng::Spawn::create({eng::TintTo::create(0.2f, 125, 125, 125), eng::ScaleTo::create(0.2f, 0.9f)}));
         sailPressed_ = true;
-    } else if (ArrowAnswers(leftArrow_) &&
-               LeftArrowArea().containsPoint(TouchHit::InParent(leftArrow_, touch))) {
+    } else if (ArrowAnswers(leftArrow_) && LeftArrowArea().containsPoint(TouchHit::InParent(leftArrow_, touch))) {
         leftPressed_ = true;
     } else if (ArrowAnswers(rightArrow_) &&
                RightArrowArea().containsPoint(TouchHit::InParent(rightArrow_, touch))) {

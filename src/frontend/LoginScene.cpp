@@ -35,9 +35,7 @@ void reportEvent(int eventId, int value) {
                                                value);
 }
 
-void playSound(int number) {
-    PersonalAudioEngine::GetInstance()->playSound(number, false);
-}
+void playSound(int number) { PersonalAudioEngine::GetInstance()->playSound(number, false); }
 
 }  // namespace
 
@@ -60,9 +58,7 @@ int LoginScene::GetCalBet(int level) {
     return 50;
 }
 
-int LoginScene::GetCalBet() const {
-    return GetCalBet(UserDataMgr::GetInstance()->getLevel());
-}
+int LoginScene::GetCalBet() const { return GetCalBet(UserDataMgr::GetInstance()->getLevel()); }
 
 bool LoginScene::init() {
     if (!Scene::init()) return false;

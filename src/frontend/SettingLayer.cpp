@@ -142,10 +142,6 @@ void SettingLayer::SetSoundBtn(bool on) {
     Notify(on ? 3 : 4, "");
 }
 
-void SettingLayer::On_Off_Music() {
-    SetMusicBtn(!IsMusicOn);
-}
+void SettingLayer::On_Off_Music() { SetMusicBtn(!IsMusicOn); }
 
-void SettingLayer::On_Off_Sound() {
-    SetSoundBtn(!IsSoundOn);
-}
+void SettingLayer::On_Off_Sound() { SetSoundBtn(!IsSoundOn); }

@@ -45,8 +45,8 @@ bool boolOf(const rapidjson::Value& v, const char* key) {
 }
 
 eng::Rect capInsetsOf(const rapidjson::Value& v) {
-    return eng::Rect(floatOf(v, "ImageCapInsetsX"), floatOf(v, "ImageCapInsetsY"),
-                     floatOf(v, "ImageCapInsetsW"), floatOf(v, "ImageCapInsetsH"));
+    return eng::Rect(floatOf(v, "ImageCapInsetsX"), floatOf(v, "ImageCapInsetsY"), floatOf(v, "ImageCapInsetsW"),
+                     floatOf(v, "ImageCapInsetsH"));
 }
 
 // A picture from a sheet frame, nine-sliced or mirrored as asked.
@@ -72,8 +72,7 @@ eng::RefPtr<eng::Node> UiLayoutExporter::CreateMyLayout(const std::string& path,
     return root;
 }
 
-eng::RefPtr<eng::Node> UiLayoutExporter::CreateMyLayoutFromBuffer(const char* data, size_t size,
-                                                                  bool center) {
+eng::RefPtr<eng::Node> UiLayoutExporter::CreateMyLayoutFromBuffer(const char* data, size_t size, bool center) {
     if (!data) return nullptr;
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
@@ -96,9 +95,7 @@ MyNode* UiLayoutExporter::RecordFor(const std::string& classname) {
     return &myNode_;
 }
 
-eng::RefPtr<eng::Node> UiLayoutExporter::Build(const rapidjson::Value& value) {
-    return BuildAt(value, 0);
-}
+eng::RefPtr<eng::Node> UiLayoutExporter::Build(const rapidjson::Value& value) { return BuildAt(value, 0); }
 
 eng::RefPtr<eng::Node> UiLayoutExporter::BuildAt(const rapidjson::Value& value, int depth) {
     if (!value.IsObject()) return nullptr;
@@ -167,8 +164,7 @@ eng::RefPtr<eng::Node> UiLayoutExporter::CreateWdgetByMyNode(const MyNode& recor
         const auto& button = static_cast<const ButtonNode&>(record);
         node = eng::Sprite::createWithSpriteFrameName(button.sprite);
         if (!button.contentValue.empty() && button.fontType != 0) {
-            eng::RefPtr<eng::LabelTTF> label =
-                eng::LabelTTF::create(button.contentValue, button.fontName, 12);
+            eng::RefPtr<eng::LabelTTF> label = eng::LabelTTF::create(button.contentValue, button.fontName, 12);
             if (label) node->addChild(label.get());
         }
     } else if (cls == "ImageView") {
@@ -176,8 +172,7 @@ eng::RefPtr<eng::Node> UiLayoutExporter::CreateWdgetByMyNode(const MyNode& recor
         node = imageNode(image.sprite, image.scale9, image.capInsets, image.flipX, image.flipY);
     } else if (cls == "TextBMFont") {
         const auto& font = static_cast<const FontNode&>(record);
-        node =
-            eng::LabelBMFont::create(font.contentValue, "fonts/" + font.fontName, eng::TextHAlignment::LEFT);
+        node = eng::LabelBMFont::create(font.contentValue, "fonts/" + font.fontName, eng::TextHAlignment::LEFT);
     } else if (cls == "TextAtlas") {
         const auto& atlas = static_cast<const TextAtlasNode&>(record);
         node = eng::LabelAtlas::create(

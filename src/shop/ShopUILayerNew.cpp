@@ -97,9 +97,8 @@ bool ShopUILayerNew::init() {
     tag->setAnchorPoint(eng::Vec2(1, 1));
     tag->setPosition(fs.width + 3, fs.height);
     featured->addChild(tag.get(), 3);
-    bonus_[3] =
-        addLabel(tag.get(), "fonts/number_4_0.fnt", "A0", centre,
-                 eng::Vec2(tag->getContentSize().width / 2 + 5, tag->getContentSize().height / 2 + 5), 3);
+    bonus_[3] = addLabel(tag.get(), "fonts/number_4_0.fnt", "A0", centre,
+                         eng::Vec2(tag->getContentSize().width / 2 + 5, tag->getContentSize().height / 2 + 5), 3);
     coins_[3] = addLabel(featured.get(), "fonts/number_1_0.fnt", "x0", centre, eng::Vec2(220, 210), 3);
     coins_[3]->setScale(1.2f);
     auto icon = coinIcon();
@@ -155,13 +154,13 @@ bool ShopUILayerNew::init() {
         rowTag->setAnchorPoint(eng::Vec2(1, 1));
         rowTag->setPosition(rs.width, rs.height);
         row->addChild(rowTag.get(), 3);
-        bonus_[r] = addLabel(
-            rowTag.get(), "fonts/number_4_0.fnt", "A0", centre,
-            eng::Vec2(rowTag->getContentSize().width / 2, rowTag->getContentSize().height / 2 + 7), 3);
+        bonus_[r] =
+            addLabel(rowTag.get(), "fonts/number_4_0.fnt", "A0", centre,
+                     eng::Vec2(rowTag->getContentSize().width / 2, rowTag->getContentSize().height / 2 + 7), 3);
         coins_[r] = addLabel(rowIcon.get(), "fonts/number_1_0.fnt", "x0", eng::Vec2(0, 0.5f),
                              eng::Vec2(110, rowIcon->getContentSize().height / 2 - 10), 0);
-        prices_[r] = addLabel(row.get(), "fonts/number_2_0.fnt", "R0", eng::Vec2(1, 0),
-                              eng::Vec2(rs.width - 10, 6), 0);
+        prices_[r] =
+            addLabel(row.get(), "fonts/number_2_0.fnt", "R0", eng::Vec2(1, 0), eng::Vec2(rs.width - 10, 6), 0);
         packs_[r] = row.get();
         bonusTags_[r] = rowTag.get();
     }
@@ -231,6 +230,4 @@ void ShopUILayerNew::HidePayGiftTips() {
     for (eng::Node* n : giftTips_) n->setVisible(false);
 }
 
-bool ShopUILayerNew::isPayGiftTipsShown() const {
-    return giftTips_[0] && giftTips_[0]->isVisible();
-}
+bool ShopUILayerNew::isPayGiftTipsShown() const { return giftTips_[0] && giftTips_[0]->isVisible(); }

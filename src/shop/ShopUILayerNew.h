@@ -31,13 +31,9 @@ public:
     // Row 1..3, or 4 for the featured pack.
     eng::Node* getPack(int row) const { return row >= 1 && row <= 4 ? packs_[row - 1] : nullptr; }
     eng::LabelBMFont* getCoinLabel(int row) const { return row >= 1 && row <= 4 ? coins_[row - 1] : nullptr; }
-    eng::LabelBMFont* getBonusLabel(int row) const {
-        return row >= 1 && row <= 4 ? bonus_[row - 1] : nullptr;
-    }
+    eng::LabelBMFont* getBonusLabel(int row) const { return row >= 1 && row <= 4 ? bonus_[row - 1] : nullptr; }
     eng::Node* getBonusTag(int row) const { return row >= 1 && row <= 4 ? bonusTags_[row - 1] : nullptr; }
-    eng::LabelBMFont* getPriceLabel(int row) const {
-        return row >= 1 && row <= 4 ? prices_[row - 1] : nullptr;
-    }
+    eng::LabelBMFont* getPriceLabel(int row) const { return row >= 1 && row <= 4 ? prices_[row - 1] : nullptr; }
     eng::Node* getCloseButton() const { return close_; }
     eng::Node* getPanel() const { return panel_; }
     eng::Node* getPhone() const { return phone_; }

@@ -69,13 +69,11 @@ TEST_F(GiftLayerTest, TheItemDialogShowsTheWeaponsCard) {
     ASSERT_TRUE(card);
     layer->ShowItemDialog(5);
     EXPECT_EQ(layer->getshowingItemID(), 5);
-    EXPECT_TRUE(
-        card->isFrameDisplayed(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("card_2.png")));
+    EXPECT_TRUE(card->isFrameDisplayed(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("card_2.png")));
     layer->HideItemDialog();
     layer->ShowItemDialog(4);
     EXPECT_EQ(layer->getshowingItemID(), 5) << "item 4 is not sold singly";
-    EXPECT_TRUE(
-        card->isFrameDisplayed(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("card_2.png")));
+    EXPECT_TRUE(card->isFrameDisplayed(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("card_2.png")));
     EXPECT_TRUE(layer->isVisible() && layer->getItemDialog()->isVisible());
     Frames(1);
     TapNode(layer->getButton(5));

@@ -25,9 +25,8 @@ class LoginSceneTest : public FrontFixture {
 protected:
     void SetUp() override {
         FrontFixture::SetUp();
-        LoginMainLayer::SetPlayEntry([this](const std::string& background, int location) {
-            entered_.emplace_back(background, location);
-        });
+        LoginMainLayer::SetPlayEntry(
+            [this](const std::string& background, int location) { entered_.emplace_back(background, location); });
     }
     void TearDown() override {
         LoginMainLayer::SetPlayEntry(nullptr);
@@ -133,8 +132,7 @@ TEST_F(LoginSceneTest, TheSignInIsOfferedOncePerVisit) {
     Seconds(2.0f);
     TapLeft();
     Seconds(2.0f);
-    EXPECT_FALSE(scene->getSignInLayer()->isVisible())
-        << "the title call-backs of location changes offer nothing";
+    EXPECT_FALSE(scene->getSignInLayer()->isVisible()) << "the title call-backs of location changes offer nothing";
 }
 
 TEST_F(LoginSceneTest, ClaimRulesOfTheSignIn) {

@@ -31,10 +31,10 @@ protected:
 };
 
 TEST_F(UiLayoutExporterTest, CommonFieldsAndVisibility) {
-    auto root = Load(
-        Root(Widget("root", "Layout", "",
-                    Widget("shown", "ScrollView") + "," + Widget("hidden", "ScrollView", "\"isVisible\":0") +
-                        "," + Widget("two", "ScrollView", "\"isVisible\":2"))));
+    auto root =
+        Load(Root(Widget("root", "Layout", "",
+                         Widget("shown", "ScrollView") + "," + Widget("hidden", "ScrollView", "\"isVisible\":0") +
+                             "," + Widget("two", "ScrollView", "\"isVisible\":2"))));
     ASSERT_TRUE(root);
     eng::Node* shown = UiLayoutExporter::GetNodeByName(root.get(), "shown");
     ASSERT_TRUE(shown);
@@ -68,18 +68,18 @@ TEST_F(UiLayoutExporterTest, ScaleKeys) {
 }
 
 TEST_F(UiLayoutExporterTest, WidgetClassesMakeTheirNodes) {
-    std::string children =
-        Widget("empty", "Layout", "\"isScale9\":false", Widget("inner", "ScrollView")) + "," +
-        Widget("bm", "TextBMFont", "\"fontName\":\"number_1_0.fnt\",\"contentValue\":\"x12\"") + "," +
-        Widget("atlas", "TextAtlas",
-               "\"charMapFile\":\"fonts/score_right_top.png\",\"startCharMap\":\"0\","
-               "\"itemWidth\":23.9,\"itemHeight\":28,\"contentValue\":\"99\"") +
-        "," +
-        Widget("nine", "ImageView",
-               "\"sprite\":\"tool_bg.png\",\"isScale9\":true,\"ImageCapInsetsX\":4,"
-               "\"ImageCapInsetsY\":4,\"ImageCapInsetsW\":8,\"ImageCapInsetsH\":8") +
-        "," + Widget("mystery", "CheckBox", "", Widget("lost", "ScrollView")) + "," +
-        Widget("after", "Button", "\"sprite\":\"tool_bg.png\"");
+    std::string children = Widget("empty", "Layout", "\"isScale9\":false", Widget("inner", "ScrollView")) + "," +
+                           Widget("bm", "TextBMFont", "\"fontName\":\"number_1_0.fnt\",\"contentValue\":\"x12\"") +
+                           "," +
+                           Widget("atlas", "TextAtlas",
+                                  "\"charMapFile\":\"fonts/score_right_top.png\",\"startCharMap\":\"0\","
+                                  "\"itemWidth\":23.9,\"itemHeight\":28,\"contentValue\":\"99\"") +
+                           "," +
+                           Widget("nine", "ImageView",
+                                  "\"sprite\":\"tool_bg.png\",\"isScale9\":true,\"ImageCapInsetsX\":4,"
+                                  "\"ImageCapInsetsY\":4,\"ImageCapInsetsW\":8,\"ImageCapInsetsH\":8") +
+                           "," + Widget("mystery", "CheckBox", "", Widget("lost", "ScrollView")) + "," +
+                           Widget("after", "Button", "\"sprite\":\"tool_bg.png\"");
     auto root = Load(Root(Widget("root", "Layout", "", children)));
     ASSERT_TRUE(root);
     eng::Node* empty = UiLayoutExporter::GetNodeByName(root.get(), "empty");
@@ -101,10 +101,9 @@ TEST_F(UiLayoutExporterTest, WidgetClassesMakeTheirNodes) {
 }
 
 TEST_F(UiLayoutExporterTest, GetNodeByNameIsPreOrderFromTheNodeItself) {
-    auto root =
-        Load(Root(Widget("x", "ScrollView", "",
-                         Widget("a", "ScrollView", "\"tag\":1", Widget("x", "ScrollView", "\"tag\":2")) +
-                             "," + Widget("x", "ScrollView", "\"tag\":3"))));
+    auto root = Load(Root(Widget("x", "ScrollView", "",
+                                 Widget("a", "ScrollView", "\"tag\":1", Widget("x", "ScrollView", "\"tag\":2")) +
+                                     "," + Widget("x", "ScrollView", "\"tag\":3"))));
     ASSERT_TRUE(root);
     EXPECT_EQ(UiLayoutExporter::GetNodeByName(root.get(), "x"), root.get());
     eng::Node* a = UiLayoutExporter::GetNodeByName(root.get(), "a");
@@ -114,8 +113,8 @@ TEST_F(UiLayoutExporterTest, GetNodeByNameIsPreOrderFromTheNodeItself) {
 }
 
 TEST_F(UiLayoutExporterTest, DocumentsWithoutARootOrItsNameGiveNull) {
-    for (const char* doc : {"", "[]", "{}", "{\"root\":3}", "{\"root\":{\"classname\":\"Layout\"}}",
-                            "{\"root\":", "not json"}) {
+    for (const char* doc :
+         {"", "[]", "{}", "{\"root\":3}", "{\"root\":{\"classname\":\"Layout\"}}", "{\"root\":", "not json"}) {
         EXPECT_FALSE(Load(doc)) << doc;
     }
     LogCapture log;
@@ -134,12 +133,11 @@ TEST_F(UiLayoutExporterTest, DeepNestingIsCutNotFollowed) {
 }
 
 TEST_F(UiLayoutExporterTest, CenterUIPutsTheBackgroundAtTheScreenCentre) {
-    auto root =
-        Load(Root(Widget("root", "Layout", "\"posX\":0,\"posY\":0,\"anchorX\":0,\"anchorY\":0",
-                         Widget("background", "ScrollView",
-                                "\"posX\":100,\"posY\":50,\"anchorX\":0,\"anchorY\":0,\"imageWidth\":200,"
-                                "\"imageHeight\":100"))),
-             true);
+    auto root = Load(Root(Widget("root", "Layout", "\"posX\":0,\"posY\":0,\"anchorX\":0,\"anchorY\":0",
+                                 Widget("background", "ScrollView",
+                                        "\"posX\":100,\"posY\":50,\"anchorX\":0,\"anchorY\":0,\"imageWidth\":200,"
+                                        "\"imageHeight\":100"))),
+                     true);
     ASSERT_TRUE(root);
     eng::Node* bg = UiLayoutExporter::GetNodeByName(root.get(), "background");
     eng::Vec2 centre = bg->convertToWorldSpace(eng::Vec2(100, 50));

@@ -54,9 +54,7 @@ protected:
         return answers;
     }
     static std::string Clock(long now) { return "{\"op\":\"clock\",\"now\":" + std::to_string(now) + "}"; }
-    static std::string Step(int frames) {
-        return "{\"op\":\"step\",\"frames\":" + std::to_string(frames) + "}";
-    }
+    static std::string Step(int frames) { return "{\"op\":\"step\",\"frames\":" + std::to_string(frames) + "}"; }
     static std::vector<std::string> Tap(int x, int y) {
         std::string at = ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}";
         return {"{\"op\":\"touch\",\"phase\":\"began\"" + at, Step(2),
@@ -110,8 +108,7 @@ TEST_F(FrontEndSession, ApprovedPurchaseSignInAndPlaySurviveARestart) {
     EXPECT_EQ(a[m.signedIn]["signInCount"].GetInt(), 1);
     EXPECT_EQ(a[m.signedIn]["coins"].GetInt(), 1000);
     EXPECT_EQ(Dialogs(a[m.signedIn]), std::vector<std::string>{});
-    EXPECT_EQ(a[m.answered]["coins"].GetInt(), 1000 + 125000)
-        << "the VIP gift, answered by the desktop store";
+    EXPECT_EQ(a[m.answered]["coins"].GetInt(), 1000 + 125000) << "the VIP gift, answered by the desktop store";
     EXPECT_EQ(a[m.answered]["payTimes"].GetInt(), 1);
     EXPECT_EQ(a[m.later]["coins"].GetInt(), 1000 + 125000) << "received once";
     EXPECT_EQ(a[m.later]["payTimes"].GetInt(), 1);

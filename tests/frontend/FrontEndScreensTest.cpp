@@ -82,8 +82,7 @@ TEST_F(FrontEndScreensTest, EveryPanelDrawsOverTheLocationSelect) {
         {"signin", [&] { login->getSignInLayer()->Show(); }, [&] { login->getSignInLayer()->Close(); }},
         {"shop", [&] { shop->Show(); }, [&] { shop->setVisible(false); }},
         {"settings", [&] { settings->Show(); }, [&] { settings->Close(); }},
-        {"vipgift", [&] { login->getGiftLayer()->ShowVIPGift(); },
-         [&] { login->getGiftLayer()->HideVIPGift(); }},
+        {"vipgift", [&] { login->getGiftLayer()->ShowVIPGift(); }, [&] { login->getGiftLayer()->HideVIPGift(); }},
         {"bestgift", [&] { login->getGiftLayer()->ShowBestGift(); },
          [&] { login->getGiftLayer()->HideBestGift(); }},
         {"itemdialog", [&] { login->getGiftLayer()->ShowItemDialog(7); },
@@ -103,8 +102,8 @@ TEST_F(FrontEndScreensTest, EveryPanelDrawsOverTheLocationSelect) {
     for (int i = 1; i <= 3; ++i) {
         login->getMainLayer()->OnChooseBGRightClcik();
         Draw(1.6f);
-        ASSERT_TRUE(platform_->screenshot(dir_ + "/login_" + std::to_string(i) +
-                                          (i > 1 ? "_locked" : "_open") + ".png"));
+        ASSERT_TRUE(
+            platform_->screenshot(dir_ + "/login_" + std::to_string(i) + (i > 1 ? "_locked" : "_open") + ".png"));
         EXPECT_EQ(login->getMainLayer()->getLockBadge()->isVisible(), i > 1);
     }
 }
