@@ -136,7 +136,9 @@ TEST_F(SeaScreenshotsTest, EachSpecialFishWithItsDecoration) {
         special.make(game->getFishLayer());
         ASSERT_EQ(game->getFishLayer()->getActiveCount(), 1u) << special.name;
         Fish* fish = game->getFishLayer()->getFishes()[0];
-        if (special.decoration) EXPECT_TRUE(fish->getChildByName(special.decoration)) << special.name;
+        if (special.decoration) {
+            EXPECT_TRUE(fish->getChildByName(special.decoration)) << special.name;
+        }
         UntilInside(fish, 20);
         Frames(2);
         eng::Vec2 before = fish->getPosition();
