@@ -235,13 +235,9 @@ void GameScene::GlobalResume() {
     if (!pauseSkillRunning_ && fishLayer_) fishLayer_->ResumeFishes();
 }
 
-void GameScene::pause() {
-    operateAllSchedulerAndActions(this, OPERATE_PAUSE);
-}
+void GameScene::pause() { operateAllSchedulerAndActions(this, OPERATE_PAUSE); }
 
-void GameScene::resume() {
-    operateAllSchedulerAndActions(this, OPERATE_RESUME);
-}
+void GameScene::resume() { operateAllSchedulerAndActions(this, OPERATE_RESUME); }
 
 void GameScene::operateAllSchedulerAndActions(eng::Node* node, OperateFlag flag) {
     if (!node || !node->isRunning()) return;
@@ -269,8 +265,7 @@ bool GameScene::CheckObjectInWindow(const eng::Vec2& point, float width, float h
 }
 
 bool GameScene::CheckFishInWindow(Fish* fish) {
-    if (!fish || !fish->isVisible() || !fish->getFishSprite() || !fish->getFishSprite()->isVisible())
-        return false;
+    if (!fish || !fish->isVisible() || !fish->getFishSprite() || !fish->getFishSprite()->isVisible()) return false;
     eng::PhysicsBody* body = eng::PhysicsBody::of(fish);
     if (!body || !body->isEnabled() || !fish->isRunning()) return false;
     eng::Size size = fish->getFishSprite()->getContentSize();
@@ -282,13 +277,9 @@ std::string GameScene::CaptionOfLocation(int index) {
     return location ? location->wordPicture : std::string();
 }
 
-void GameScene::SetLocationLabelFromGunka(int index) {
-    locationCaption_ = CaptionOfLocation(index);
-}
+void GameScene::SetLocationLabelFromGunka(int index) { locationCaption_ = CaptionOfLocation(index); }
 
-void GameScene::SetLocaltionLabel(int level) {
-    SetLocationLabelFromGunka(level <= 10 ? 1 : level <= 20 ? 2 : 3);
-}
+void GameScene::SetLocaltionLabel(int level) { SetLocationLabelFromGunka(level <= 10 ? 1 : level <= 20 ? 2 : 3); }
 
 void GameScene::ChangeBGFinishCB() {
     gameState_ = MAINGAME_PLAYING;

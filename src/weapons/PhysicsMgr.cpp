@@ -25,24 +25,18 @@ void deleteRecord(eng::Node* node) {
 }
 }  // namespace
 
-eng::RefPtr<PhysicsMgr> PhysicsMgr::create() {
-    return eng::makeRef<PhysicsMgr>();
-}
+eng::RefPtr<PhysicsMgr> PhysicsMgr::create() { return eng::makeRef<PhysicsMgr>(); }
 
-int PhysicsMgr::GetLiveRecordCount() {
-    return gLiveRecords;
-}
+int PhysicsMgr::GetLiveRecordCount() { return gLiveRecords; }
 
 eng::PhysicsBody* PhysicsMgr::Create(int kind, eng::Node* node, const eng::Size& size, int type, int id) {
     (void)size;
     (void)id;
     if (!node) return nullptr;
     switch (kind) {
-        case CREATE_FISH:
-            return CreateFishBody(node, type);
+        case CREATE_FISH: return CreateFishBody(node, type);
         // Bullets (kind 0) and nets (kind 2) are built by the weapons.
-        default:
-            return nullptr;
+        default: return nullptr;
     }
 }
 

@@ -180,8 +180,7 @@ TEST_F(FishTest, AFishHitWhileTheSeaLeavesKeepsHurrying) {
     fish->onHit();
     EXPECT_FLOAT_EQ(fish->getOwnClock()->getTimeScale(), Fish::kLeaveTimeScale) << "no slow-down from 20";
     Step(0.2f);
-    EXPECT_FALSE(fish->getFishSprite()->getActionByTag(Fish::kTagHitTint))
-        << "the tint ran on the hurried clock";
+    EXPECT_FALSE(fish->getFishSprite()->getActionByTag(Fish::kTagHitTint)) << "the tint ran on the hurried clock";
     EXPECT_FLOAT_EQ(fish->getOwnClock()->getTimeScale(), Fish::kLeaveTimeScale);
 }
 

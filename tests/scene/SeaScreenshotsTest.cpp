@@ -47,9 +47,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) platform_->runFrame(1.0f / 60, false);
     }
-    void Shot(const std::string& name) {
-        EXPECT_TRUE(platform_->screenshot(dir_ + "/" + name + ".png")) << name;
-    }
+    void Shot(const std::string& name) { EXPECT_TRUE(platform_->screenshot(dir_ + "/" + name + ".png")) << name; }
     // Pixels of the fish's box that differ from the same box with the fish hidden.
     int DrawnPixels(Fish* fish) {
         eng::Vec2 p = fish->convertToWorldSpaceAR(eng::Vec2::ZERO);
@@ -122,14 +120,14 @@ TEST_F(SeaScreenshotsTest, EachSpecialFishWithItsDecoration) {
         const char* name;
         std::function<void(FishLayer*)> make;
         const char* decoration;
-    } specials[] = {{"special_thunder_chain", [](FishLayer* s) { s->CreateOneThunderChainFish(); },
-                     "boundFishCycleSprite"},
-                    {"special_thunder_diffusion", [](FishLayer* s) { s->CreateOneThunderDiffusionFish(); },
-                     "boundFishCycleSprite"},
-                    {"special_bonus", [](FishLayer* s) { s->CreateOneBounsFish(); }, "boundFishLabel"},
-                    {"special_item", [](FishLayer* s) { s->CreateOneItemFish(); }, "ItemSprite"},
-                    {"special_mega", [](FishLayer* s) { s->createmegafish(true); }, nullptr},
-                    {"special_black", [](FishLayer* s) { s->createBlackfish(false); }, nullptr}};
+    } specials[] = {
+        {"special_thunder_chain", [](FishLayer* s) { s->CreateOneThunderChainFish(); }, "boundFishCycleSprite"},
+        {"special_thunder_diffusion", [](FishLayer* s) { s->CreateOneThunderDiffusionFish(); },
+         "boundFishCycleSprite"},
+        {"special_bonus", [](FishLayer* s) { s->CreateOneBounsFish(); }, "boundFishLabel"},
+        {"special_item", [](FishLayer* s) { s->CreateOneItemFish(); }, "ItemSprite"},
+        {"special_mega", [](FishLayer* s) { s->createmegafish(true); }, nullptr},
+        {"special_black", [](FishLayer* s) { s->createBlackfish(false); }, nullptr}};
     for (const Special& special : specials) {
         srand48(3);
         GameScene* game = Run(2, false);
