@@ -167,7 +167,10 @@ std::string RtpReport::Table(const std::vector<BandResult>& results) {
             const double won = r.won > 0 ? static_cast<double>(r.won) : 1;
             auto share = [&](CreditPath p) { return 100.0 * r.byPath[static_cast<size_t>(p)] / won; };
             const DesignFigure& d = r.design;
-            auto span = [](double a, double b) { return a == b ? format("%.2f", a) : format("%.2f-%.2f", a, b); };
+            auto span = [](double a, double b) {
+                const std::string low = format("%.2f", a), high = format("%.2f", b);
+                return low == high ? low : low + "-" + high;
+            };
             const std::string design = span(d.totalMin, d.totalMax) + " (" + span(d.drawsMin, d.drawsMax) + " + " +
                                        span(d.poolMin, d.poolMax) + ")";
             std::snprintf(
