@@ -116,6 +116,7 @@ BandResult RtpReport::RunBand(const LevelBand& band, bool weapons, long frames,
     SessionOptions options;
     options.weapons = weapons;
     options.skills = weapons;
+    options.topUp = true;  // a broke player would measure nothing
     SessionRunner session(options);
     BandResult r;
     r.band = band;
@@ -149,6 +150,7 @@ BandResult RtpReport::RunBand(const LevelBand& band, bool weapons, long frames,
     r.drops = l.drops;
     r.dropValue = l.dropValue;
     r.freeCoins = l.freeCoinCredits;
+    r.topUps = session.TopUps();
     r.catches = session.CatchesByKind();
     r.endLevel = UserDataMgr::GetInstance()->getLevel();
     return r;
@@ -160,7 +162,7 @@ std::string RtpReport::Table(const std::vector<BandResult>& results) {
         out += half == 0 ? "Ordinary nets only\n" : "Every weapon card and skill in use\n";
         out +=
             "band    level  shots     spent        won          RTP     95% interval     design (draws + pool)"
-            "     nets  chains sword rockets rescue | drops (cards, value/spent)\n";
+            "     nets  chains sword rockets rescue | drops (cards, value/spent) | stakes bought\n";
         for (const BandResult& r : results) {
             if (r.weapons != (half == 1)) continue;
             char line[512];
@@ -176,7 +178,7 @@ std::string RtpReport::Table(const std::vector<BandResult>& results) {
             std::snprintf(
                 line, sizeof line,
                 "%-7s %5d %6lld %10lld %10lld %8.3f   [%.3f, %.3f]   %-25s %5.1f%% %5.1f%% %5.1f%% %5.1f%% "
-                "%5.1f%% | %lld, %.3f\n",
+                "%5.1f%% | %lld, %.3f | %lld\n",
                 r.band.Name().c_str(), r.endLevel, static_cast<long long>(r.shots),
                 static_cast<long long>(r.spent), static_cast<long long>(r.won), r.rtp.ratio,
                 r.rtp.ratio - r.rtp.halfWidth, r.rtp.ratio + r.rtp.halfWidth, design.c_str(),
@@ -220,7 +222,8 @@ std::string RtpReport::Json(const std::vector<BandResult>& results, long seed) {
             out += std::string(k ? "," : "") + "\"" + CreditPathName(static_cast<CreditPath>(k)) +
                    "\":" + std::to_string(r.byPath[k]);
         out += "},\"drops\":" + std::to_string(r.drops) + ",\"dropValue\":" + std::to_string(r.dropValue) +
-               ",\"freeCoins\":" + std::to_string(r.freeCoins) + ",\"catches\":{";
+               ",\"freeCoins\":" + std::to_string(r.freeCoins) + ",\"topUps\":" + std::to_string(r.topUps) +
+               ",\"catches\":{";
         bool firstKind = true;
         for (const auto& [kind, n] : r.catches) {
             out += std::string(firstKind ? "" : ",") + "\"" + escaped(kind) + "\":" + std::to_string(n);

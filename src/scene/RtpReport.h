@@ -46,6 +46,7 @@ struct BandResult {
     std::array<int64_t, kCreditPathCount> byPath{};
     int64_t drops = 0, dropValue = 0;
     int64_t freeCoins = 0;
+    int64_t topUps = 0;  // times the player bought the starting stake again
     std::map<std::string, int64_t> catches;
     DesignFigure design;
     int endLevel = 0;

@@ -102,6 +102,7 @@ bool SessionRunner::Open(int level, int maxLevel, int coins, int location) {
     startCoins_ = coins;
     closed_ = PlayLedger();
     left_ = nullptr;
+    topUps_ = toppedUp_ = 0;
     dead_.clear();
     catchesByKind_.clear();
     if (scene_) bot_.Release();
@@ -137,6 +138,7 @@ PlayLedger SessionRunner::Ledger() const {
     PlayLedger total = closed_;
     if (left_) addInto(total, left_->getLedger());
     if (scene_) addInto(total, scene_->getLedger());
+    total.otherCredits += toppedUp_;
     return total;
 }
 
@@ -150,6 +152,7 @@ void SessionRunner::Frame() {
     UserDataMgr* user = UserDataMgr::GetInstance();
     if (maxLevel_ > 0 && user->getLevel() >= maxLevel_) user->setPlayerNextLvExp(INT_MAX);
     if (options_.skills && frames_ % 30 == 0) useSkills();
+    if (options_.topUp && frames_ % kFramesPerSecond == 0) topUp();
     const long seconds = frames_ / kFramesPerSecond;
     if (frames_ % kFramesPerSecond == 0 && seconds > 0) {
         if (options_.purchases && seconds % kPurchaseEverySeconds == 0) purchase();
@@ -216,6 +219,18 @@ void SessionRunner::changeLocation() {
     dead_.clear();
     eng::Director::getInstance()->replaceScene(scene_.get());
     ++locationChanges_;
+}
+
+void SessionRunner::topUp() {
+    CannonLayer* cannon = scene_ ? scene_->getCannonLayer() : nullptr;
+    if (!cannon || !cannon->getWeapon() || !cannon->getWeapon()->getCannon()) return;
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    const int cost = cannon->getWeapon()->getCannon()->getCannonLV() * cannon->getCurrentBet();
+    if (user->getGold() >= cost || startCoins_ <= 0) return;
+    user->AddGold(startCoins_);
+    if (GoldCounterLayer* counter = scene_->getGoldCounterLayer()) counter->SetPlayerGold(user->getGold());
+    toppedUp_ += startCoins_;
+    ++topUps_;
 }
 
 void SessionRunner::ClearSea() {

@@ -24,6 +24,7 @@ struct SessionOptions {
     bool weapons = false;          // the bot fires the weapon cards it gets
     bool skills = false;           // and starts each skill as soon as it is ready
     bool purchases = false;        // and buys a weapon in the shop and a coin pack now and then
+    bool topUp = false;            // a player who cannot pay the next shot buys the starting stake again
     int locationEverySeconds = 0;  // the first change after a quarter of it; 0: one location all session
 };
 
@@ -54,6 +55,7 @@ public:
     int64_t SkillTaps() const { return skillTaps_; }
     int64_t Purchases() const { return purchases_; }
     int64_t LocationChanges() const { return locationChanges_; }
+    int64_t TopUps() const { return topUps_; }
     // The player puts the game down: no more touches, purchases or location changes; spawning stops and every
     // fish is sent away, so the sea is empty after some seconds of frames.
     void ClearSea();
@@ -67,6 +69,7 @@ private:
     void useSkills();
     void purchase();
     void changeLocation();
+    void topUp();
 
     SessionOptions options_;
     std::shared_ptr<eng::Clock> previousClock_;
@@ -87,4 +90,6 @@ private:
     int64_t purchases_ = 0;
     int64_t locationChanges_ = 0;
     bool clearing_ = false;
+    int64_t topUps_ = 0;
+    int64_t toppedUp_ = 0;  // coins, counted as other credits
 };

@@ -67,7 +67,7 @@ SoakResult SoakRun::Play(int minutes, void (*log)(const std::string&)) {
     SoakResult r;
     const auto start = std::chrono::steady_clock::now();
     SessionOptions options;
-    options.weapons = options.skills = options.purchases = true;
+    options.weapons = options.skills = options.purchases = options.topUp = true;
     options.locationEverySeconds = kLocationEverySeconds;
     SessionRunner session(options);
     if (!session.Open(15, 0, -kStakeShots, 1)) return r;
@@ -93,6 +93,7 @@ SoakResult SoakRun::Play(int minutes, void (*log)(const std::string&)) {
     r.itemTaps = session.Bot().getItemTaps();
     r.purchases = session.Purchases();
     r.locationChanges = session.LocationChanges();
+    r.topUps = session.TopUps();
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return r;
 }

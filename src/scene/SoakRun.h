@@ -16,7 +16,7 @@ struct SoakResult {
     std::vector<SoakSample> samples;  // minute 0 first
     SoakSample cleared;               // after the sea was cleared at the end
     int64_t startCoins = 0, endCoins = 0, spent = 0, credits = 0, shots = 0;
-    int64_t skillTaps = 0, itemTaps = 0, purchases = 0, locationChanges = 0;
+    int64_t skillTaps = 0, itemTaps = 0, purchases = 0, locationChanges = 0, topUps = 0;
     double wallSeconds = 0;
     bool Balanced() const { return startCoins - spent + credits == endCoins; }
 };
