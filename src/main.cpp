@@ -22,6 +22,7 @@
 #include "fish/FishLayer.h"
 #include "items/ItemMgr.h"
 #include "scene/AutoPlayer.h"
+#include "scene/GameControlOps.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
 #include "weapons/CannonLayer.h"
@@ -366,7 +367,7 @@ int run(eng::Application& app, const Options& o) {
             return runDemo(app, o);
         case RunMode::Control:
             return eng::DesktopApplication::runControl(app, o.render, addGameState, kSurfaceWidth,
-                                                       kSurfaceHeight);
+                                                       kSurfaceHeight, GameControlOps::Handle);
         case RunMode::Autoplay:
             return runAutoplay(app, o);
     }

@@ -262,7 +262,7 @@ int DesktopApplication::runDemo(Application& app, long frames, const std::string
 }
 
 int DesktopApplication::runControl(Application& app, bool render, ControlChannel::StateProvider state,
-                                   int width, int height) {
+                                   int width, int height, ControlChannel::OpHandler ops) {
     std::unique_ptr<DesktopPlatform> platform;
     if (render) {
         platform = DesktopPlatform::createOffscreen(width, height);
@@ -282,6 +282,7 @@ int DesktopApplication::runControl(Application& app, bool render, ControlChannel
     if (!app.applicationDidFinishLaunching()) return 1;
     ControlChannel channel;
     channel.setStateProvider(std::move(state));
+    channel.setOpHandler(std::move(ops));
     FrameStepper stepper(platform.get());
     channel.setStepFunction(stepper.stepFunction());
     if (platform) {

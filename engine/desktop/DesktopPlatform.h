@@ -83,8 +83,10 @@ public:
                        int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
     // Reads control commands on standard input and answers on standard output (everything else printed
     // goes to standard error); `render` draws offscreen (width x height pixels) so that screenshots work.
+    // `ops` answers the application's own commands (may be empty).
     static int runControl(Application& app, bool render, ControlChannel::StateProvider state,
-                          int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
+                          int width = kDefaultDesignWidth, int height = kDefaultDesignHeight,
+                          ControlChannel::OpHandler ops = nullptr);
 
 private:
     static bool launch(Application& app);

@@ -6,7 +6,7 @@
 //   {"op":"state"}                                  -> {"ok":true,"frame":..,"scene":..., ...}
 //   {"op":"screenshot","path":"out.png"}
 //   {"op":"quit"}
-// Anything else answers {"ok":false,"error":"..."} and the run goes on.
+// Ops of the application's own (setOpHandler) come next; anything else answers {"ok":false,"error":"..."} and the run goes on.
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -27,6 +27,11 @@ public:
     // Steps one frame of dt seconds (default: a FrameStepper without a surface).
     using StepFunction = std::function<void(float dt)>;
     void setStepFunction(StepFunction step) { step_ = std::move(step); }
+    // The application's own ops: `args` holds the command's strings, numbers and booleans. Returns false for
+    // an op it does not know; otherwise fills `answer`, or sets `error` to refuse the command.
+    using OpHandler =
+        std::function<bool(const std::string& op, const ValueMap& args, ValueMap& answer, std::string& error)>;
+    void setOpHandler(OpHandler handler) { opHandler_ = std::move(handler); }
 
     // Handles one command line and returns its one-line answer (without the line break).
     std::string handleLine(const std::string& line);
@@ -43,6 +48,7 @@ private:
     StateProvider stateProvider_;
     ScreenshotWriter screenshotWriter_;
     StepFunction step_;
+    OpHandler opHandler_;
     bool quit_ = false;
 };
 
