@@ -262,7 +262,14 @@ int DesktopApplication::runDemo(Application& app, long frames, const std::string
 }
 
 int DesktopApplication::runControl(Application& app, bool render, ControlChannel::StateProvider state,
-                                   int width, int height, ControlChannel::OpHandler ops) {
+                                   int width, int height) {
+    return runControl(
+        app, render, [&state](ControlChannel& channel) { channel.setStateProvider(std::move(state)); }, width,
+        height);
+}
+
+int DesktopApplication::runControl(Application& app, bool render,
+                                   const std::function<void(ControlChannel&)>& configure, int width, int height) {
     std::unique_ptr<DesktopPlatform> platform;
     if (render) {
         platform = DesktopPlatform::createOffscreen(width, height);
@@ -281,8 +288,7 @@ int DesktopApplication::runControl(Application& app, bool render, ControlChannel
     std::ostream out(&buf);
     if (!app.applicationDidFinishLaunching()) return 1;
     ControlChannel channel;
-    channel.setStateProvider(std::move(state));
-    channel.setOpHandler(std::move(ops));
+    if (configure) configure(channel);
     FrameStepper stepper(platform.get());
     channel.setStepFunction(stepper.stepFunction());
     if (platform) {

@@ -83,10 +83,11 @@ public:
                        int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
     // Reads control commands on standard input and answers on standard output (everything else printed
     // goes to standard error); `render` draws offscreen (width x height pixels) so that screenshots work.
-    // `ops` answers the application's own commands (may be empty).
     static int runControl(Application& app, bool render, ControlChannel::StateProvider state,
-                          int width = kDefaultDesignWidth, int height = kDefaultDesignHeight,
-                          ControlChannel::OpHandler ops = nullptr);
+                          int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
+    // The same, with the channel set up by `configure` (state provider, command tap, last line).
+    static int runControl(Application& app, bool render, const std::function<void(ControlChannel&)>& configure,
+                          int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
 
 private:
     static bool launch(Application& app);

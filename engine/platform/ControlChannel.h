@@ -32,6 +32,10 @@ public:
     using OpHandler =
         std::function<bool(const std::string& op, const ValueMap& args, ValueMap& answer, std::string& error)>;
     void setOpHandler(OpHandler handler) { opHandler_ = std::move(handler); }
+    // Hears every command line before it is handled (a recording keeps them).
+    void setCommandTap(std::function<void(const std::string& line)> tap) { commandTap_ = std::move(tap); }
+    // A line written after the last answer, when the input ends or "quit" came (a run's summary).
+    void setLastLine(std::function<std::string()> lastLine) { lastLine_ = std::move(lastLine); }
 
     // Handles one command line and returns its one-line answer (without the line break).
     std::string handleLine(const std::string& line);
@@ -49,6 +53,8 @@ private:
     ScreenshotWriter screenshotWriter_;
     StepFunction step_;
     OpHandler opHandler_;
+    std::function<void(const std::string& line)> commandTap_;
+    std::function<std::string()> lastLine_;
     bool quit_ = false;
 };
 
