@@ -181,7 +181,7 @@ TEST(Program, TheControlChannelArmsAndFiresEachWeaponThroughTheHudsEvents) {
     }
     input += "{\"op\":\"hud\",\"event\":\"nothing\"}\n{\"op\":\"giveItem\",\"item\":1}\n{\"op\":\"quit\"}\n";
     int status = 0;
-    const std::string out = RunProgram("--headless --control --seed 5", input, status);
+    const std::string out = RunProgram("--headless --control --seed 5 --scene game", input, status);
     EXPECT_EQ(status, 0);
     std::istringstream lines(out);
     std::vector<std::string> answers;
