@@ -52,6 +52,26 @@ void setMasks(PhysicsBody* body, uint32_t category, uint32_t contactTest) {
     body->setContactTestBitmask(contactTest);
 }
 
+// Category, collision and contact-test masks of the edge, a fish and a shot. The game's own (everything
+// reported, the listener drops fish-fish, fish-edge and shot-shot pairs), or the same rules said with masks:
+// those pairs are then ruled out before Chipmunk tests them.
+struct SceneMasks {
+    uint32_t category, collision, contactTest;
+};
+struct CrowdMasks {
+    SceneMasks edge, fish, shot;
+};
+constexpr CrowdMasks kGameMasks{{1, 0xFFFFFFFFu, 12}, {4, 0xFFFFFFFFu, 13}, {8, 0xFFFFFFFFu, 13}};
+constexpr CrowdMasks kRuledOutMasks{{1, 8, 8}, {4, 8, 8}, {8, 1 | 4, 1 | 4}};
+const CrowdMasks& masksFor(const benchmark::State& state) {
+    return state.range(0) ? kRuledOutMasks : kGameMasks;
+}
+void setMasks(PhysicsBody* body, const SceneMasks& m) {
+    body->setCategoryBitmask(m.category);
+    body->setCollisionBitmask(m.collision);
+    body->setContactTestBitmask(m.contactTest);
+}
+
 // One crowd, drawn once, built both through the engine and on Chipmunk directly.
 struct Crowd {
     struct Fish {
@@ -100,17 +120,18 @@ void wrapFish(GetX getX, SetX setX) {
 // The world alone: bodies without nodes, fish moved by their velocity and wrapped at the sides.
 void BM_PhysicsStep(benchmark::State& state) {
     const Crowd& c = crowd();
+    const CrowdMasks& masks = masksFor(state);
     RefPtr<PhysicsWorld> world = PhysicsWorld::create();
     world->setGravity(Vec2::ZERO);
     RefPtr<PhysicsBody> edge = PhysicsBody::createEdgeBox(kScreen, PhysicsMaterial(1, 1, 0), 1);
     edge->setPosition(Vec2(kScreen.width / 2, kScreen.height / 2));
-    setMasks(edge, 1, 12);
+    setMasks(edge, masks.edge);
     world->addBody(edge);
     std::vector<RefPtr<PhysicsBody>> fish, bullets;
     for (const Crowd::Fish& cf : c.fish) {
         RefPtr<PhysicsBody> f = PhysicsBody::createBox(cf.size, PhysicsMaterial(0, 1, 0));
         f->setDynamic(false);
-        setMasks(f, 4, 13);
+        setMasks(f, masks.fish);
         f->setPosition(cf.position);
         world->addBody(f);
         f->setVelocity(cf.velocity);  // joining the world stops a kinematic body
@@ -120,7 +141,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         RefPtr<PhysicsBody> b = PhysicsBody::createBox(Size(9, 18), PhysicsMaterial(0, 1, 0));
         b->setGravityEnable(false);
         b->setRotationEnable(false);
-        setMasks(b, 8, 13);
+        setMasks(b, masks.shot);
         b->setPosition(cb.position);
         b->setVelocity(cb.velocity);
         world->addBody(b);
@@ -137,7 +158,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (auto _ : state) frame();
     state.counters["x_realtime"] = benchmark::Counter(state.iterations() * kDt, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->ArgName("ruledOut")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same crowd on Chipmunk alone, written the plain way: the masks and the game's rules checked in the
 // begin and pre-solve callbacks. The yardstick the engine's step is measured against.
@@ -174,8 +195,10 @@ cpBool rawPreSolve(cpArbiter* arb, cpSpace*, void*) {
 }
 
 void BM_RawChipmunkStep(benchmark::State& state) {
-    static const RawMasks kEdge{1, 0xFFFFFFFFu, 12}, kFishMasks{4, 0xFFFFFFFFu, 13},
-        kBullet{8, 0xFFFFFFFFu, 13};
+    const CrowdMasks& masks = masksFor(state);
+    const RawMasks kEdge{masks.edge.category, masks.edge.collision, masks.edge.contactTest};
+    const RawMasks kFishMasks{masks.fish.category, masks.fish.collision, masks.fish.contactTest};
+    const RawMasks kBullet{masks.shot.category, masks.shot.collision, masks.shot.contactTest};
     const Crowd& c = crowd();
     cpSpace* space = cpSpaceNew();
     cpSpaceSetGravity(space, cpvzero);
@@ -235,7 +258,7 @@ void BM_RawChipmunkStep(benchmark::State& state) {
     }
     cpSpaceFree(space);
 }
-BENCHMARK(BM_RawChipmunkStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawChipmunkStep)->ArgName("ruledOut")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same crowd on nodes of a running scene: fish nodes moved each frame (the way path actions move
 // them), bodies synchronised with their nodes, the world stepped by the scene's scheduler.
@@ -311,20 +334,29 @@ BENCHMARK(BM_PhysicsSceneFrame)->Unit(benchmark::kMicrosecond);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Iteration)
+                times_[key(r)].push_back(r.GetAdjustedRealTime());
+            else if (r.aggregate_name == "median")  // --benchmark_report_aggregates_only
+                medians_[key(r)] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatio() const {
-        double engine = median("BM_PhysicsStep"), raw = median("BM_RawChipmunkStep");
-        if (engine > 0 && raw > 0)
-            std::printf("engine step / raw Chipmunk step: %.3f (%.1f us / %.1f us)\n", engine / raw, engine,
-                        raw);
+        for (const char* args : {"ruledOut:0", "ruledOut:1"}) {
+            double engine = median(std::string("BM_PhysicsStep/") + args);
+            double raw = median(std::string("BM_RawChipmunkStep/") + args);
+            if (engine > 0 && raw > 0)
+                std::printf("%s masks: engine step / raw Chipmunk step = %.3f (%.1f us / %.1f us)\n",
+                            args[9] == '0' ? "game's" : "ruled-out pairs'", engine / raw, engine, raw);
+        }
     }
 
 private:
+    static std::string key(const Run& r) { return r.run_name.function_name + "/" + r.run_name.args; }
     double median(const std::string& name) const {
+        if (auto m = medians_.find(name); m != medians_.end()) return m->second;
         auto it = times_.find(name);
         if (it == times_.end() || it->second.empty()) return 0;
         std::vector<double> t = it->second;
@@ -332,6 +364,7 @@ private:
         return t[t.size() / 2];
     }
     std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
 };
 
 }  // namespace
