@@ -44,6 +44,7 @@ using GLintptr = std::ptrdiff_t;
     X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels)) \
     X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices)) \
     X(void, Finish, (void)) \
+    X(void, Flush, (void)) \
     X(GLuint, CreateShader, (GLenum type)) \
     X(void, ShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length)) \
     X(void, CompileShader, (GLuint shader)) \

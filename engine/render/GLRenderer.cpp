@@ -386,6 +386,9 @@ void GLRenderer::endFrame() {
     triangles_ = frameTriangles_;
     textures_->collect();
     programs_->collect();
+    // A frame nobody presents (headless rendering) must still be handed to the driver: the software
+    // rasteriser otherwise queues every frame and memory grows without end.
+    gl_.Flush();
     gl::GLenum err = gl_.GetError();
     if (err != gl::kNoError)
         log("render: GL error 0x%04x in frame %llu", err, static_cast<unsigned long long>(frame_));
