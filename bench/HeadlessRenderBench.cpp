@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/platform/DesktopPlatform.h"
+#include "engine/desktop/DesktopPlatform.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
