@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,22 @@
 #include "engine/scene/Scene.h"
 
 using namespace eng;
+
+// Every allocation of the program is counted, so that a step can report how many it makes.
+namespace {
+size_t allocations = 0;
+}
+void* operator new(size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -155,8 +172,16 @@ void BM_PhysicsStep(benchmark::State& state) {
                      [&](float x) { f->setPosition(Vec2(x, f->getPosition().y)); });
     };
     for (int i = 0; i < 60; ++i) frame();  // settle into the steady state
+    // Equal in both benchmarks when the engine and Chipmunk alone simulate the same crowd.
+    double settled = 0;
+    for (auto& b : bullets) settled += b->getPosition().x + b->getPosition().y;
+    state.counters["settled"] = settled;
+    size_t allocatedBefore = allocations;
     for (auto _ : state) frame();
     state.counters["x_realtime"] = benchmark::Counter(state.iterations() * kDt, benchmark::Counter::kIsRate);
+    // Chipmunk allocates with malloc; this counts what the engine allocates per step.
+    state.counters["news_per_step"] =
+        static_cast<double>(allocations - allocatedBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhysicsStep)->ArgName("ruledOut")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -242,6 +267,11 @@ void BM_RawChipmunkStep(benchmark::State& state) {
                      [&](float x) { cpBodySetPosition(f, cpv(x, cpBodyGetPosition(f).y)); });
     };
     for (int i = 0; i < 60; ++i) frame();
+    double settled = 0;
+    for (size_t i = 1 + fish.size(); i < bodies.size(); ++i)
+        settled += static_cast<float>(cpBodyGetPosition(bodies[i]).x) +
+                   static_cast<float>(cpBodyGetPosition(bodies[i]).y);
+    state.counters["settled"] = settled;
     for (auto _ : state) frame();
     state.counters["x_realtime"] = benchmark::Counter(state.iterations() * kDt, benchmark::Counter::kIsRate);
     std::vector<cpShape*> shapes;
