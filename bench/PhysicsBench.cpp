@@ -20,21 +20,18 @@
 
 using namespace eng;
 
-// Every allocation of the program is counted, so that a step can report how many it makes.
+// Every allocation of the program is counted, so that a step can report how many it makes. Kept out of line:
+// the compiler would otherwise pair the inlined malloc and free against new and delete and warn.
 namespace {
 size_t allocations = 0;
 }
-void* operator new(size_t size) {
+[[gnu::noinline]] void* operator new(size_t size) {
     ++allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -43,9 +40,7 @@ constexpr int kFish = 60;
 constexpr int kBullets = 150;
 const Size kScreen(1136, 640);
 
-float uniform(float lo, float hi) {
-    return lo + (hi - lo) * (static_cast<float>(lrand48()) / 2147483648.0f);
-}
+float uniform(float lo, float hi) { return lo + (hi - lo) * (static_cast<float>(lrand48()) / 2147483648.0f); }
 
 RefPtr<EventListenerPhysicsContact> gameLikeListener() {
     auto listener = EventListenerPhysicsContact::create();
@@ -80,9 +75,7 @@ struct CrowdMasks {
 };
 constexpr CrowdMasks kGameMasks{{1, 0xFFFFFFFFu, 12}, {4, 0xFFFFFFFFu, 13}, {8, 0xFFFFFFFFu, 13}};
 constexpr CrowdMasks kRuledOutMasks{{1, 8, 8}, {4, 8, 8}, {8, 1 | 4, 1 | 4}};
-const CrowdMasks& masksFor(const benchmark::State& state) {
-    return state.range(0) ? kRuledOutMasks : kGameMasks;
-}
+const CrowdMasks& masksFor(const benchmark::State& state) { return state.range(0) ? kRuledOutMasks : kGameMasks; }
 void setMasks(PhysicsBody* body, const SceneMasks& m) {
     body->setCategoryBitmask(m.category);
     body->setCollisionBitmask(m.collision);
@@ -276,8 +269,7 @@ void BM_RawChipmunkStep(benchmark::State& state) {
     state.counters["x_realtime"] = benchmark::Counter(state.iterations() * kDt, benchmark::Counter::kIsRate);
     std::vector<cpShape*> shapes;
     cpSpaceEachShape(
-        space, [](cpShape* s, void* out) { static_cast<std::vector<cpShape*>*>(out)->push_back(s); },
-        &shapes);
+        space, [](cpShape* s, void* out) { static_cast<std::vector<cpShape*>*>(out)->push_back(s); }, &shapes);
     for (cpShape* s : shapes) {
         cpSpaceRemoveShape(space, s);
         cpShapeFree(s);
