@@ -213,6 +213,55 @@ TEST_F(SpecialWeaponsTest, TheLightSwordTakesFishWhileItsValueLastsAndShowsWhatI
     EXPECT_EQ(ShowWinValueMgr::GetInstance()->GetLastJudgedValue(), 1000);
 }
 
+TEST_F(SpecialWeaponsTest, TheLightSwordTakesEachFishTypeItsOwnWay) {
+    UserDataMgr::GetInstance()->setLevel(5);
+    ASSERT_EQ(Cannon()->switchSpecialBullet(6, 10, 100000), 1);
+    game_->cannonShootTo(Water());
+    auto* phaser = dynamic_cast<Phaser*>(RecordOf(Gun()->getNewestBullet()));
+    ASSERT_TRUE(phaser);
+    int charged = 0;
+    auto strike = [&](FishType type, eng::Vec2 where) {
+        Fish* fish = StillFish(kOdds10, where, type);
+        const int64_t credits = game_->getLedger().catchCredits;
+        const int value = phaser->getItemValue();
+        phaser->Attack(BodyOf(fish));
+        EXPECT_EQ(phaser->getItemValue(), value - 10 * fish->getOdds())
+            << "type " << type << ": the plain price is charged";
+        charged += 10 * fish->getOdds();
+        return game_->getLedger().catchCredits - credits;
+    };
+    EXPECT_EQ(strike(FISH_NORMAL, {300, 300}), 100);
+    EXPECT_EQ(strike(FISH_MEGA, {350, 300}), 100);
+    EXPECT_EQ(strike(FISH_ITEM, {400, 300}), 100) << "coins, not a card";
+    EXPECT_EQ(strike(FISH_BONUS, {450, 300}), 200) << "doubled up to level 12";
+    const size_t bullets = Gun()->getBullet().size();
+    EXPECT_EQ(strike(FISH_THUNDER_CHAIN, {500, 300}), 0) << "its chain pays later";
+    ASSERT_EQ(Gun()->getBullet().size(), bullets + 1);
+    EXPECT_EQ(Gun()->getNewestBullet()->getBulletId(), 26);
+    EXPECT_EQ(RecordOf(Gun()->getNewestBullet())->getItemValue(), 3 * 10 * 10) << "3 x bet x odds";
+    EXPECT_EQ(strike(FISH_THUNDER_DIFFUSION, {550, 300}), 0);
+    EXPECT_EQ(Gun()->getNewestBullet()->getBulletId(), 32);
+    EXPECT_EQ(strike(FISH_BLACK, {600, 300}), 0) << "the black fish pays from its own pull";
+    EXPECT_TRUE(Sea()->GetStopCreateFishes());
+    EXPECT_EQ(phaser->getPaid(), charged);
+}
+
+TEST_F(SpecialWeaponsTest, AnArmedWeaponKeepsItsBetAndCannonThroughALevelOrLocationChange) {
+    ArmFromHud(6, 3, 500);
+    Cannon()->setBetsRange(UserDataMgr::GetInstance()->getLevel(), 2);
+    Cannon()->notifyPlayerLevelUp(25, 2);
+    EXPECT_EQ(Cannon()->getCurrentBet(), 3);
+    EXPECT_EQ(Gun()->getCannon()->getSN(), 22);
+    EXPECT_EQ(Gun()->getCannon()->getDefaultBullet(), 27);
+    game_->cannonShootTo(Water());
+    ASSERT_EQ(Gun()->getNewestBullet()->getBulletId(), 27);
+    EXPECT_EQ(RecordOf(Gun()->getNewestBullet())->getBet(), 3);
+    Step(2.2f);
+    EXPECT_FALSE(Cannon()->getIsSpecialArmed());
+    EXPECT_EQ(Cannon()->getCurrentBet(), Cannon()->getBetList().back()) << "the new location's bet comes back";
+    EXPECT_EQ(Gun()->getCannon()->getSN(), Cannon()->getCannonList().back());
+}
+
 TEST_F(SpecialWeaponsTest, TheLightSwordFollowsTheFingerFiresNothingElseAndHandsEverythingBack) {
     const int sn = Gun()->getCannon()->getSN();
     const int bet = Cannon()->getCurrentBet();
