@@ -161,7 +161,7 @@ std::string RtpReport::Table(const std::vector<BandResult>& results) {
     for (int half = 0; half < 2; ++half) {
         out += half == 0 ? "Ordinary nets only\n" : "Every weapon card and skill in use\n";
         out +=
-            "band    level  shots     spent        won          RTP     95% interval     design (draws + pool)"
+            "band    level  shots     spent        won          RTP     95% interval     design (draws + pool)    "
             "     nets  chains sword rockets rescue | drops (cards, value/spent) | stakes bought\n";
         for (const BandResult& r : results) {
             if (r.weapons != (half == 1)) continue;
@@ -177,14 +177,14 @@ std::string RtpReport::Table(const std::vector<BandResult>& results) {
                                        span(d.poolMin, d.poolMax) + ")";
             std::snprintf(
                 line, sizeof line,
-                "%-7s %5d %6lld %10lld %10lld %8.3f   [%.3f, %.3f]   %-25s %5.1f%% %5.1f%% %5.1f%% %5.1f%% "
+                "%-7s %5d %6lld %10lld %10lld %8.3f   [%.3f, %.3f]   %-29s %5.1f%% %5.1f%% %5.1f%% %5.1f%% "
                 "%5.1f%% | %lld, %.3f | %lld\n",
                 r.band.Name().c_str(), r.endLevel, static_cast<long long>(r.shots),
                 static_cast<long long>(r.spent), static_cast<long long>(r.won), r.rtp.ratio,
                 r.rtp.ratio - r.rtp.halfWidth, r.rtp.ratio + r.rtp.halfWidth, design.c_str(),
                 share(CreditPath::Nets), share(CreditPath::ThunderChains), share(CreditPath::LightSword),
                 share(CreditPath::Rockets), share(CreditPath::Rescue), static_cast<long long>(r.drops),
-                r.spent > 0 ? static_cast<double>(r.dropValue) / r.spent : 0.0);
+                r.spent > 0 ? static_cast<double>(r.dropValue) / r.spent : 0.0, static_cast<long long>(r.topUps));
             out += line;
         }
         out += "catches by kind:\n";
