@@ -333,8 +333,9 @@ int RtpReport::Run(double minutes, long seed, const std::string& dir) {
                 Table(results).c_str());
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::string json = (std::filesystem::path(dir) / "rtp-report.json").string();
-    const std::string svg = (std::filesystem::path(dir) / "rtp-report.svg").string();
+    // One name for both files: the report's JSON and its chart.
+    const std::string base = (std::filesystem::path(dir) / "rtp-report").string();
+    const std::string json = base + ".json", svg = base + ".svg";
     std::ofstream(json) << Json(results, seed);
     std::ofstream(svg) << Svg(results);
     if (!std::filesystem::exists(json) || !std::filesystem::exists(svg)) {
