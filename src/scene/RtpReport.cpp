@@ -251,8 +251,10 @@ std::string RtpReport::Svg(const std::vector<BandResult>& results) {
             hi = std::max(hi, p.rtp.ratio + p.rtp.halfWidth);
         }
     }
-    lo = std::floor(lo * 10) / 10;
-    hi = std::min(std::ceil(hi * 10) / 10, 3.0);
+    // RTP below 0 does not exist; very wide intervals of short runs are cut at 2.
+    lo = std::max(0.0, std::floor(lo * 10) / 10);
+    hi = std::min(std::ceil(hi * 10) / 10, 2.0);
+    const double tick = hi - lo > 1.2 ? 0.2 : 0.1;
     const double width = left + 2 * panelW + gap + 40, height = top + panelH + 110;
     std::string svg =
         format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" ", width, height) +
@@ -266,9 +268,9 @@ std::string RtpReport::Svg(const std::vector<BandResult>& results) {
                (half == 0 ? "RTP, ordinary nets only" : "RTP, every weapon card and skill in use") + "</text>\n";
         svg += format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" ", x0, top, panelW) +
                format("height=\"%.1f\" fill=\"none\" stroke=\"#444\"/>\n", panelH);
-        for (double v = lo; v <= hi + 1e-9; v += 0.1) {
+        for (double v = lo; v <= hi + 1e-9; v += tick) {
             svg += format("<line x1=\"%.1f\" x2=\"%.1f\" y1=\"%.1f\" ", x0, x0 + panelW, Y(v)) +
-                   "stroke=\"#ddd\"/>\n" +
+                   format("y2=\"%.1f\" stroke=\"#ddd\"/>\n", Y(v)) +
                    format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">", x0 - 6, Y(v) + 4) +
                    format("%.1f</text>\n", v);
         }
@@ -295,8 +297,9 @@ std::string RtpReport::Svg(const std::vector<BandResult>& results) {
                 svg += "<polygon points=\"" + upper + lower + "\" fill=\"" + c + "\" fill-opacity=\"0.15\"/>\n";
             svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"" + c + "\" stroke-width=\"2\"/>\n";
             const double design = (r.design.totalMin + r.design.totalMax) / 2;
-            svg += format("<line x1=\"%.1f\" x2=\"%.1f\" y1=\"%.1f\" ", x0, x0 + panelW, Y(design)) + "stroke=\"" +
-                   c + "\" stroke-dasharray=\"6,4\" stroke-opacity=\"0.7\"/>\n";
+            svg += format("<line x1=\"%.1f\" x2=\"%.1f\" y1=\"%.1f\" ", x0, x0 + panelW, Y(design)) +
+                   format("y2=\"%.1f\" stroke=\"", Y(design)) + c +
+                   "\" stroke-dasharray=\"6,4\" stroke-opacity=\"0.7\"/>\n";
             const double lx = x0 + (colour - 1) * (panelW / 5);
             svg += format("<rect x=\"%.1f\" y=\"%.1f\" width=\"14\" height=\"4\" ", lx, top + panelH + 50) +
                    "fill=\"" + c + "\"/>" + format("<text x=\"%.1f\" y=\"%.1f\">", lx + 18, top + panelH + 56) +
