@@ -129,9 +129,11 @@ int SoakRun::Run(int minutes) {
     std::printf("soak: %d simulated minutes in %.1f s of wall time: %.1f x real time\n", minutes, r.wallSeconds,
                 r.wallSeconds > 0 ? minutes * 60 / r.wallSeconds : 0.0);
     std::printf(
-        "soak: %lld shots, %lld skill taps, %lld weapon cards used, %lld purchases, %lld location changes\n",
+        "soak: %lld shots, %lld skill taps, %lld weapon cards used, %lld purchases, %lld location changes, %lld "
+        "stakes bought when broke\n",
         static_cast<long long>(r.shots), static_cast<long long>(r.skillTaps), static_cast<long long>(r.itemTaps),
-        static_cast<long long>(r.purchases), static_cast<long long>(r.locationChanges));
+        static_cast<long long>(r.purchases), static_cast<long long>(r.locationChanges),
+        static_cast<long long>(r.topUps));
     std::printf(
         "soak: counts at minute 0 / %d / sea cleared: nodes %lld / %lld / %lld, bodies %lld / %lld / %lld, "
         "textures %lld / %lld / %lld, actions %lld / %lld / %lld\n",
