@@ -263,10 +263,10 @@ void GLRenderer::setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape)
 
 void GLRenderer::endFrame() {
     inFrame_ = false;
-    order_.resize(queue_.size());
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](size_t a, size_t b) { return queue_[a].z < queue_[b].z; });
+    orderKeys_.resize(queue_.size());
+    for (size_t i = 0; i < queue_.size(); ++i)
+        orderKeys_[i] = DrawOrder::Key{queue_[i].z, queue_[i].stencil, queue_[i].stencilCmd.op};
+    drawOrder_.sort(orderKeys_, order_);
 
     // Commands without a program and those given the shader cache's standard one draw (and batch) alike.
     ShaderProgram* standard = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor);
