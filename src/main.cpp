@@ -24,7 +24,8 @@
 #include "engine/platform/EngineDemo.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
-#include "frontend/SeaPreviewScene.h"
+#include "fish/FishLayer.h"
+#include "scene/GameScene.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ const char* kUsage =
     "  --screenshot-dir DIR  where --demo writes its screenshots (default ./demo)\n"
     "  --control             with --headless: read JSON commands on standard input, answer on standard output\n"
     "  --engine-demo         show the engine's own demo scene instead of the game\n"
+    "  --scene game          open the fishing scene directly\n"
+    "  --location N          with --scene game: the location to fish in (1..4, default the player's)\n"
     "  --seed K              seed the random generator with K instead of the time\n"
     "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else ~/.local/share/reefshot)\n"
     "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
@@ -50,6 +53,8 @@ const char* kUsage =
 struct Options {
     bool headless = false, render = false, demo = false, control = false, engineDemo = false;
     long frames = 600;
+    std::string scene;  // empty: what the launch opens; "game": the fishing scene
+    long location = 0;  // 0: the player's current location
     std::string screenshot, screenshotDir = "demo", dataDir;
     GameSettings game;
 };
@@ -91,6 +96,14 @@ int parse(int argc, char** argv, Options& o) {
             o.control = true;
         } else if (a == "--engine-demo") {
             o.engineDemo = true;
+        } else if (a == "--scene") {
+            const char* v = value("scene");
+            if (!v || std::string(v) != "game") return usage("--scene takes game");
+            o.scene = v;
+        } else if (a == "--location") {
+            const char* v = value("location");
+            if (!v || !parseLong(v, o.location) || o.location < 1 || o.location > 4)
+                return usage("--location takes a location number from 1 to 4");
         } else if (a == "--frames") {
             const char* v = value("frames");
             if (!v || !parseLong(v, o.frames)) return usage("--frames needs a whole number of frames");
@@ -134,6 +147,7 @@ int parse(int argc, char** argv, Options& o) {
             return usage("unknown option: " + a);
         }
     }
+    if (o.location && o.scene.empty()) return usage("--location goes with --scene game");
     if ((o.render || o.control || o.demo) && !o.headless)
         return usage("--render, --screenshot, --demo and --control go with --headless");
     return 0;
@@ -156,6 +170,29 @@ void addGameState(eng::ValueMap& state) {
     state["coins"] = user->getGold();
     state["level"] = user->getLevel();
     state["exp"] = user->getExp();
+    auto* game = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+    if (!game || !game->getFishLayer()) return;
+    FishLayer* sea = game->getFishLayer();
+    state["location"] = game->getNowGuankaIndex();
+    state["fishActive"] = static_cast<int>(sea->getActiveCount());
+    state["fishPooled"] = static_cast<int>(sea->getPooledCount());
+    eng::ValueMap byType;
+    for (Fish* fish : sea->getFishes()) {
+        std::string type = std::to_string(static_cast<int>(fish->getFishType()));
+        byType[type] = (byType.count(type) ? byType[type].asInt() : 0) + 1;
+    }
+    state["fishByType"] = byType;
+    state["pauseCounter"] = sea->GetPauseCounter();
+    state["groupCountdown"] = sea->GetGroupCountdown();
+    state["special"] = sea->getSpecial();
+}
+
+// What the launch opens: the fishing scene at the asked location, else at the player's current one
+// (until the location select scene takes this place).
+eng::RefPtr<eng::Scene> openingScene(long location) {
+    int number = static_cast<int>(location);
+    if (number == 0) number = UserDataMgr::GetInstance()->getCurrentLevel();
+    return eng::RefPtr<eng::Scene>(GameScene::createForLocation(number));
 }
 
 int runControl(eng::Application& app, eng::DesktopPlatform* platform) {
@@ -221,7 +258,8 @@ int main(int argc, char** argv) {
     if (o.engineDemo) {
         app = std::make_unique<eng::EngineDemo>();
     } else {
-        AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(SeaPreviewScene::create()); });
+        long location = o.location;
+        AppDelegate::SetFirstSceneFactory([location] { return openingScene(location); });
         app = std::make_unique<AppDelegate>(o.game);
     }
 
