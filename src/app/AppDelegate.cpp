@@ -7,17 +7,17 @@
 #include "app/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
-#include "engine/cache/SpriteFrameCache.h"
+#include "economy/ChanceMgr.h"
+#include "economy/DataEncode.h"
+#include "economy/ShowWinValueMgr.h"
+#include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
+#include "engine/cache/SpriteFrameCache.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "frontend/ProgressBar.h"
-#include "economy/ChanceMgr.h"
-#include "economy/DataEncode.h"
-#include "economy/ShowWinValueMgr.h"
-#include "economy/UserDataMgr.h"
 #include "items/ItemMgr.h"
 #include "shop/PaymentMgr.h"
 
@@ -80,10 +80,16 @@ const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerDestroyOrder() 
 
 AppDelegate::AppDelegate(GameSettings settings) : settings_(std::move(settings)) {}
 
-AppDelegate::~AppDelegate() { Finish(); }
+AppDelegate::~AppDelegate() {
+    Finish();
+}
 
 void AppDelegate::SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> factory) {
     firstSceneFactory() = std::move(factory);
+}
+
+eng::RefPtr<eng::Scene> AppDelegate::CreateFirstScene() {
+    return firstSceneFactory() ? firstSceneFactory()() : nullptr;
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -133,9 +139,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+}
 
-void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+}
 
 void AppDelegate::Init() {
     for (const ManagerStep& step : ManagerCreateOrder())

@@ -42,6 +42,8 @@ public:
 
     // Builds the first scene (the location select scene once it exists); a plain scene until then.
     static void SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> factory);
+    // A new first scene from that factory; null without one.
+    static eng::RefPtr<eng::Scene> CreateFirstScene();
 
     const GameSettings& getSettings() const { return settings_; }
 
