@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/ControlChannel.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Director.h"
@@ -25,7 +27,11 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "fish/FishLayer.h"
+#include "items/ItemMgr.h"
+#include "scene/AutoPlayer.h"
 #include "scene/GameScene.h"
+#include "scene/MainGameUILayer.h"
+#include "weapons/CannonLayer.h"
 
 namespace {
 
@@ -40,6 +46,7 @@ const char* kUsage =
     "  --demo                with --headless: play the demo and write a screenshot every 2 s\n"
     "  --screenshot-dir DIR  where --demo writes its screenshots (default ./demo)\n"
     "  --control             with --headless: read JSON commands on standard input, answer on standard output\n"
+    "  --autoplay            with --headless: a bot plays the fishing scene (default 1 minute), then a summary\n"
     "  --engine-demo         show the engine's own demo scene instead of the game\n"
     "  --scene game          open the fishing scene directly\n"
     "  --location N          with --scene game: the location to fish in (1..4, default the player's)\n"
@@ -51,8 +58,9 @@ const char* kUsage =
     "  --help                this text\n";
 
 struct Options {
-    bool headless = false, render = false, demo = false, control = false, engineDemo = false;
+    bool headless = false, render = false, demo = false, control = false, engineDemo = false, autoplay = false;
     long frames = 600;
+    bool framesGiven = false;
     std::string scene;  // empty: what the launch opens; "game": the fishing scene
     long location = 0;  // 0: the player's current location
     std::string screenshot, screenshotDir = "demo", dataDir;
@@ -94,6 +102,8 @@ int parse(int argc, char** argv, Options& o) {
             o.demo = o.render = true;
         } else if (a == "--control") {
             o.control = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--engine-demo") {
             o.engineDemo = true;
         } else if (a == "--scene") {
@@ -107,12 +117,14 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "--frames") {
             const char* v = value("frames");
             if (!v || !parseLong(v, o.frames)) return usage("--frames needs a whole number of frames");
+            o.framesGiven = true;
         } else if (a == "--seconds") {
             const char* v = value("seconds");
             char* end = nullptr;
             double s = v ? std::strtod(v, &end) : -1;
             if (!v || *end || !(s >= 0) || s > 1e7) return usage("--seconds needs a number of seconds");
             o.frames = std::lround(s * 60);
+            o.framesGiven = true;
         } else if (a == "--seed") {
             const char* v = value("seed");
             if (!v || !parseLong(v, n)) return usage("--seed needs a whole number");
@@ -148,8 +160,11 @@ int parse(int argc, char** argv, Options& o) {
         }
     }
     if (o.location && o.scene.empty()) return usage("--location goes with --scene game");
-    if ((o.render || o.control || o.demo) && !o.headless)
-        return usage("--render, --screenshot, --demo and --control go with --headless");
+    if ((o.render || o.control || o.demo || o.autoplay) && !o.headless)
+        return usage("--render, --screenshot, --demo, --control and --autoplay go with --headless");
+    if (o.autoplay && o.control) return usage("--autoplay and --control do not go together");
+    if (o.autoplay && o.engineDemo) return usage("--autoplay plays the game, not the engine demo");
+    if (o.autoplay && !o.framesGiven) o.frames = 3600;
     return 0;
 }
 
@@ -161,6 +176,43 @@ void setSearchPaths() {
     if (!ec) files->addSearchPath((exe.parent_path() / "assets").string());
     files->addSearchPath(REEFSHOT_BUILD_ASSET_DIR);
     files->addSearchPath(REEFSHOT_SOURCE_ASSET_DIR);
+}
+
+// The cannon, what is in flight, the stock of items and the skills.
+void addShotState(GameScene& game, eng::ValueMap& state) {
+    if (CannonLayer* cannon = game.getCannonLayer()) {
+        state["bet"] = cannon->getCurrentBet();
+        Weapon* weapon = cannon->getWeapon();
+        state["cannon"] = weapon ? weapon->getCannon()->getSN() : 0;
+        state["bullets"] = weapon ? static_cast<int>(weapon->getBullet().size()) : 0;
+        state["nets"] = weapon ? static_cast<int>(weapon->getFishingNet().size()) : 0;
+        state["specialArmed"] = cannon->getIsSpecialArmed();
+    }
+    ItemMgr* items = ItemMgr::GetInstance();
+    eng::ValueMap stock;
+    stock["thunderChain"] = items->getItemNum(CATEGORY_THUNDER_CHAIN);
+    stock["lightSword"] = items->getItemNum(CATEGORY_LIGHT_SWORD);
+    stock["torpedo"] = items->getItemNum(CATEGORY_TORPEDO);
+    state["items"] = stock;
+    if (MainGameUILayer* hud = game.getMainGameUILayer()) {
+        eng::ValueMap skills;
+        auto skill = [](bool running, double waiting) {
+            eng::ValueMap s;
+            s["running"] = running;
+            s["waiting"] = waiting;
+            return s;
+        };
+        skills["pause"] = skill(hud->getIsSkillPauseCD(), hud->getPause_UseCDTime());
+        skills["fastFire"] = skill(hud->getIsFastShootCD(), hud->getFast_UseCDTime());
+        skills["lock"] = skill(hud->getIsLockShootCD(), hud->getLock_UseCDTime());
+        state["skills"] = skills;
+        state["freeCoinSeconds"] = hud->isFreeGoldCounting() ? hud->getFreeGoldSeconds() : 0;
+    }
+    const PlayLedger& ledger = game.getLedger();
+    state["shots"] = static_cast<int>(ledger.shots);
+    state["catches"] = static_cast<int>(ledger.catches);
+    state["coinsSpent"] = static_cast<int>(ledger.spent);
+    state["coinsWon"] = static_cast<int>(ledger.wins());
 }
 
 // The game's part of the control channel's "state" answer.
@@ -185,6 +237,7 @@ void addGameState(eng::ValueMap& state) {
     state["pauseCounter"] = sea->GetPauseCounter();
     state["groupCountdown"] = sea->GetGroupCountdown();
     state["special"] = sea->getSpecial();
+    addShotState(*game, state);
 }
 
 // What the launch opens: the fishing scene at the asked location, else at the player's current one
@@ -220,6 +273,41 @@ int runControl(eng::Application& app, eng::DesktopPlatform* platform) {
     return 0;
 }
 
+// Autoplay runs on simulated time: the wall clock the game reads moves one second every 60 frames, so a
+// seeded session is the same session however fast the machine runs it.
+class SimulatedTime {
+public:
+    SimulatedTime() : clock_(std::make_shared<eng::FixedClock>(eng::SystemClock().now())) { eng::Clock::set(clock_); }
+    ~SimulatedTime() { eng::Clock::set(nullptr); }
+    void frame() {
+        if (++frames_ % 60 == 0) clock_->advance(1);
+    }
+
+private:
+    std::shared_ptr<eng::FixedClock> clock_;
+    long frames_ = 0;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int runAutoplay(eng::Application& app, const Options& o) {
+    SimulatedTime time;
+    if (!app.applicationDidFinishLaunching()) return 1;
+    AutoPlayer bot;
+    eng::Director* director = eng::Director::getInstance();
+    const auto start = std::chrono::steady_clock::now();
+    long frames = 0;
+    for (; frames < o.frames && !director->isEnding(); ++frames) {
+        director->mainLoop(eng::Application::kHeadlessStep);
+        bot.Step();
+        time.frame();
+    }
+    std::printf("%s\n", AutoPlayer::Summary(AutoPlayer::CurrentScene(), frames / 60.0, secondsSince(start)).c_str());
+    return 0;
+}
+
 int runDemo(eng::Application& app, eng::DesktopPlatform& platform, const Options& o) {
     std::error_code ec;
     std::filesystem::create_directories(o.screenshotDir, ec);
@@ -227,11 +315,19 @@ int runDemo(eng::Application& app, eng::DesktopPlatform& platform, const Options
         std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
         return 1;
     }
+    std::unique_ptr<SimulatedTime> time;
+    if (o.autoplay) time = std::make_unique<SimulatedTime>();
     if (!app.applicationDidFinishLaunching()) return 1;
     eng::Director* director = eng::Director::getInstance();
+    AutoPlayer bot;
+    const auto start = std::chrono::steady_clock::now();
     int shots = 0;
     for (long i = 1; i <= o.frames && !director->isEnding(); ++i) {
         platform.runFrame(eng::Application::kHeadlessStep, false);
+        if (o.autoplay) {
+            bot.Step();
+            time->frame();
+        }
         if (i % 120 == 0 || i == o.frames) {
             char name[32];
             std::snprintf(name, sizeof name, "demo_%03d", ++shots);
@@ -239,6 +335,9 @@ int runDemo(eng::Application& app, eng::DesktopPlatform& platform, const Options
             if (!platform.screenshot(o.screenshotDir + "/" + name + ".png")) return 1;
         }
     }
+    if (o.autoplay)
+        std::printf("%s\n",
+                    AutoPlayer::Summary(AutoPlayer::CurrentScene(), o.frames / 60.0, secondsSince(start)).c_str());
     std::fprintf(stderr, "reefshot: demo played %ld frames; %d screenshots in %s/\n", o.frames, shots,
                  std::filesystem::absolute(o.screenshotDir).string().c_str());
     return 0;
@@ -281,11 +380,21 @@ int main(int argc, char** argv) {
             rc = runControl(*app, platform.get());
         } else if (o.demo) {
             rc = runDemo(*app, *platform, o);
+        } else if (o.autoplay && !platform) {
+            rc = runAutoplay(*app, o);
         } else if (platform) {
+            std::unique_ptr<SimulatedTime> time;
+            if (o.autoplay) time = std::make_unique<SimulatedTime>();
             if (!app->applicationDidFinishLaunching()) return 1;
             auto* director = eng::Director::getInstance();
-            for (long i = 0; i < o.frames && !director->isEnding(); ++i)
+            AutoPlayer bot;
+            for (long i = 0; i < o.frames && !director->isEnding(); ++i) {
                 platform->runFrame(eng::Application::kHeadlessStep, false);
+                if (time) {
+                    bot.Step();
+                    time->frame();
+                }
+            }
             if (!o.screenshot.empty() && !platform->screenshot(o.screenshot)) rc = 1;
         } else {
             rc = app->runHeadless(o.frames);

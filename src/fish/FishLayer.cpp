@@ -158,32 +158,7 @@ void FishLayer::addFish(float) {
     }
     createfish(static_cast<int>(fishes_.size()), level);
     int n = static_cast<int>(fishes_.size());
-    if (special_ && n % 7 == 0) {
-        if (level >= 10) lrand48();
-        int choices = level >= 20 ? 6 : level >= 15 ? 5 : level >= 10 ? 4 : 3;
-        long d = lrand48() % choices;
-        special_ = false;
-        switch (d) {
-            case 0:
-                createmegafish(n % 2 == 0);
-                break;
-            case 1:
-                CreateOneThunderChainFish();
-                break;
-            case 2:
-                CreateOneBounsFish();
-                break;
-            case 3:
-                CreateOneThunderDiffusionFish();
-                break;
-            case 4:
-                CreateOneItemFish();
-                break;
-            default:
-                createBlackfish(n % 2 == 0);
-                break;
-        }
-    }
+    if (special_ && n % 7 == 0) ChooseSpecialFish(n, level);
     if (n <= 19) {
         createfish(n, level);
         createfish(n, level);
@@ -191,6 +166,33 @@ void FishLayer::addFish(float) {
     }
     if (n <= 39) createfish(n, level);
     --pauseCounter_;
+}
+
+void FishLayer::ChooseSpecialFish(int n, int level) {
+    if (level >= 10) lrand48();
+    int choices = level >= 20 ? 6 : level >= 15 ? 5 : level >= 10 ? 4 : 3;
+    long d = lrand48() % choices;
+    special_ = false;
+    switch (d) {
+        case 0:
+            createmegafish(n % 2 == 0);
+            break;
+        case 1:
+            CreateOneThunderChainFish();
+            break;
+        case 2:
+            CreateOneBounsFish();
+            break;
+        case 3:
+            CreateOneThunderDiffusionFish();
+            break;
+        case 4:
+            CreateOneItemFish();
+            break;
+        default:
+            createBlackfish(n % 2 == 0);
+            break;
+    }
 }
 
 void FishLayer::createfish(int count, int level) {

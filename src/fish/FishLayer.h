@@ -46,6 +46,9 @@ public:
 
     // --- spawning -------------------------------------------------------------------------------------
     void addFish(float dt);
+    // One special fish of the level's band (at most mega, thunder chain or bonus below level 10); clears
+    // the special flag. n: active fish.
+    void ChooseSpecialFish(int n, int level);
     void createfish(int count, int level);
     void creategroup();
     void createMidGroup();
