@@ -1,31 +1,24 @@
 // Reefshot: the game in a window, or headless (exactly 1/60 s a frame) for tests, demos and automation.
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ext/stdio_filebuf.h>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/AppDelegate.h"
 #include "app/GameSettings.h"
 #include "economy/UserDataMgr.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/desktop/DesktopPlatform.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/ControlChannel.h"
-#include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EngineDemo.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/FrameStepper.h"
 #include "fish/FishLayer.h"
 #include "items/ItemMgr.h"
 #include "scene/AutoPlayer.h"
@@ -57,7 +50,11 @@ const char* kUsage =
     "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
     "  --help                this text\n";
 
+// How the game runs: picked from the options, run by one switch.
+enum class RunMode { Window, Headless, Render, Demo, Control, Autoplay };
+
 struct Options {
+    RunMode mode = RunMode::Window;
     bool headless = false, render = false, demo = false, control = false, engineDemo = false, autoplay = false;
     long frames = 600;
     bool framesGiven = false;
@@ -85,11 +82,7 @@ bool parseLong(const char* text, long& out) {
 int parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)what;
-            return argv[++i];
-        };
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         long n = 0;
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
@@ -107,51 +100,51 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "--engine-demo") {
             o.engineDemo = true;
         } else if (a == "--scene") {
-            const char* v = value("scene");
+            const char* v = value();
             if (!v || std::string(v) != "game") return usage("--scene takes game");
             o.scene = v;
         } else if (a == "--location") {
-            const char* v = value("location");
+            const char* v = value();
             if (!v || !parseLong(v, o.location) || o.location < 1 || o.location > 4)
                 return usage("--location takes a location number from 1 to 4");
         } else if (a == "--frames") {
-            const char* v = value("frames");
+            const char* v = value();
             if (!v || !parseLong(v, o.frames)) return usage("--frames needs a whole number of frames");
             o.framesGiven = true;
         } else if (a == "--seconds") {
-            const char* v = value("seconds");
+            const char* v = value();
             char* end = nullptr;
             double s = v ? std::strtod(v, &end) : -1;
             if (!v || *end || !(s >= 0) || s > 1e7) return usage("--seconds needs a number of seconds");
             o.frames = std::lround(s * 60);
             o.framesGiven = true;
         } else if (a == "--seed") {
-            const char* v = value("seed");
+            const char* v = value();
             if (!v || !parseLong(v, n)) return usage("--seed needs a whole number");
             o.game.seed = n;
         } else if (a == "--screenshot") {
-            const char* v = value("screenshot");
+            const char* v = value();
             if (!v || !*v) return usage("--screenshot needs a path");
             o.screenshot = v;
             o.render = true;
         } else if (a == "--screenshot-dir") {
-            const char* v = value("screenshot-dir");
+            const char* v = value();
             if (!v || !*v) return usage("--screenshot-dir needs a directory");
             o.screenshotDir = v;
         } else if (a == "--data-dir") {
-            const char* v = value("data-dir");
+            const char* v = value();
             if (!v || !*v) return usage("--data-dir needs a directory");
             o.dataDir = v;
         } else if (a == "--channel") {
-            const char* v = value("channel");
+            const char* v = value();
             if (!v || !*v) return usage("--channel needs a channel id");
             o.game.channel = v;
         } else if (a == "--sim") {
-            const char* v = value("sim");
+            const char* v = value();
             if (!v || !parseLong(v, n) || n > 1000) return usage("--sim needs a small whole number");
             o.game.sim = static_cast<int>(n);
         } else if (a == "--store") {
-            const char* v = value("store");
+            const char* v = value();
             std::string s = v ? v : "";
             if (s != "approve" && s != "decline") return usage("--store takes approve or decline");
             o.game.storeApproves = s == "approve";
@@ -162,9 +155,14 @@ int parse(int argc, char** argv, Options& o) {
     if (o.location && o.scene.empty()) return usage("--location goes with --scene game");
     if ((o.render || o.control || o.demo || o.autoplay) && !o.headless)
         return usage("--render, --screenshot, --demo, --control and --autoplay go with --headless");
-    if (o.autoplay && o.control) return usage("--autoplay and --control do not go together");
-    if (o.autoplay && o.engineDemo) return usage("--autoplay plays the game, not the engine demo");
+    if (o.autoplay && (o.control || o.engineDemo)) return usage("--autoplay plays the game alone");
     if (o.autoplay && !o.framesGiven) o.frames = 3600;
+    if (!o.headless) o.mode = RunMode::Window;
+    else if (o.control) o.mode = RunMode::Control;
+    else if (o.autoplay) o.mode = RunMode::Autoplay;
+    else if (o.demo) o.mode = RunMode::Demo;
+    else if (o.render) o.mode = RunMode::Render;
+    else o.mode = RunMode::Headless;
     return 0;
 }
 
@@ -178,7 +176,7 @@ void setSearchPaths() {
     files->addSearchPath(REEFSHOT_SOURCE_ASSET_DIR);
 }
 
-// The cannon, what is in flight, the stock of items and the skills.
+// The cannon, what is in flight, the stock of items, the skills and the session's ledger.
 void addShotState(GameScene& game, eng::ValueMap& state) {
     if (CannonLayer* cannon = game.getCannonLayer()) {
         state["bet"] = cannon->getCurrentBet();
@@ -195,13 +193,13 @@ void addShotState(GameScene& game, eng::ValueMap& state) {
     stock["torpedo"] = items->getItemNum(CATEGORY_TORPEDO);
     state["items"] = stock;
     if (MainGameUILayer* hud = game.getMainGameUILayer()) {
-        eng::ValueMap skills;
         auto skill = [](bool running, double waiting) {
             eng::ValueMap s;
             s["running"] = running;
             s["waiting"] = waiting;
             return s;
         };
+        eng::ValueMap skills;
         skills["pause"] = skill(hud->getIsSkillPauseCD(), hud->getPause_UseCDTime());
         skills["fastFire"] = skill(hud->getIsFastShootCD(), hud->getFast_UseCDTime());
         skills["lock"] = skill(hud->getIsLockShootCD(), hud->getLock_UseCDTime());
@@ -248,28 +246,17 @@ eng::RefPtr<eng::Scene> openingScene(long location) {
     return eng::RefPtr<eng::Scene>(GameScene::createForLocation(number));
 }
 
-int runControl(eng::Application& app, eng::DesktopPlatform* platform) {
-    // Standard output carries nothing but answers: anything else a library prints goes to standard error.
-    int answers = ::dup(STDOUT_FILENO);
-    if (answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-        std::fprintf(stderr, "reefshot: cannot set up the control channel\n");
+int runDemo(eng::Application& app, const Options& o) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.screenshotDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
         return 1;
     }
-    __gnu_cxx::stdio_filebuf<char> buf(answers, std::ios::out);
-    std::ostream out(&buf);
-    if (!app.applicationDidFinishLaunching()) return 1;
-    eng::ControlChannel channel;
-    channel.setStateProvider(addGameState);
-    if (platform) {
-        channel.setScreenshotWriter([platform](const std::string& path, std::string& error) {
-            // The last drawn frame; draw one first when nothing has been drawn yet.
-            if (eng::Director::getInstance()->getTotalFrames() == 0) platform->runFrame(1.0f / 60, false);
-            if (platform->screenshot(path)) return true;
-            error = "cannot write " + path;
-            return false;
-        });
-    }
-    channel.run(std::cin, out);
+    int shots = 0;
+    if (int rc = eng::DesktopApplication::runDemo(app, o.frames, o.screenshotDir, shots)) return rc;
+    std::fprintf(stderr, "reefshot: demo played %ld frames; %d screenshots in %s/\n", o.frames, shots,
+                 std::filesystem::absolute(o.screenshotDir).string().c_str());
     return 0;
 }
 
@@ -288,59 +275,77 @@ private:
     long frames_ = 0;
 };
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
+// The bot plays for the given frames, headless; with --render or --demo it draws offscreen (the demo writes
+// a screenshot every 2 s, --screenshot the last frame). Prints the session's summary.
 int runAutoplay(eng::Application& app, const Options& o) {
     SimulatedTime time;
+    std::unique_ptr<eng::DesktopPlatform> platform;
+    if (o.render) {
+        platform = eng::DesktopPlatform::createOffscreen(eng::DesktopApplication::kSurfaceWidth,
+                                                         eng::DesktopApplication::kSurfaceHeight);
+        if (!platform) {
+            std::fprintf(stderr, "reefshot: no offscreen GL surface; cannot render\n");
+            return 1;
+        }
+    }
+    if (o.demo) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.screenshotDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
     if (!app.applicationDidFinishLaunching()) return 1;
-    AutoPlayer bot;
     eng::Director* director = eng::Director::getInstance();
+    eng::FrameStepper stepper(platform.get());
+    AutoPlayer bot;
+    int shots = 0;
     const auto start = std::chrono::steady_clock::now();
     long frames = 0;
-    for (; frames < o.frames && !director->isEnding(); ++frames) {
-        director->mainLoop(eng::Application::kHeadlessStep);
+    while (frames < o.frames && !director->isEnding()) {
+        stepper.step(eng::FrameStepper::kHeadlessStep);
         bot.Step();
         time.frame();
+        ++frames;
+        if (o.demo && (frames % eng::DesktopApplication::kDemoShotEvery == 0 || frames == o.frames)) {
+            char name[32];
+            std::snprintf(name, sizeof name, "demo_%03d", ++shots);
+            if (!platform->screenshot(o.screenshotDir + "/" + name + ".png")) return 1;
+        }
     }
-    std::printf("%s\n", AutoPlayer::Summary(AutoPlayer::CurrentScene(), frames / 60.0, secondsSince(start)).c_str());
+    if (platform && !o.screenshot.empty() && !platform->screenshot(o.screenshot)) return 1;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s\n", AutoPlayer::Summary(AutoPlayer::CurrentScene(), frames / 60.0, wall).c_str());
+    if (o.demo)
+        std::fprintf(stderr, "reefshot: autoplay demo played %ld frames; %d screenshots in %s/\n", frames, shots,
+                     std::filesystem::absolute(o.screenshotDir).string().c_str());
     return 0;
 }
 
-int runDemo(eng::Application& app, eng::DesktopPlatform& platform, const Options& o) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.screenshotDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
-        return 1;
+int runHeadless(eng::Application& app, const Options& o) {
+    int rc = eng::DesktopApplication::runHeadless(app, o.frames);
+    std::fprintf(stderr, "reefshot: headless, %ld frames (%.2f s)\n", app.getFramesRun(),
+                 app.getFramesRun() / 60.0);
+    return rc;
+}
+
+int run(eng::Application& app, const Options& o) {
+    switch (o.mode) {
+        case RunMode::Window:
+            return eng::DesktopApplication::runWindowed(app);
+        case RunMode::Headless:
+            return runHeadless(app, o);
+        case RunMode::Render:
+            return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot);
+        case RunMode::Demo:
+            return runDemo(app, o);
+        case RunMode::Control:
+            return eng::DesktopApplication::runControl(app, o.render, addGameState);
+        case RunMode::Autoplay:
+            return runAutoplay(app, o);
     }
-    std::unique_ptr<SimulatedTime> time;
-    if (o.autoplay) time = std::make_unique<SimulatedTime>();
-    if (!app.applicationDidFinishLaunching()) return 1;
-    eng::Director* director = eng::Director::getInstance();
-    AutoPlayer bot;
-    const auto start = std::chrono::steady_clock::now();
-    int shots = 0;
-    for (long i = 1; i <= o.frames && !director->isEnding(); ++i) {
-        platform.runFrame(eng::Application::kHeadlessStep, false);
-        if (o.autoplay) {
-            bot.Step();
-            time->frame();
-        }
-        if (i % 120 == 0 || i == o.frames) {
-            char name[32];
-            std::snprintf(name, sizeof name, "demo_%03d", ++shots);
-            // Output files, not assets: the suffix stands apart so that the asset check passes them by.
-            if (!platform.screenshot(o.screenshotDir + "/" + name + ".png")) return 1;
-        }
-    }
-    if (o.autoplay)
-        std::printf("%s\n",
-                    AutoPlayer::Summary(AutoPlayer::CurrentScene(), o.frames / 60.0, secondsSince(start)).c_str());
-    std::fprintf(stderr, "reefshot: demo played %ld frames; %d screenshots in %s/\n", o.frames, shots,
-                 std::filesystem::absolute(o.screenshotDir).string().c_str());
-    return 0;
+    return 1;
 }
 
 }  // namespace
@@ -350,8 +355,8 @@ int main(int argc, char** argv) {
     if (int rc = parse(argc, argv, o)) return rc < 0 ? 0 : rc;
     setSearchPaths();
     if (!o.dataDir.empty()) eng::FileUtils::getInstance()->setWritablePath(o.dataDir);
-    if (o.headless && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (o.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (o.mode != RunMode::Window && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (o.mode != RunMode::Window) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::unique_ptr<eng::Application> app;
     if (o.engineDemo) {
@@ -361,50 +366,8 @@ int main(int argc, char** argv) {
         AppDelegate::SetFirstSceneFactory([location] { return openingScene(location); });
         app = std::make_unique<AppDelegate>(o.game);
     }
-
-    int rc = 0;
-    if (!o.headless) {
-        // Sound through the speakers when there are any; the silent engine otherwise.
-        if (auto mixer = eng::SdlMixerAudioEngine::create()) eng::AudioEngine::setInstance(std::move(mixer));
-        rc = eng::DesktopApplication::runWindowed(*app);
-    } else {
-        std::unique_ptr<eng::DesktopPlatform> platform;
-        if (o.render) {
-            platform = eng::DesktopPlatform::createOffscreen(1136, 640);
-            if (!platform) {
-                std::fprintf(stderr, "reefshot: no offscreen GL surface; cannot render\n");
-                return 1;
-            }
-        }
-        if (o.control) {
-            rc = runControl(*app, platform.get());
-        } else if (o.demo) {
-            rc = runDemo(*app, *platform, o);
-        } else if (o.autoplay && !platform) {
-            rc = runAutoplay(*app, o);
-        } else if (platform) {
-            std::unique_ptr<SimulatedTime> time;
-            if (o.autoplay) time = std::make_unique<SimulatedTime>();
-            if (!app->applicationDidFinishLaunching()) return 1;
-            auto* director = eng::Director::getInstance();
-            AutoPlayer bot;
-            for (long i = 0; i < o.frames && !director->isEnding(); ++i) {
-                platform->runFrame(eng::Application::kHeadlessStep, false);
-                if (time) {
-                    bot.Step();
-                    time->frame();
-                }
-            }
-            if (!o.screenshot.empty() && !platform->screenshot(o.screenshot)) rc = 1;
-        } else {
-            rc = app->runHeadless(o.frames);
-            std::fprintf(stderr, "reefshot: headless, %ld frames (%.2f s)\n", app->getFramesRun(),
-                         app->getFramesRun() / 60.0);
-        }
-        app.reset();  // the delegate's Finish saves while the engine still stands
-        platform.reset();
-    }
-    app.reset();
+    int rc = run(*app, o);
+    app.reset();  // the delegate's Finish saves while the engine still stands
     eng::Director::destroyInstance();
     return rc;
 }

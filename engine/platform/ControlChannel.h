@@ -24,6 +24,9 @@ public:
 
     void setStateProvider(StateProvider provider) { stateProvider_ = std::move(provider); }
     void setScreenshotWriter(ScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
+    // Steps one frame of dt seconds (default: a FrameStepper without a surface).
+    using StepFunction = std::function<void(float dt)>;
+    void setStepFunction(StepFunction step) { step_ = std::move(step); }
 
     // Handles one command line and returns its one-line answer (without the line break).
     std::string handleLine(const std::string& line);
@@ -39,6 +42,7 @@ public:
 private:
     StateProvider stateProvider_;
     ScreenshotWriter screenshotWriter_;
+    StepFunction step_;
     bool quit_ = false;
 };
 

@@ -10,7 +10,7 @@
 #include "economy/DataEncode.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 namespace SaveFile {
 

@@ -1,6 +1,7 @@
 #pragma once
 // A running fishing scene with its spawner stopped, a player with coins, and helpers to fire, touch and
 // place fish.
+#include "economy/GoldCounterLayer.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
@@ -17,7 +18,9 @@ protected:
     void SetUp() override {
         SeaFixture::SetUp();
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/common_ui1.plist");
-        UserDataMgr::GetInstance()->setGold(100000);
+        UserDataMgr::GetInstance()->setGold(1000000);
+        // No level-up in the middle of a test: it would choose the level's cannon and bet.
+        UserDataMgr::GetInstance()->setPlayerNextLvExp(1 << 30);
         RunGame();
         Frames(1);
     }
