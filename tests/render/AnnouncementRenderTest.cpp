@@ -8,7 +8,7 @@
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/cache/SpriteFrameCache.h"
-#include "engine/platform/DesktopPlatform.h"
+#include "engine/desktop/DesktopPlatform.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Screenshot.h"
 #include "engine/scene/Scene.h"

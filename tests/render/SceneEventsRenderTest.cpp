@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/platform/DesktopPlatform.h"
+#include "engine/desktop/DesktopPlatform.h"
 #include "engine/render/Screenshot.h"
 #include "scene/BackgroundLayer.h"
 #include "scene/SceneEventsFixture.h"
