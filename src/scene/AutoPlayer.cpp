@@ -12,8 +12,10 @@
 #include "engine/platform/Director.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
+#include "scene/ClipLayer.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
+#include "scene/TipsLayer.h"
 
 namespace {
 // Clear of the top row of buttons and the cannon's bar: a touch there belongs to the HUD.
@@ -59,7 +61,32 @@ void AutoPlayer::Step() {
     GameScene* scene = CurrentScene();
     if (!scene || !scene->getMainGameUILayer()) return;
     MainGameUILayer* hud = scene->getMainGameUILayer();
-    if (!holding_ && hud->getFreeGoldButton()->isVisible() &&
+    // The spotlight keeps every touch but one in its hole: answer it as a player does.
+    if (ClipLayer* clip = scene->getClipLayer(); clip && clip->isVisible()) {
+        if (holding_) {
+            touch(2, aim_);
+            holding_ = false;
+            target_ = nullptr;
+        }
+        const eng::Rect hole = clip->getStencil()->getBoundingBox();
+        const eng::Vec2 at(hole.getMidX(), hole.getMidY());
+        touch(0, at);
+        touch(2, at);
+        return;
+    }
+    // An announcement keeps every touch while it plays: the player waits for it, and sets sail when it
+    // offers the next location.
+    TipsLayer* tips = scene->getTipsLayer();
+    const bool announcing = tips && tips->isVisible();
+    if (tips && tips->IsChgBGDialogVisable() && tips->getChgBGDialog()->getNumberOfRunningActions() == 0) {
+        eng::Node* go = tips->getGoButton();
+        const eng::Size size = go->getContentSize();
+        const eng::Vec2 at = go->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+        touch(0, at);
+        touch(2, at);
+        return;
+    }
+    if (!holding_ && !announcing && hud->getFreeGoldButton()->isVisible() &&
         UserDataMgr::GetInstance()->getNextGetFreeGoldTime() <= eng::Clock::get().now()) {
         const eng::Vec2 at = hud->GetFreeGoldBtnPoint() + eng::Vec2(10, 10);
         touch(0, at);

@@ -3,10 +3,10 @@
 // drawn for real, changes from one moment to the next.
 #include <gtest/gtest.h>
 
-#include "engine/platform/DesktopPlatform.h"
-#include "engine/platform/DesktopWindow.h"
+#include "engine/desktop/DesktopPlatform.h"
+#include "engine/desktop/DesktopWindow.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture2D.h"
