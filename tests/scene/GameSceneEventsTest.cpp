@@ -1,6 +1,7 @@
 // The fishing scene's answers to its panels, the activity and the managers.
 #include <gtest/gtest.h>
 
+#include "app/AppDelegate.h"
 #include "scene/BackgroundLayer.h"
 #include "scene/SceneEventsFixture.h"
 
@@ -350,4 +351,133 @@ TEST_F(GameSceneEventsTest, ADropIntoAHiddenHolderIsSpotlit) {
     EXPECT_TRUE(game_->getClipLayer()->isVisible());
     EXPECT_EQ(game_->getClipLayer()->getStencil()->getPosition(), Hud()->GetPosition_Item(3));
     EXPECT_TRUE(Hud()->getItemHolder(3)->isVisible());
+}
+
+// ---- leaving, the activity's messages, the panels
+
+TEST_F(GameSceneEventsTest, ConfirmedLeavingTellsTheActivityStoresTheWaitingTimesAndStopsPlay) {
+    RunGame(5);
+    Notifier leaveDialog;  // the leave dialog's notifier has no name
+    game_->RegediterNotifier(&leaveDialog);
+    Hud()->SetSkill_UseCDTime(12, 34, 56);
+    leaveDialog.Notify(1, "");
+    ASSERT_FALSE(bridge_->sent.empty());
+    EXPECT_EQ(bridge_->sent.front(), std::make_pair(6, std::string()));
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    EXPECT_NEAR(user->getSkill_Pause_UseCDTime(), 12, 0.05);
+    EXPECT_NEAR(user->getSkill_Lock_UseCDTime(), 34, 0.05);
+    EXPECT_NEAR(user->getSkill_Fast_UseCDTime(), 56, 0.05);
+    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
+    // Nothing of the HUD counts on.
+    const double left = Hud()->getPause_UseCDTime();
+    Step(1);
+    EXPECT_DOUBLE_EQ(Hud()->getPause_UseCDTime(), left);
+}
+
+TEST_F(GameSceneEventsTest, OnACarrierExitChannelTheActivityRunsTheExit) {
+    bridge_->channel = "egame";
+    ItemMgr::DestroyInstance();  // the channel is read when the item manager starts
+    RunGame(5);
+    Notifier leaveDialog;
+    game_->RegediterNotifier(&leaveDialog);
+    leaveDialog.Notify(1, "");
+    EXPECT_EQ(bridge_->sent.size(), 1u);
+    EXPECT_FALSE(eng::Director::getInstance()->isEnding());
+    EXPECT_TRUE(Hud()->isFreeGoldCounting());
+}
+
+TEST_F(GameSceneEventsTest, TheActivitysQuitStoresTheWaitingTimesAndStopsPlay) {
+    RunGame(5);
+    Hud()->SetSkill_UseCDTime(7, 0, 0);
+    const char* countdown = "MainGameUILayer.freeGold";
+    ASSERT_TRUE(Hud()->isScheduled(countdown));
+    TestBridge::Deliver(5, "");
+    EXPECT_NEAR(UserDataMgr::GetInstance()->getSkill_Pause_UseCDTime(), 7, 0.05);
+    EXPECT_FALSE(Hud()->isScheduled(countdown));
+    const double left = Hud()->getPause_UseCDTime();
+    Step(1);
+    EXPECT_DOUBLE_EQ(Hud()->getPause_UseCDTime(), left);
+}
+
+TEST_F(GameSceneEventsTest, TheLeaveDialogsVIPGiftIsBoughtOnlyOnceADay) {
+    RunGame(5);
+    Notifier leaveDialog;
+    game_->RegediterNotifier(&leaveDialog);
+    leaveDialog.Notify(4, "");
+    ASSERT_EQ(PaymentMgr::GetInstance()->GetOutstanding().size(), 1u);
+    EXPECT_EQ(PaymentMgr::GetInstance()->GetOutstanding().front().itemId, 21);
+    UserDataMgr::GetInstance()->SetTodayPaidVIPGift();
+    leaveDialog.Notify(4, "");
+    EXPECT_EQ(PaymentMgr::GetInstance()->GetOutstanding().size(), 1u);
+}
+
+TEST_F(GameSceneEventsTest, TheActivitysHintMakesTheWeaponOffersPulse) {
+    RunGame(9);  // all three holders shown, no weapon in stock: three offers
+    TestBridge::Deliver(2, "");
+    EXPECT_TRUE(Hud()->getOffersPulsing());
+}
+
+TEST_F(GameSceneEventsTest, TheSettingsReturnButtonSavesAndLeavesForTheFirstScene) {
+    eng::RefPtr<eng::Scene> select = eng::Scene::create();
+    AppDelegate::SetFirstSceneFactory([select] { return select; });
+    RunGame(5);
+    LogCapture logs;
+    game_->MyOnEvnet("SettingLayer", 0, "");
+    EXPECT_TRUE(logs.contains("GameScene Save"));
+    EXPECT_FALSE(
+        eng::ArmatureDataManager::getInstance()->hasSoundEventListener(GameScene::kSoundListenerKey));
+    EXPECT_EQ(SoundPlays(3), 1);
+    Step(1);
+    EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), select.get());
+    AppDelegate::SetFirstSceneFactory(nullptr);
+}
+
+TEST_F(GameSceneEventsTest, TheSettingsSwitchesSetTheVolumesAndServiceCallsTheActivity) {
+    RunGame();
+    const struct {
+        uint32_t event;
+        float music, effects;
+    } cases[] = {{4, 0.5f, 0}, {3, 0.5f, 1}, {6, 0, 1}, {5, 1, 1}};
+    audio_->musicVolume = audio_->effectsVolume = 0.5f;
+    for (const auto& c : cases) {
+        game_->MyOnEvnet("SettingLayer", c.event, "");
+        EXPECT_FLOAT_EQ(audio_->musicVolume, c.music) << c.event;
+        EXPECT_FLOAT_EQ(audio_->effectsVolume, c.effects) << c.event;
+    }
+    game_->MyOnEvnet("SettingLayer", 1, "");
+    EXPECT_EQ(bridge_->sent.back(), std::make_pair(2, std::string()));
+}
+
+TEST_F(GameSceneEventsTest, TheShopBuysItsPacksAndItsCloseResumesTheFish) {
+    RunGame(5);
+    game_->GlobalPause();
+    game_->MyOnEvnet("ShopUILayerNew", 0, "");
+    EXPECT_FALSE(game_->IsGlobalPaused());
+    game_->MyOnEvnet("ShopUILayerNew", 1, "2");
+    ASSERT_EQ(PaymentMgr::GetInstance()->GetOutstanding().size(), 1u);
+    EXPECT_EQ(PaymentMgr::GetInstance()->GetOutstanding().front().itemId, 10);
+    EXPECT_EQ(PaymentMgr::GetInstance()->GetOutstanding().front().payMode, PAYMODE_COINS);
+}
+
+TEST_F(GameSceneEventsTest, TheBestGiftIsGivenAtOnceWhereTheChannelCannotBillIt) {
+    RunGame(5);
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    const int gold = user->getGold();
+    game_->MyOnEvnet("GiftLayer", 3, "");
+    EXPECT_EQ(user->getGold(), gold + 2500);
+    EXPECT_TRUE(user->IsCurrentMonthPaidBestGift());
+    EXPECT_TRUE(PaymentMgr::GetInstance()->GetOutstanding().empty());
+    game_->MyOnEvnet("GiftLayer", 3, "");  // once a month
+    EXPECT_EQ(user->getGold(), gold + 2500);
+}
+
+TEST_F(GameSceneEventsTest, TheBestGiftGoesThroughTheActivityWhereTheChannelBillsIt) {
+    bridge_->channel = "carrier_unicom";
+    ItemMgr::DestroyInstance();
+    RunGame(5);
+    const int gold = UserDataMgr::GetInstance()->getGold();
+    game_->MyOnEvnet("GiftLayer", 3, "");
+    EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), gold);
+    ASSERT_EQ(PaymentMgr::GetInstance()->GetOutstanding().size(), 1u);
+    EXPECT_EQ(PaymentMgr::GetInstance()->GetOutstanding().front().itemId, 15);
 }
