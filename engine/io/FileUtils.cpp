@@ -154,6 +154,15 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     return parsePlistDictionary(getStringFromFile(path), filename);
 }
 
+void FileUtils::setSaveFolder(const std::string& folder, const std::string& dirVariable) {
+    if (folder.empty() || folder.find('/') != std::string::npos || folder == "." || folder == "..") {
+        log("FileUtils: bad save folder name \"%s\"", folder.c_str());
+        return;
+    }
+    saveFolder_ = folder;
+    saveDirVariable_ = dirVariable;
+}
+
 void FileUtils::setWritablePath(const std::string& dir) {
     writablePath_ = dir;
     if (!writablePath_.empty() && writablePath_.back() != '/') writablePath_ += '/';
@@ -162,14 +171,15 @@ void FileUtils::setWritablePath(const std::string& dir) {
 std::string FileUtils::getWritablePath() const {
     std::string dir = writablePath_;
     if (dir.empty()) {
-        if (const char* e = std::getenv("REEFSHOT_DATA_DIR"); e && *e) {
+        const char* e = saveDirVariable_.empty() ? nullptr : std::getenv(saveDirVariable_.c_str());
+        if (e && *e) {
             dir = e;
         } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-            dir = std::string(x) + "/reefshot";
+            dir = std::string(x) + "/" + saveFolder_;
         } else if (const char* h = std::getenv("HOME"); h && *h) {
-            dir = std::string(h) + "/.local/share/reefshot";
+            dir = std::string(h) + "/.local/share/" + saveFolder_;
         } else {
-            dir = "./reefshot-data";
+            dir = "./" + saveFolder_ + "-data";
         }
         if (dir.back() != '/') dir += '/';
     }

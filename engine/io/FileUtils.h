@@ -32,10 +32,12 @@ public:
     // Parses property-list text already in memory.
     static ValueMap parsePlistDictionary(const std::string& text, const std::string& nameForLog);
 
-    // Where saves live, ending in '/': the setting, else $REEFSHOT_DATA_DIR, else
-    // $XDG_DATA_HOME/reefshot, else ~/.local/share/reefshot. Created on first use.
+    // Where saves live, ending in '/': the setting, else the application's environment variable, else
+    // $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>. Created on first use.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
+    // The application names its save folder and the variable that may point elsewhere (empty: none).
+    void setSaveFolder(const std::string& folder, const std::string& dirVariable);
 
     // Writes through a temporary file in the same directory, flushed and synced, renamed over the old
     // file, then the directory synced. On failure the old file is untouched and false is returned.
@@ -47,6 +49,8 @@ public:
 private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    std::string saveFolder_ = "eng-app";
+    std::string saveDirVariable_;
 };
 
 }  // namespace eng
