@@ -20,7 +20,6 @@ bool ClipLayer::initLayer() {
     if (!clip_) return false;
     clip_->setInverted(true);
     clip_->setAlphaThreshold(0);
-    clip_->setGlobalZOrder(SPOTLIGHT_GLOBAL_Z);
     shade_ = eng::LayerColor::create(eng::Color4B(0, 0, 0, SHADE_OPACITY), visible.width, visible.height);
     clip_->addChild(shade_.get());
     addChild(clip_.get());

@@ -15,8 +15,6 @@ class ClipLayer : public eng::Layer, public Notifier {
 public:
     static constexpr uint8_t SHADE_OPACITY = 150;
     static constexpr float STENCIL_SCALE = 1.3f;
-    // Above the coins that fly over the play (global z 100 to 200), so they darken too.
-    static constexpr float SPOTLIGHT_GLOBAL_Z = 300;
 
     static eng::RefPtr<ClipLayer> create();
 

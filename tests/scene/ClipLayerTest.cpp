@@ -64,7 +64,7 @@ TEST_F(ClipLayerTest, TheHolePassesItsTouchOnAndClosesTheDarknessKeepsTouches) {
     EXPECT_EQ(touchesBelow_, 2);
 }
 
-TEST_F(ClipLayerTest, TheShadeDrawsInsideItsClipAboveThePlay) {
+TEST_F(ClipLayerTest, TheShadeDrawsInsideItsClip) {
     clip_->ShowClip(eng::Vec2(1000, 500), eng::Vec2(0.5f, 0.5f), "tool_bg.png");
     clip_->getShade()->setGlobalZOrder(-20);  // a child's own order must not take it out of the clip
     eng::HeadlessRenderer r;
@@ -74,7 +74,6 @@ TEST_F(ClipLayerTest, TheShadeDrawsInsideItsClipAboveThePlay) {
     const auto& f = r.getLastFrame();
     ASSERT_EQ(f.size(), 5u);
     EXPECT_EQ(f[0].stencil.op, eng::StencilOp::BeginWrite);
-    EXPECT_FLOAT_EQ(f[0].stencil.globalZOrder, ClipLayer::SPOTLIGHT_GLOBAL_Z);
     EXPECT_TRUE(f[0].stencil.inverted);
     EXPECT_EQ(f[2].stencil.op, eng::StencilOp::BeginTest);
     EXPECT_FALSE(f[3].isStencil);  // the shade
