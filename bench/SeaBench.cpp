@@ -16,8 +16,8 @@
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/desktop/DesktopPlatform.h"
-#include "engine/platform/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
 #include "fish/FishLayer.h"
 #include "scene/GameScene.h"
@@ -134,8 +134,8 @@ void BM_TenMinuteSession(benchmark::State& state) {
         state.counters["p90"] = pct(0.9);
         state.counters["max"] = settled.back();
         state.counters["mean"] = std::accumulate(settled.begin(), settled.end(), 0.0) / settled.size();
-        state.counters["pool"] = static_cast<double>(game->getFishLayer()->getActiveCount() +
-                                                     game->getFishLayer()->getPooledCount());
+        state.counters["pool"] =
+            static_cast<double>(game->getFishLayer()->getActiveCount() + game->getFishLayer()->getPooledCount());
         game = nullptr;
         eng::Director::destroyInstance();
     }

@@ -38,13 +38,16 @@ const char* kUsage =
     "  --screenshot PATH     with --headless: write the last frame as PNG (implies --render)\n"
     "  --demo                with --headless: play the demo and write a screenshot every 2 s\n"
     "  --screenshot-dir DIR  where --demo writes its screenshots (default ./demo)\n"
-    "  --control             with --headless: read JSON commands on standard input, answer on standard output\n"
-    "  --autoplay            with --headless: a bot plays the fishing scene (default 1 minute), then a summary\n"
+    "  --control             with --headless: read JSON commands on standard input, answer on standard "
+    "output\n"
+    "  --autoplay            with --headless: a bot plays the fishing scene (default 1 minute), then a "
+    "summary\n"
     "  --engine-demo         show the engine's own demo scene instead of the game\n"
     "  --scene game          open the fishing scene directly\n"
     "  --location N          with --scene game: the location to fish in (1..4, default the player's)\n"
     "  --seed K              seed the random generator with K instead of the time\n"
-    "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else ~/.local/share/reefshot)\n"
+    "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else "
+    "~/.local/share/reefshot)\n"
     "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
     "  --sim N               SIM operator type the desktop activity reports (default 4)\n"
     "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
@@ -59,7 +62,8 @@ enum class RunMode { Window, Headless, Render, Demo, Control, Autoplay };
 
 struct Options {
     RunMode mode = RunMode::Window;
-    bool headless = false, render = false, demo = false, control = false, engineDemo = false, autoplay = false;
+    bool headless = false, render = false, demo = false, control = false, engineDemo = false,
+         autoplay = false;
     long frames = 600;
     bool framesGiven = false;
     std::string scene;  // empty: what the launch opens; "game": the fishing scene
@@ -161,12 +165,18 @@ int parse(int argc, char** argv, Options& o) {
         return usage("--render, --screenshot, --demo, --control and --autoplay go with --headless");
     if (o.autoplay && (o.control || o.engineDemo)) return usage("--autoplay plays the game alone");
     if (o.autoplay && !o.framesGiven) o.frames = 3600;
-    if (!o.headless) o.mode = RunMode::Window;
-    else if (o.control) o.mode = RunMode::Control;
-    else if (o.autoplay) o.mode = RunMode::Autoplay;
-    else if (o.demo) o.mode = RunMode::Demo;
-    else if (o.render) o.mode = RunMode::Render;
-    else o.mode = RunMode::Headless;
+    if (!o.headless)
+        o.mode = RunMode::Window;
+    else if (o.control)
+        o.mode = RunMode::Control;
+    else if (o.autoplay)
+        o.mode = RunMode::Autoplay;
+    else if (o.demo)
+        o.mode = RunMode::Demo;
+    else if (o.render)
+        o.mode = RunMode::Render;
+    else
+        o.mode = RunMode::Headless;
     return 0;
 }
 
@@ -208,7 +218,6 @@ void addShotState(GameScene& game, eng::ValueMap& state) {
         skills["fastFire"] = skill(hud->getIsFastShootCD(), hud->getFast_UseCDTime());
         skills["lock"] = skill(hud->getIsLockShootCD(), hud->getLock_UseCDTime());
         state["skills"] = skills;
-        state["freeCoinSeconds"] = hud->isFreeGoldCounting() ? hud->getFreeGoldSeconds() : 0;
     }
     const PlayLedger& ledger = game.getLedger();
     state["shots"] = static_cast<int>(ledger.shots);
@@ -254,7 +263,8 @@ int runDemo(eng::Application& app, const Options& o) {
     std::error_code ec;
     std::filesystem::create_directories(o.screenshotDir, ec);
     if (ec) {
-        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(),
+                     ec.message().c_str());
         return 1;
     }
     int shots = 0;
@@ -270,7 +280,9 @@ int runDemo(eng::Application& app, const Options& o) {
 // seeded session is the same session however fast the machine runs it.
 class SimulatedTime {
 public:
-    SimulatedTime() : clock_(std::make_shared<eng::FixedClock>(eng::SystemClock().now())) { eng::Clock::set(clock_); }
+    SimulatedTime() : clock_(std::make_shared<eng::FixedClock>(eng::SystemClock().now())) {
+        eng::Clock::set(clock_);
+    }
     ~SimulatedTime() { eng::Clock::set(nullptr); }
     void frame() {
         if (++frames_ % 60 == 0) clock_->advance(1);
@@ -287,7 +299,8 @@ int runAutoplay(eng::Application& app, const Options& o) {
     SimulatedTime time;
     std::unique_ptr<eng::DesktopPlatform> platform;
     if (o.render) {
-        platform = eng::DesktopPlatform::createOffscreen(kSurfaceWidth, kSurfaceHeight);
+        platform = eng::DesktopPlatform::createOffscreen(kSurfaceWidth,
+                                                         kSurfaceHeight);
         if (!platform) {
             std::fprintf(stderr, "reefshot: no offscreen GL surface; cannot render\n");
             return 1;
@@ -297,7 +310,8 @@ int runAutoplay(eng::Application& app, const Options& o) {
         std::error_code ec;
         std::filesystem::create_directories(o.screenshotDir, ec);
         if (ec) {
-            std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
+            std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(),
+                         ec.message().c_str());
             return 1;
         }
     }
@@ -323,8 +337,8 @@ int runAutoplay(eng::Application& app, const Options& o) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s\n", AutoPlayer::Summary(AutoPlayer::CurrentScene(), frames / 60.0, wall).c_str());
     if (o.demo)
-        std::fprintf(stderr, "reefshot: autoplay demo played %ld frames; %d screenshots in %s/\n", frames, shots,
-                     std::filesystem::absolute(o.screenshotDir).string().c_str());
+        std::fprintf(stderr, "reefshot: autoplay demo played %ld frames; %d screenshots in %s/\n", frames,
+                     shots, std::filesystem::absolute(o.screenshotDir).string().c_str());
     return 0;
 }
 

@@ -26,17 +26,11 @@
 namespace {
 
 // One uniform draw in [0, 1).
-float uniformDraw() {
-    return static_cast<float>(lrand48() * (1.0 / 2147483648.0));
-}
+float uniformDraw() { return static_cast<float>(lrand48() * (1.0 / 2147483648.0)); }
 
-eng::Size visibleSize() {
-    return eng::Director::getInstance()->getVisibleSize();
-}
+eng::Size visibleSize() { return eng::Director::getInstance()->getVisibleSize(); }
 
-int playerLevel() {
-    return UserDataMgr::GetInstance()->getLevel();
-}
+int playerLevel() { return UserDataMgr::GetInstance()->getLevel(); }
 
 void useProgram(eng::Node* node, const char* name) {
     eng::ShaderProgram* program = eng::ShaderCache::getInstance()->getProgram(name);
@@ -59,8 +53,8 @@ eng::RefPtr<T> tagged(eng::RefPtr<T> action, int tag) {
 
 }  // namespace
 
-eng::RefPtr<Fish> Fish::create(const std::string& frameName, FishLayer* layer, FishType type,
-                               const FishData& data, int extraOdds) {
+eng::RefPtr<Fish> Fish::create(const std::string& frameName, FishLayer* layer, FishType type, const FishData& data,
+                               int extraOdds) {
     eng::RefPtr<Fish> fish(new Fish());
     return fish->initFish(frameName, layer, type, data, extraOdds) ? fish : nullptr;
 }
@@ -210,9 +204,7 @@ void Fish::ChgSpeed(float) {
     if (ownClock_->getTimeScale() == 1.0f) ownClock_->setTimeScale(onHitSpeed_);
 }
 
-void Fish::RestoreTimeScale(float) {
-    ownClock_->setTimeScale(baseTimeScale_);
-}
+void Fish::RestoreTimeScale(float) { ownClock_->setTimeScale(baseTimeScale_); }
 
 void Fish::Hurry() {
     baseTimeScale_ = kLeaveTimeScale;
@@ -267,11 +259,8 @@ void Fish::removeDecorations() {
             unschedule(kKeyItemCard);
             break;
         case FISH_THUNDER_CHAIN:
-        case FISH_THUNDER_DIFFUSION:
-            drop("boundFishCycleSprite");
-            break;
-        default:
-            break;
+        case FISH_THUNDER_DIFFUSION: drop("boundFishCycleSprite"); break;
+        default: break;
     }
 }
 
@@ -294,13 +283,9 @@ void Fish::playSpecialShow(float spriteScale, bool thenDie) {
     stopActionByTag(kTagMove);
 }
 
-void Fish::ChgToSpecialAnimation(float) {
-    playSpecialShow(2.2f, false);
-}
+void Fish::ChgToSpecialAnimation(float) { playSpecialShow(2.2f, false); }
 
-void Fish::ChgToBlackFishDead() {
-    playSpecialShow(5.0f, true);
-}
+void Fish::ChgToBlackFishDead() { playSpecialShow(5.0f, true); }
 
 void Fish::ChgToSwimAnimation() {
     fishSprite_->stopActionByTag(kTagSpecial);
@@ -330,9 +315,7 @@ void Fish::RemoveFromFishList() {
     if (layer_) layer_->RemoveFishData(this);
 }
 
-bool Fish::IsInWindow() {
-    return GameScene::CheckFishInWindow(this);
-}
+bool Fish::IsInWindow() { return GameScene::CheckFishInWindow(this); }
 
 void Fish::DestoryCallback() {
     eng::RefPtr<Fish> keep(this);
@@ -437,8 +420,7 @@ void Fish::PathiTweenCute(bool) {
     eng::Vec2 current = start;
     std::vector<eng::RefPtr<eng::FiniteTimeAction>> legs;
     for (int i = 0; i < n; ++i) {
-        eng::Vec2 next =
-            i == n - 1 ? end : eng::Vec2(w * (n - i - 1) / n, low + (high - low) * uniformDraw());
+        eng::Vec2 next = i == n - 1 ? end : eng::Vec2(w * (n - i - 1) / n, low + (high - low) * uniformDraw());
         legs.push_back(eng::RotateTo::create(0.1f * uniformDraw(), FishHeading(current, next)));
         legs.push_back(tagged(eng::MoveTo::create((6 - n) + 2 * uniformDraw(), next), kTagMove));
         current = next;
@@ -461,10 +443,10 @@ void Fish::PathiBazierRot(float length, const eng::Vec2& start, const eng::Vec2&
     setRotation(-90);
     setVisible(false);
     float s = originalOdds_ > 70 ? 200.0f : 300.0f;
-    runPath(sequenceOf(
-        {eng::DelayTime::create(delay), eng::Show::create(),
-         tagged(eng::MoveTo::create(0.3f, entry), kTagMove), myBezierTo::create(length / s, config1),
-         myBezierTo::create(1.5f * length / s, config2), eng::CallFunc::create([this] { moveEnd(); })}));
+    runPath(sequenceOf({eng::DelayTime::create(delay), eng::Show::create(),
+                        tagged(eng::MoveTo::create(0.3f, entry), kTagMove),
+                        myBezierTo::create(length / s, config1), myBezierTo::create(1.5f * length / s, config2),
+                        eng::CallFunc::create([this] { moveEnd(); })}));
 }
 
 void Fish::PathBazierWithWayPoint(const std::vector<WayPointData>& wayPoints, int speed, float delay) {

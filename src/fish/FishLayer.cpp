@@ -22,17 +22,11 @@
 
 namespace {
 
-float uniformDraw() {
-    return static_cast<float>(lrand48() * (1.0 / 2147483648.0));
-}
+float uniformDraw() { return static_cast<float>(lrand48() * (1.0 / 2147483648.0)); }
 
-eng::Size visibleSize() {
-    return eng::Director::getInstance()->getVisibleSize();
-}
+eng::Size visibleSize() { return eng::Director::getInstance()->getVisibleSize(); }
 
-int playerLevel() {
-    return UserDataMgr::GetInstance()->getLevel();
-}
+int playerLevel() { return UserDataMgr::GetInstance()->getLevel(); }
 
 void registerProgram(const char* name, const char* vertex, const char* fragment) {
     eng::ShaderCache* cache = eng::ShaderCache::getInstance();
@@ -43,8 +37,7 @@ void registerProgram(const char* name, const char* vertex, const char* fragment)
 
 template <typename T>
 void eraseOne(std::vector<eng::RefPtr<T>>& list, T* item) {
-    auto it =
-        std::find_if(list.begin(), list.end(), [item](const eng::RefPtr<T>& p) { return p.get() == item; });
+    auto it = std::find_if(list.begin(), list.end(), [item](const eng::RefPtr<T>& p) { return p.get() == item; });
     if (it != list.end()) list.erase(it);
 }
 
@@ -118,9 +111,7 @@ void FishLayer::releaseEverything() {
     }
 }
 
-void FishLayer::SetPhysicsMgr(PhysicsMgr* manager) {
-    physicsMgr_ = eng::RefPtr<PhysicsMgr>(manager);
-}
+void FishLayer::SetPhysicsMgr(PhysicsMgr* manager) { physicsMgr_ = eng::RefPtr<PhysicsMgr>(manager); }
 
 // --- the spawning tick -----------------------------------------------------------------------------------
 
@@ -130,15 +121,9 @@ void FishLayer::addFish(float) {
     if (groupCountdown_ > 0) {
         if (--groupCountdown_ == 0) {
             switch (lrand48() % 5) {
-                case 0:
-                    creategroup();
-                    break;
-                case 1:
-                    createMidGroup();
-                    break;
-                case 2:
-                    createBigGroup();
-                    break;
+                case 0: creategroup(); break;
+                case 1: createMidGroup(); break;
+                case 2: createBigGroup(); break;
                 default:
                     creategroup();
                     createBigGroup();
@@ -174,24 +159,12 @@ void FishLayer::ChooseSpecialFish(int n, int level) {
     long d = lrand48() % choices;
     special_ = false;
     switch (d) {
-        case 0:
-            createmegafish(n % 2 == 0);
-            break;
-        case 1:
-            CreateOneThunderChainFish();
-            break;
-        case 2:
-            CreateOneBounsFish();
-            break;
-        case 3:
-            CreateOneThunderDiffusionFish();
-            break;
-        case 4:
-            CreateOneItemFish();
-            break;
-        default:
-            createBlackfish(n % 2 == 0);
-            break;
+        case 0: createmegafish(n % 2 == 0); break;
+        case 1: CreateOneThunderChainFish(); break;
+        case 2: CreateOneBounsFish(); break;
+        case 3: CreateOneThunderDiffusionFish(); break;
+        case 4: CreateOneItemFish(); break;
+        default: createBlackfish(n % 2 == 0); break;
     }
 }
 
@@ -294,8 +267,7 @@ void FishLayer::LoadGroupPoint(int type) {
     switch (type) {
         case 1:
             groupPoint_.start = eng::Vec2(0.1f * w, -0.4f * h);
-            groupPoint_.config1 = {eng::Vec2(0.9f * w, -0.4f * h), eng::Vec2(0.1f * w, h),
-                                   eng::Vec2(0.9f * w, h)};
+            groupPoint_.config1 = {eng::Vec2(0.9f * w, -0.4f * h), eng::Vec2(0.1f * w, h), eng::Vec2(0.9f * w, h)};
             break;
         case 2:
             groupPoint_.start = eng::Vec2(0.8f * w, -0.4f * h);
@@ -318,8 +290,7 @@ void FishLayer::LoadBigGroupPoint(int type) {
         groupPoint_.config1 = {eng::Vec2(1.1f * w, h), eng::Vec2(0.5f * w, 0.5f * h), eng::Vec2(0.5f * w, h)};
     } else {
         groupPoint_.start = eng::Vec2(1.1f * w, -0.2f * h);
-        groupPoint_.config1 = {eng::Vec2(-0.1f * w, h), eng::Vec2(0.5f * w, 0.5f * h),
-                               eng::Vec2(0.5f * w, h)};
+        groupPoint_.config1 = {eng::Vec2(-0.1f * w, h), eng::Vec2(0.5f * w, 0.5f * h), eng::Vec2(0.5f * w, h)};
     }
     groupPoint_.length = 3 * groupPoint_.start.distance(groupPoint_.config1.endPosition);
 }
@@ -468,8 +439,7 @@ void FishLayer::CreateOneBounsFish() {
                                                                       eng::ScaleTo::create(0.3f, s)}))
                         .get());
 
-    eng::RefPtr<eng::LabelAtlas> label =
-        eng::LabelAtlas::create("0", "fonts/score_right_top.png", 23, 28, "0");
+    eng::RefPtr<eng::LabelAtlas> label = eng::LabelAtlas::create("0", "fonts/score_right_top.png", 23, 28, "0");
     label->setName("boundFishLabel");
     label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     label->setRotation(-fish->getRotation());
@@ -547,9 +517,7 @@ void FishLayer::RemoveFishData(Fish* fish) {
     if (eng::PhysicsBody* body = eng::PhysicsBody::of(fish)) body->setEnabled(false);
 }
 
-void FishLayer::AddFishToGroup(Fish* fish) {
-    groups_[fish->getGroup()].emplace_back(fish);
-}
+void FishLayer::AddFishToGroup(Fish* fish) { groups_[fish->getGroup()].emplace_back(fish); }
 
 void FishLayer::RemoveFishFromGroup(Fish* fish) {
     auto found = groups_.find(fish->getGroup());
@@ -644,9 +612,7 @@ void FishLayer::FishesLeave() {
     for (const auto& fish : fishes_) fish->Hurry();
 }
 
-void FishLayer::ResumeCreateFishes() {
-    stopCreating_ = false;
-}
+void FishLayer::ResumeCreateFishes() { stopCreating_ = false; }
 
 // --- focus mark, dropped items ---------------------------------------------------------------------------
 

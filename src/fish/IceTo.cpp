@@ -27,6 +27,4 @@ void IceTo::update(float t) {
     }
 }
 
-eng::RefPtr<eng::Action> IceTo::clone() const {
-    return IceTo::create(duration_, color_, true);
-}
+eng::RefPtr<eng::Action> IceTo::clone() const { return IceTo::create(duration_, color_, true); }

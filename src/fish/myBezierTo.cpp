@@ -16,6 +16,4 @@ void myBezierTo::update(float t) {
     if (after != before) target_->setRotation(FishHeading(before, after));
 }
 
-eng::RefPtr<eng::Action> myBezierTo::clone() const {
-    return myBezierTo::create(duration_, config_);
-}
+eng::RefPtr<eng::Action> myBezierTo::clone() const { return myBezierTo::create(duration_, config_); }

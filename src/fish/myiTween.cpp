@@ -58,6 +58,4 @@ void myiTween::update(float t) {
     if (after != before) target_->setRotation(FishHeading(before, after));
 }
 
-eng::RefPtr<eng::Action> myiTween::clone() const {
-    return myiTween::create(duration_, wayPoints_);
-}
+eng::RefPtr<eng::Action> myiTween::clone() const { return myiTween::create(duration_, wayPoints_); }

@@ -16,6 +16,8 @@
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
 #include "scene/TipsLayer.h"
+#include "weapons/CannonLayer.h"
+#include "weapons/Weapon.h"
 
 namespace {
 // Clear of the top row of buttons and the cannon's bar: a touch there belongs to the HUD.
@@ -24,8 +26,7 @@ constexpr float kBottomMargin = 110;
 constexpr int kTouchId = 7;
 
 eng::Vec2 screenPositionOf(const eng::Node* node) {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                             : node->getPosition();
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 }  // namespace
 
@@ -34,9 +35,8 @@ GameScene* AutoPlayer::CurrentScene() {
 }
 
 void AutoPlayer::touch(int phase, const eng::Vec2& at) {
-    const eng::EventTouch::EventCode codes[] = {eng::EventTouch::EventCode::BEGAN,
-                                                eng::EventTouch::EventCode::MOVED,
-                                                eng::EventTouch::EventCode::ENDED};
+    const eng::EventTouch::EventCode codes[] = {
+        eng::EventTouch::EventCode::BEGAN, eng::EventTouch::EventCode::MOVED, eng::EventTouch::EventCode::ENDED};
     eng::RefPtr<eng::Touch> t = eng::Touch::create(kTouchId, at);
     eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(codes[phase], t.get());
     if (phase == 0) ++touches_;
@@ -92,6 +92,18 @@ void AutoPlayer::Step() {
         touch(0, at);
         touch(2, at);
         ++freeCoinTaps_;
+    }
+    // Low on coins, a player lowers the bet: a tap on the bet button steps it (wrapping to the lowest).
+    CannonLayer* cannon = scene->getCannonLayer();
+    if (!holding_ && cannon && !cannon->getIsSpecialArmed() && !hud->getIsLockBet() &&
+        cannon->getBetIndex() != 0 && framesLeft_ % 10 == 0) {
+        const int cost = cannon->getWeapon()->getCannon()->getCannonLV() * cannon->getCurrentBet();
+        if (UserDataMgr::GetInstance()->getGold() < 30 * cost) {
+            const eng::Rect box = hud->getBetButton()->getBoundingBox();
+            const eng::Vec2 at(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+            touch(0, at);
+            touch(2, at);
+        }
     }
     if (--framesLeft_ > 0) {
         if (holding_ && target_ && target_->getCanBeBeaten() && target_->IsInWindow()) {

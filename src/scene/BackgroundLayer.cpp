@@ -70,15 +70,12 @@ void BackgroundLayer::ChangeBG(std::function<void()> callback, const std::string
     finishCallback_ = std::move(callback);
     pendingPath_ = path;
     background_->runAction(
-        eng::Sequence::create({eng::FadeOut::create(1.0f),
-                               eng::CallFunc::create([this] { ChangeBGSprite(); }), eng::FadeIn::create(1.0f),
-                               eng::CallFunc::create([this] { ChangeFinish(); })})
+        eng::Sequence::create({eng::FadeOut::create(1.0f), eng::CallFunc::create([this] { ChangeBGSprite(); }),
+                               eng::FadeIn::create(1.0f), eng::CallFunc::create([this] { ChangeFinish(); })})
             .get());
 }
 
-void BackgroundLayer::ChangeBGSprite() {
-    SetBGTexture(pendingPath_);
-}
+void BackgroundLayer::ChangeBGSprite() { SetBGTexture(pendingPath_); }
 
 void BackgroundLayer::ChangeFinish() {
     std::function<void()> callback = std::move(finishCallback_);

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <deque>
 
 #include "app/AndroidEventMgr.h"
 #include "app/AppDelegate.h"
@@ -303,13 +304,9 @@ void GameScene::GlobalResume() {
     if (!pauseSkillRunning_ && fishLayer_) fishLayer_->ResumeFishes();
 }
 
-void GameScene::pause() {
-    operateAllSchedulerAndActions(this, OPERATE_PAUSE);
-}
+void GameScene::pause() { operateAllSchedulerAndActions(this, OPERATE_PAUSE); }
 
-void GameScene::resume() {
-    operateAllSchedulerAndActions(this, OPERATE_RESUME);
-}
+void GameScene::resume() { operateAllSchedulerAndActions(this, OPERATE_RESUME); }
 
 void GameScene::operateAllSchedulerAndActions(eng::Node* node, OperateFlag flag) {
     if (!node || !node->isRunning()) return;
@@ -342,8 +339,7 @@ bool GameScene::CheckObjectInWindow(const eng::Vec2& point, float width, float h
 }
 
 bool GameScene::CheckFishInWindow(Fish* fish) {
-    if (!fish || !fish->isVisible() || !fish->getFishSprite() || !fish->getFishSprite()->isVisible())
-        return false;
+    if (!fish || !fish->isVisible() || !fish->getFishSprite() || !fish->getFishSprite()->isVisible()) return false;
     eng::PhysicsBody* body = eng::PhysicsBody::of(fish);
     if (!body || !body->isEnabled() || !fish->isRunning()) return false;
     eng::Size size = fish->getFishSprite()->getContentSize();
@@ -360,9 +356,7 @@ void GameScene::SetLocationLabelFromGunka(int index) {
     if (uiLayer_ && !locationCaption_.empty()) uiLayer_->SetLocationLabel(locationCaption_);
 }
 
-void GameScene::SetLocaltionLabel(int level) {
-    SetLocationLabelFromGunka(level <= 10 ? 1 : level <= 20 ? 2 : 3);
-}
+void GameScene::SetLocaltionLabel(int level) { SetLocationLabelFromGunka(level <= 10 ? 1 : level <= 20 ? 2 : 3); }
 
 void GameScene::ChangeBGFinishCB() {
     gameState_ = MAINGAME_PLAYING;
@@ -733,7 +727,8 @@ void GameScene::OnBlackDeadFinish(eng::Node* node, int total) {
     const int bet = cannonLayer_ ? std::max(cannonLayer_->getCurrentBet(), 1) : 1;
     ShowWinValueMgr::GetInstance()->ShowWinValue(total, total / bet);
     if (fishLayer_) fishLayer_->SetStopCreateFishes(false);
-    ChanceMgr::GetInstance()->AddNegtiveBuffer(-static_cast<double>(total));
+    // The pull is paid from the item pool, which may go below zero and refills before its next pay-out.
+    ChanceMgr::GetInstance()->getItemCycle().Buffer -= total;
 }
 
 // ------------------------------------------------------------------ skills
@@ -806,6 +801,14 @@ void GameScene::SkillTimesUp(int skill) {
 
 void GameScene::UseOwnItem(int category, int slot) {
     if (!cannonLayer_ || cannonLayer_->getIsSpecialArmed()) return;
+    std::deque<OwnItem>* stock = nullptr;
+    if (ItemMgr::GetInstance()->GetCategoryList(category, stock) && stock && !stock->empty()) {
+        CommonItemInfo* row = ItemMgr::GetInstance()->getItemInfo(stock->front().itemid);
+        if (row && !CannonLayer::CanFireSpecialBullet(row->bulletType)) {
+            eng::log("GameScene: %s cannot be fired yet; the item stays in stock", row->name.c_str());
+            return;
+        }
+    }
     int count = 0;
     OwnItem item;
     if (ItemMgr::GetInstance()->UseOwnItem(category, count, item)) UseImmediateItem(slot, item, count);

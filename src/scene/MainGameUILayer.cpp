@@ -32,9 +32,7 @@ const eng::Color3B kGrey(128, 128, 128);
 constexpr int kRunningTag = 1;
 constexpr int kPulseTag = 2;
 
-RefPtr<Sprite> frame(const char* name) {
-    return Sprite::createWithSpriteFrameName(name);
-}
+RefPtr<Sprite> frame(const char* name) { return Sprite::createWithSpriteFrameName(name); }
 
 RefPtr<eng::LabelAtlas> digits(const char* text) {
     return eng::LabelAtlas::create(text, kDigitsFont, kDigitWidth, kDigitHeight, "0");
@@ -232,8 +230,7 @@ void MainGameUILayer::buildGifts() {
     bestBtn_->setAnchorPoint(Vec2(1, 1));
     bestBtn_->setPosition(Vec2(105, vs.height - 100));
     RefPtr<Sprite> bestMark = frame("image_4.png");
-    bestMark->setPosition(
-        Vec2(bestBtn_->getContentSize().width - 10, bestBtn_->getContentSize().height - 20));
+    bestMark->setPosition(Vec2(bestBtn_->getContentSize().width - 10, bestBtn_->getContentSize().height - 20));
     bestBtn_->addChild(bestMark.get());
     addChild(bestBtn_.get());
 
@@ -270,12 +267,10 @@ int MainGameUILayer::hitTest(const Vec2& p) {
     if (freeGoldArea_.containsPoint(infoPanel_->convertToNodeSpace(p))) return EVENT_FREE_GOLD;
     const int skillEvents[3] = {EVENT_SKILL_PAUSE, EVENT_SKILL_FAST, EVENT_SKILL_LOCK};
     for (int slot = 0; slot < 3; ++slot)
-        if (skills_[slot].button->isVisible() && hits(skills_[slot].button.get(), p))
-            return skillEvents[slot];
+        if (skills_[slot].button->isVisible() && hits(skills_[slot].button.get(), p)) return skillEvents[slot];
     // Card 1 counts when it is visible itself; cards 2 and 3 also need their holder.
     for (int k = 0; k < 3; ++k) {
-        const bool visible =
-            k == 0 ? cards_[k]->isVisible() : cards_[k]->isVisible() && holders_[k]->isVisible();
+        const bool visible = k == 0 ? cards_[k]->isVisible() : cards_[k]->isVisible() && holders_[k]->isVisible();
         if (visible && hits(cards_[k].get(), p)) return EVENT_ITEM_1 + k;
     }
     for (int k = 0; k < 3; ++k) {
@@ -318,13 +313,9 @@ void MainGameUILayer::SetLockBet(bool lock, int bet) {
     betLocked_ = lock;
 }
 
-void MainGameUILayer::SetLvLabel(int level) {
-    lvLabel_->setString(std::to_string(level));
-}
+void MainGameUILayer::SetLvLabel(int level) { lvLabel_->setString(std::to_string(level)); }
 
-void MainGameUILayer::SetLvProgress(float percent) {
-    lvProgress_->setPercentage(percent);
-}
+void MainGameUILayer::SetLvProgress(float percent) { lvProgress_->setPercentage(percent); }
 
 void MainGameUILayer::SetLocationLabel(const std::string& frameName) {
     locationCaption_->setSpriteFrame(frameName);
@@ -411,9 +402,7 @@ void MainGameUILayer::freeGoldTick() {
     countDownLabel_->setVisible(true);
 }
 
-bool MainGameUILayer::isFreeGoldCounting() const {
-    return isScheduled(kFreeGoldKey);
-}
+bool MainGameUILayer::isFreeGoldCounting() const { return isScheduled(kFreeGoldKey); }
 
 // ------------------------------------------------------------------ skills
 
@@ -462,24 +451,12 @@ void MainGameUILayer::endRunning(int slot) {
     Notify(ends[slot], "");
 }
 
-void MainGameUILayer::StartSkillPauseCD() {
-    startRunning(0);
-}
-void MainGameUILayer::StartSkillFastShootCD() {
-    startRunning(1);
-}
-void MainGameUILayer::StartSkillLockShootCD() {
-    startRunning(2);
-}
-void MainGameUILayer::EndSkillPauseCD() {
-    endRunning(0);
-}
-void MainGameUILayer::EndSkillFastShootCD() {
-    endRunning(1);
-}
-void MainGameUILayer::EndSkillLockShootCD() {
-    endRunning(2);
-}
+void MainGameUILayer::StartSkillPauseCD() { startRunning(0); }
+void MainGameUILayer::StartSkillFastShootCD() { startRunning(1); }
+void MainGameUILayer::StartSkillLockShootCD() { startRunning(2); }
+void MainGameUILayer::EndSkillPauseCD() { endRunning(0); }
+void MainGameUILayer::EndSkillFastShootCD() { endRunning(1); }
+void MainGameUILayer::EndSkillLockShootCD() { endRunning(2); }
 
 void MainGameUILayer::startUseCD(int slot, double t) {
     useCDTime(slot) = t;
@@ -502,15 +479,9 @@ void MainGameUILayer::useCDTick(int slot) {
     }
 }
 
-void MainGameUILayer::StartSkillPause_UseCD(double t) {
-    startUseCD(0, t);
-}
-void MainGameUILayer::StartSkillFastShoot_UseCD(double t) {
-    startUseCD(1, t);
-}
-void MainGameUILayer::StartSkillLockShoot_UseCD(double t) {
-    startUseCD(2, t);
-}
+void MainGameUILayer::StartSkillPause_UseCD(double t) { startUseCD(0, t); }
+void MainGameUILayer::StartSkillFastShoot_UseCD(double t) { startUseCD(1, t); }
+void MainGameUILayer::StartSkillLockShoot_UseCD(double t) { startUseCD(2, t); }
 
 void MainGameUILayer::SetSkill_UseCDTime(double pause, double lock, double fast) {
     pauseUseCD_ = pause;
@@ -529,9 +500,7 @@ void MainGameUILayer::ShowGoldNotEnough() {
     scheduleOnce([this](float) { HideGoldNotEnough(); }, 1.0f, kHideGoldNotEnoughKey);
 }
 
-void MainGameUILayer::HideGoldNotEnough() {
-    goldNotEnough_->setVisible(false);
-}
+void MainGameUILayer::HideGoldNotEnough() { goldNotEnough_->setVisible(false); }
 
 void MainGameUILayer::ShowItemPayTips() {
     if (offersPulsing_) return;
@@ -571,13 +540,9 @@ void MainGameUILayer::SetVIPBtnVisable(bool v) {
     if (!v) vipBtn_->stopAllActions();
 }
 
-void MainGameUILayer::SetBestBtnVisable(bool v) {
-    bestBtn_->setVisible(v);
-}
+void MainGameUILayer::SetBestBtnVisable(bool v) { bestBtn_->setVisible(v); }
 
-void MainGameUILayer::SetVIPShadowVisable(bool v) {
-    vipShadow_->setVisible(v);
-}
+void MainGameUILayer::SetVIPShadowVisable(bool v) { vipShadow_->setVisible(v); }
 
 // ------------------------------------------------------------------ seams
 
@@ -593,15 +558,9 @@ Sprite* MainGameUILayer::getSkillHint(int s) const {
 eng::Node* MainGameUILayer::getItemHolder(int k) const {
     return k >= 1 && k <= 3 ? holders_[k - 1].get() : nullptr;
 }
-Sprite* MainGameUILayer::getItemCard(int k) const {
-    return k >= 1 && k <= 3 ? cards_[k - 1].get() : nullptr;
-}
-Sprite* MainGameUILayer::getItemOffer(int k) const {
-    return k >= 1 && k <= 3 ? offers_[k - 1].get() : nullptr;
-}
+Sprite* MainGameUILayer::getItemCard(int k) const { return k >= 1 && k <= 3 ? cards_[k - 1].get() : nullptr; }
+Sprite* MainGameUILayer::getItemOffer(int k) const { return k >= 1 && k <= 3 ? offers_[k - 1].get() : nullptr; }
 eng::LabelBMFont* MainGameUILayer::getItemCountLabel(int k) const {
     return k >= 1 && k <= 3 ? countLabels_[k - 1].get() : nullptr;
 }
-Sprite* MainGameUILayer::getItemHint(int i) const {
-    return i >= 0 && i <= 2 ? itemHints_[i].get() : nullptr;
-}
+Sprite* MainGameUILayer::getItemHint(int i) const { return i >= 0 && i <= 2 ? itemHints_[i].get() : nullptr; }

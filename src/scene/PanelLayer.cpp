@@ -15,9 +15,7 @@ bool PanelLayer::init() {
     return true;
 }
 
-GameScene* PanelLayer::getGameScene() const {
-    return dynamic_cast<GameScene*>(getParent());
-}
+GameScene* PanelLayer::getGameScene() const { return dynamic_cast<GameScene*>(getParent()); }
 
 void PanelLayer::pause(eng::Ref* sender) {
     (void)sender;

@@ -4,6 +4,4 @@ void BaseCreature::Init(int, int, eng::Node*) {}
 
 void BaseCreature::onDestory(eng::Node*) {}
 
-bool BaseCreature::onCollision(eng::PhysicsBody*, eng::PhysicsBody*) {
-    return false;
-}
+bool BaseCreature::onCollision(eng::PhysicsBody*, eng::PhysicsBody*) { return false; }

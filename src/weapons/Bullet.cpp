@@ -32,8 +32,8 @@ bool Bullet::initBullet(Weapon* weapon, int bulletId, int cannonSN, const Vec2& 
     cannonSN_ = cannonSN;
     bulletId_ = bulletId;
     bulletType_ = data.type;
-    picture_ = data.spriteName.empty() ? eng::Sprite::create()
-                                       : eng::Sprite::createWithSpriteFrameName(data.spriteName);
+    picture_ =
+        data.spriteName.empty() ? eng::Sprite::create() : eng::Sprite::createWithSpriteFrameName(data.spriteName);
     addChild(picture_.get());
     setContentSize(picture_->getContentSize());
     picture_->setPosition(Vec2(getContentSize().width / 2, getContentSize().height / 2));

@@ -78,8 +78,8 @@ void Cannon::phaser() {
     stopActionByTag(kRecoilTag);
     setPosition(basePosition_);
     RefPtr<eng::Spawn> recoil = eng::Spawn::create(
-        {eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.3f), eng::DelayTime::create(0.9f),
-                                eng::ScaleTo::create(0.2f, 1.0f)}),
+        {eng::Sequence::create(
+             {eng::ScaleTo::create(0.2f, 1.3f), eng::DelayTime::create(0.9f), eng::ScaleTo::create(0.2f, 1.0f)}),
          eng::Sequence::create({eng::MoveTo::create(0.2f, basePosition_ - Vec2(0, 15)),
                                 eng::DelayTime::create(0.9f), eng::MoveTo::create(0.09f, basePosition_)})});
     recoil->setTag(kRecoilTag);

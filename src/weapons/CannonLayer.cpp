@@ -174,8 +174,8 @@ int CannonLayer::shootTo(int bulletId, int cannonSN, int cannonLevel, const Vec2
     return 1;
 }
 
-void CannonLayer::initBulletData(Bullet* bullet, int cannonLevel, eng::PhysicsBody* body,
-                                 const Vec2& direction, int showWinValueId) {
+void CannonLayer::initBulletData(Bullet* bullet, int cannonLevel, eng::PhysicsBody* body, const Vec2& direction,
+                                 int showWinValueId) {
     if (!bullet) return;
     BaseBullet* record = bullet->getRecord();
     if (record) {
@@ -231,6 +231,11 @@ void CannonLayer::notifyPlayerLevelUp(int level, int location) {
 }
 
 // ------------------------------------------------------------------ special bullets
+
+bool CannonLayer::CanFireSpecialBullet(int bulletId) {
+    const int type = DataDefine::GetInstance()->getBulletData(bulletId).type;
+    return type != BULLET_PHASER && type != BULLET_THUNDER_CHAIN && type != BULLET_THUNDER_CHAIN_DIFFUSION;
+}
 
 int CannonLayer::switchSpecialBullet(int itemId, int bet, int specialItemValue) {
     CommonItemInfo* row = ItemMgr::GetInstance()->getItemInfo(itemId);
@@ -289,9 +294,7 @@ void CannonLayer::enableShootEff(bool on) {
     }
 }
 
-void CannonLayer::ShootEffEnd() {
-    enableShootEff(false);
-}
+void CannonLayer::ShootEffEnd() { enableShootEff(false); }
 
 void CannonLayer::enableSpecialCannonEffect(bool on) {
     if (!specialEff_) {
@@ -318,20 +321,18 @@ void CannonLayer::enableSpecialCannonEffect(bool on) {
             RefPtr<eng::ActionInterval> pulse;
             switch (tag) {
                 case 1:
-                    pulse =
-                        eng::Sequence::create({eng::ScaleTo::create(0, 3), eng::ScaleTo::create(0.4f, 0)});
+                    pulse = eng::Sequence::create({eng::ScaleTo::create(0, 3), eng::ScaleTo::create(0.4f, 0)});
                     break;
                 case 2:
-                    pulse = eng::Sequence::create({eng::ScaleTo::create(0, 3), eng::ScaleTo::create(0.5f, 0),
-                                                   eng::DelayTime::create(0.1f)});
+                    pulse = eng::Sequence::create(
+                        {eng::ScaleTo::create(0, 3), eng::ScaleTo::create(0.5f, 0), eng::DelayTime::create(0.1f)});
                     break;
                 case 3:
-                    pulse = eng::Sequence::create({eng::ScaleTo::create(0, 3), eng::ScaleTo::create(0.6f, 0),
-                                                   eng::DelayTime::create(0.2f)});
+                    pulse = eng::Sequence::create(
+                        {eng::ScaleTo::create(0, 3), eng::ScaleTo::create(0.6f, 0), eng::DelayTime::create(0.2f)});
                     break;
                 default:
-                    pulse =
-                        eng::Sequence::create({eng::ScaleTo::create(0, 6), eng::ScaleTo::create(1.0f, 0.5f)});
+                    pulse = eng::Sequence::create({eng::ScaleTo::create(0, 6), eng::ScaleTo::create(1.0f, 0.5f)});
                     break;
             }
             n->runAction(eng::RepeatForever::create(pulse));
@@ -356,9 +357,7 @@ void CannonLayer::DestoryBullet(eng::Node* bullet) {
     if (physicsMgr_) physicsMgr_->Destory(bullet);
 }
 
-void CannonLayer::DestoryFishNet(eng::Node* net) {
-    DestoryBullet(net);
-}
+void CannonLayer::DestoryFishNet(eng::Node* net) { DestoryBullet(net); }
 
 void CannonLayer::KillThunderFish(Fish* fish, int itemValue) {
     (void)fish;

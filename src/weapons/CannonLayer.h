@@ -59,6 +59,9 @@ public:
     void setCannonRange(int level);
     void setBetsRange(int level, int location);
     void notifyPlayerLevelUp(int level, int location);
+    // Whether the weapon of that bullet id can be fired today: the light-sword beam and the thunder chains
+    // fire once their weapons are built; until then their items stay in stock.
+    static bool CanFireSpecialBullet(int bulletId);
     // Returns 1 when armed, 0 for an item without a catalogue row.
     int switchSpecialBullet(int itemId, int bet, int specialItemValue);
     void removeSpecialCannon();

@@ -23,8 +23,8 @@ bool FishingNet::initNet(int cannonSN, int netBulletId, const Vec2& position) {
     const BulletData& data = DataDefine::GetInstance()->getBulletData(netBulletId);
     bulletSN_ = netBulletId;
     cannonSN_ = cannonSN;
-    picture_ = data.spriteName.empty() ? eng::Sprite::create()
-                                       : eng::Sprite::createWithSpriteFrameName(data.spriteName);
+    picture_ =
+        data.spriteName.empty() ? eng::Sprite::create() : eng::Sprite::createWithSpriteFrameName(data.spriteName);
     picture_->setScale(cannon.netScale);
     setContentSize(picture_->getContentSize());
     picture_->setPosition(Vec2(getContentSize().width / 2, getContentSize().height / 2));
@@ -47,10 +47,10 @@ void FishingNet::showAt() {
 }
 
 void FishingNet::netAction() {
-    runAction(eng::Sequence::create(
-        {eng::ScaleTo::create(0.1f, 1.3f), eng::DelayTime::create(0.05f), eng::ScaleTo::create(0.1f, 1.0f),
-         eng::CallFunc::create([this] { Attack(); }), eng::DelayTime::create(0.1f),
-         eng::FadeTo::create(0.3f, 0), eng::CallFunc::create([this] { internalEnd(); })}));
+    runAction(eng::Sequence::create({eng::ScaleTo::create(0.1f, 1.3f), eng::DelayTime::create(0.05f),
+                                     eng::ScaleTo::create(0.1f, 1.0f), eng::CallFunc::create([this] { Attack(); }),
+                                     eng::DelayTime::create(0.1f), eng::FadeTo::create(0.3f, 0),
+                                     eng::CallFunc::create([this] { internalEnd(); })}));
 }
 
 void FishingNet::AddFishToAttack(Fish* fish) {

@@ -30,8 +30,8 @@ bool NormalBullet::onCollision(eng::PhysicsBody* ownBody, eng::PhysicsBody* othe
     auto* bullet = ownBody ? dynamic_cast<Bullet*>(ownBody->getNode()) : nullptr;
     eng::Node* other = otherBody ? otherBody->getNode() : nullptr;
     if (!bullet || !other) return false;
-    const BulletData& net = DataDefine::GetInstance()->getBulletData(
-        DataDefine::GetInstance()->getBulletData(getSN()).childBullet);
+    const BulletData& net =
+        DataDefine::GetInstance()->getBulletData(DataDefine::GetInstance()->getBulletData(getSN()).childBullet);
     const bool opensNet = net.type == BULLET_NET;
 
     if (otherBody->getCategoryBitmask() == kCategoryEdge) {

@@ -34,13 +34,9 @@ void deleteRecord(eng::Node* node) {
 }
 }  // namespace
 
-eng::RefPtr<PhysicsMgr> PhysicsMgr::create() {
-    return eng::makeRef<PhysicsMgr>();
-}
+eng::RefPtr<PhysicsMgr> PhysicsMgr::create() { return eng::makeRef<PhysicsMgr>(); }
 
-int PhysicsMgr::GetLiveRecordCount() {
-    return gLiveRecords;
-}
+int PhysicsMgr::GetLiveRecordCount() { return gLiveRecords; }
 
 eng::PhysicsBody* PhysicsMgr::Create(int kind, eng::Node* node, const eng::Size& size, int type, int id) {
     (void)size;

@@ -34,22 +34,16 @@ bool TouchLayer::init() {
     return true;
 }
 
-GameScene* TouchLayer::getGameScene() const {
-    return dynamic_cast<GameScene*>(getParent());
-}
+GameScene* TouchLayer::getGameScene() const { return dynamic_cast<GameScene*>(getParent()); }
 
-bool TouchLayer::isShooting() const {
-    return isScheduled(kShootKey);
-}
+bool TouchLayer::isShooting() const { return isScheduled(kShootKey); }
 
 // A keyed timer, not an update: timers run after the scene's update, which opens the fire-rate gate.
 void TouchLayer::startShooting() {
     schedule([this](float dt) { Shoot(dt); }, 0.0f, kShootKey);
 }
 
-void TouchLayer::stopShooting() {
-    unschedule(kShootKey);
-}
+void TouchLayer::stopShooting() { unschedule(kShootKey); }
 
 bool TouchLayer::onTouchBegan(eng::Touch* touch) {
     stopShooting();
@@ -67,9 +61,7 @@ bool TouchLayer::onTouchBegan(eng::Touch* touch) {
     return true;
 }
 
-void TouchLayer::onTouchMoved(eng::Touch* touch) {
-    aimPoint_ = touch->getLocation();
-}
+void TouchLayer::onTouchMoved(eng::Touch* touch) { aimPoint_ = touch->getLocation(); }
 
 void TouchLayer::onTouchEnded(eng::Touch* touch) {
     (void)touch;

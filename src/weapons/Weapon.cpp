@@ -41,9 +41,7 @@ bool Weapon::initWithSN(int cannonSN) {
     return true;
 }
 
-void Weapon::aimAt(const Vec2& point) {
-    cannon_->aimAt(point);
-}
+void Weapon::aimAt(const Vec2& point) { cannon_->aimAt(point); }
 
 void Weapon::showFingerTip(bool show) {
     if (UserDataMgr::GetInstance()->getLevel() > 15) return;
@@ -74,13 +72,11 @@ int Weapon::shootTo(int bulletId, int cannonSN, const Vec2& from, const Vec2& to
 void Weapon::RemoveBullet(Bullet* bullet) {
     RefPtr<Bullet> keep(bullet);
     if (auto* layer = dynamic_cast<CannonLayer*>(getParent())) layer->DestoryBullet(bullet);
-    auto it =
-        std::find_if(bullets_.begin(), bullets_.end(), [&](const auto& b) { return b.get() == bullet; });
+    auto it = std::find_if(bullets_.begin(), bullets_.end(), [&](const auto& b) { return b.get() == bullet; });
     if (it != bullets_.end()) bullets_.erase(it);
 }
 
-FishingNet* Weapon::CreateFishNet(int cannonSN, int netBulletId, const Vec2& position,
-                                  FishUserData* userData) {
+FishingNet* Weapon::CreateFishNet(int cannonSN, int netBulletId, const Vec2& position, FishUserData* userData) {
     RefPtr<FishingNet> net = FishingNet::create(cannonSN, netBulletId, position);
     if (!net) return nullptr;
     addChild(net.get());
@@ -89,8 +85,7 @@ FishingNet* Weapon::CreateFishNet(int cannonSN, int netBulletId, const Vec2& pos
     auto* layer = dynamic_cast<CannonLayer*>(getParent());
     const BulletData& data = DataDefine::GetInstance()->getBulletData(netBulletId);
     if (layer) layer->CreateFishNet(data.type, net.get(), net->getContentSize(), netBulletId);
-    if (auto* record = static_cast<FishUserData*>(net->getUserData()); record && userData)
-        record->Copy(userData);
+    if (auto* record = static_cast<FishUserData*>(net->getUserData()); record && userData) record->Copy(userData);
     return net.get();
 }
 

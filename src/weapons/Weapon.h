@@ -29,8 +29,7 @@ public:
     int shootTo(int bulletId, int cannonSN, const eng::Vec2& from, const eng::Vec2& to, bool playEffect);
     void RemoveBullet(Bullet* bullet);
     // position: in the weapon's space; userData: the record of the bullet that opened it.
-    FishingNet* CreateFishNet(int cannonSN, int netBulletId, const eng::Vec2& position,
-                              FishUserData* userData);
+    FishingNet* CreateFishNet(int cannonSN, int netBulletId, const eng::Vec2& position, FishUserData* userData);
     void RemoveFishNet(FishingNet* net);
 
     void onExit() override;

@@ -258,9 +258,8 @@ TEST_F(FishLayerTest, ABonusFishShowsTwiceItsValueUpToLevel12) {
 
 TEST_F(FishLayerTest, FormationsShiftAndMirrorTheirCopy) {
     ChainsGroupData record(
-        2, 0.3f, {1},
-        {WayPointData({100, 200}, {10, 20}, {30, 40}), WayPointData({900, 300}, {0, 0}, {0, 0})}, 300, 50, 50,
-        true, true);
+        2, 0.3f, {1}, {WayPointData({100, 200}, {10, 20}, {30, 40}), WayPointData({900, 300}, {0, 0}, {0, 0})},
+        300, 50, 50, true, true);
     for (long seed = 1; seed <= 8; ++seed) {
         long m = DrawAfter(seed, 2) % 2, k = DrawAfter(seed, 3) % 2;
         ChainsGroupData copy = record;
@@ -281,9 +280,9 @@ TEST_F(FishLayerTest, FormationsShiftAndMirrorTheirCopy) {
 }
 
 TEST_F(FishLayerTest, AFileOfFishLeavesAtItsInterval) {
-    ChainsGroupData record(
-        3, 0.5f, {2}, {WayPointData({1200, 300}, {}, {}), WayPointData({-200, 300}, {800, 300}, {200, 300})},
-        300, 0, 0, false, false);
+    ChainsGroupData record(3, 0.5f, {2},
+                           {WayPointData({1200, 300}, {}, {}), WayPointData({-200, 300}, {800, 300}, {200, 300})},
+                           300, 0, 0, false, false);
     sea_->CreateChainsFishGroupFromData(record);
     std::vector<Fish*> file = sea_->getFishes();
     ASSERT_EQ(file.size(), 4u);
@@ -445,8 +444,9 @@ TEST_F(FishLayerTest, OnlyWeaponItemsDropACard) {
             ++weapon;
             EXPECT_EQ(card->getPosition(), eng::Vec2(300, 200));
             EXPECT_EQ(card->getParent(), sea_);
-            sea_->DropItemFlyToCardEnd(card);
-            EXPECT_FALSE(card->getParent());
+            size_t children = sea_->getChildrenCount();
+            sea_->DropItemFlyToCardEnd(card);  // the card is gone
+            EXPECT_EQ(sea_->getChildrenCount(), children - 1);
         } else {
             ++coins;
         }

@@ -35,8 +35,7 @@ TEST_F(FishPathTest, StraightPathCrossesFromBeyondOneEdgeToBeyondTheOther) {
         EXPECT_FLOAT_EQ(fish->getPositionY(), startY);
         EXPECT_EQ(fish->getFishSprite()->isFlippedX(), !rightToLeft);
         EXPECT_NEAR(AngleDiff(fish->getRotation(), rightToLeft ? 270 : 90), 0, 15);
-        float seconds =
-            eng::Vec2(W() + 2 * d, 0).distance(eng::Vec2(0, endY - startY)) / fish->getSwimSpeed();
+        float seconds = eng::Vec2(W() + 2 * d, 0).distance(eng::Vec2(0, endY - startY)) / fish->getSwimSpeed();
         Step(seconds + 0.1f);
         EXPECT_NEAR(fish->getPositionX(), rightToLeft ? -d : W() + d, 0.01);
         EXPECT_NEAR(fish->getPositionY(), endY, 0.01);
@@ -84,9 +83,9 @@ TEST_F(FishPathTest, ZigZagOfOneLegSwimsFiveToSevenSecondsStraightToTheEnd) {
     Step(0.3f);
     EXPECT_NEAR(fish->getPositionX(), -0.3f * W(), 0.01);
     EXPECT_NEAR(fish->getPositionY(), endY, 0.01);
-    EXPECT_NEAR(AngleDiff(fish->getRotation(),
-                          FishHeading({W() * 1.3f, 0}, {-0.3f * W(), endY - fish->getPositionY()})),
-                0, 90);
+    EXPECT_NEAR(
+        AngleDiff(fish->getRotation(), FishHeading({W() * 1.3f, 0}, {-0.3f * W(), endY - fish->getPositionY()})),
+        0, 90);
 }
 
 TEST_F(FishPathTest, ZigZagOfFiveLegsTakesOneToThreeSecondsALeg) {
@@ -171,8 +170,7 @@ TEST_F(FishPathTest, EveryMoverFacesWhereItSwims) {
         eng::Vec2 before = fish->getPosition(), curveBefore = curve->getPosition();
         Frames(1);
         EXPECT_NEAR(AngleDiff(fish->getRotation(), FishHeading(before, fish->getPosition())), 0, 0.5) << i;
-        EXPECT_NEAR(AngleDiff(curve->getRotation(), FishHeading(curveBefore, curve->getPosition())), 0, 0.5)
-            << i;
+        EXPECT_NEAR(AngleDiff(curve->getRotation(), FishHeading(curveBefore, curve->getPosition())), 0, 0.5) << i;
     }
 }
 

@@ -131,6 +131,27 @@ TEST_F(FishTest, AFishCaughtBeforeItsMegaShowNeverShows) {
     EXPECT_FALSE(fish->getFishSprite()->getActionByTag(Fish::kTagSpecial));
 }
 
+TEST_F(FishTest, TheBlackFishGrowsThroughItsShowAndEndsCaughtInBlack) {
+    GameScene* game = RunGame();
+    FishLayer* sea = game->getFishLayer();
+    sea->createBlackfish(true);
+    ASSERT_EQ(sea->getActiveCount(), 1u);
+    Fish* fish = sea->getFishes()[0];
+    Step(1);
+    eng::Vec2 at = fish->getPosition();
+    fish->ChgToBlackFishDead();
+    Step(0.3f);
+    EXPECT_NEAR(fish->getFishSprite()->getScaleX(), 5, 1e-3);
+    EXPECT_EQ(fish->getPosition(), at) << "the fish stops for its end";
+    EXPECT_FALSE(fish->getDead());
+    Step(3);  // the show's frames at 0.1 s each
+    EXPECT_TRUE(fish->getDead());
+    EXPECT_EQ(fish->getFishSprite()->getColor(), eng::Color3B(0, 0, 0));
+    Step(1.1f);
+    EXPECT_EQ(sea->getActiveCount(), 0u);
+    EXPECT_TRUE(sea->getSpecial());
+}
+
 TEST_F(FishTest, ASecondHitDuringTheTintChangesNothing) {
     Fish* fish = LooseFish(6);  // on-hit speed 0.15
     fish->PathLinear(true);
@@ -159,8 +180,7 @@ TEST_F(FishTest, AFishHitWhileTheSeaLeavesKeepsHurrying) {
     fish->onHit();
     EXPECT_FLOAT_EQ(fish->getOwnClock()->getTimeScale(), Fish::kLeaveTimeScale) << "no slow-down from 20";
     Step(0.2f);
-    EXPECT_FALSE(fish->getFishSprite()->getActionByTag(Fish::kTagHitTint))
-        << "the tint ran on the hurried clock";
+    EXPECT_FALSE(fish->getFishSprite()->getActionByTag(Fish::kTagHitTint)) << "the tint ran on the hurried clock";
     EXPECT_FLOAT_EQ(fish->getOwnClock()->getTimeScale(), Fish::kLeaveTimeScale);
 }
 

@@ -42,8 +42,7 @@ protected:
         std::filesystem::remove(SavePath("_0"));
         std::filesystem::remove(SavePath("_1"));
         eng::Director::destroyInstance();
-        AppDelegate::SetFirstSceneFactory(
-            [] { return eng::RefPtr<eng::Scene>(GameScene::createForLocation(1)); });
+        AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(GameScene::createForLocation(1)); });
         GameSettings settings;
         settings.seed = seed;
         {
@@ -117,14 +116,12 @@ TEST_F(SeaSessionTest, TenMinutesOfTheSeaKeepTheirRules) {
     const long tenMinutes = 10 * 60 * 60;
     SessionReport first = Play(2024, tenMinutes);
     EXPECT_GE(first.peakActive, 60u) << "group waves fill the sea";
-    EXPECT_LE(first.totalFish, first.totalAtPeak + FishLayer::kPoolGrowth)
-        << "the pool stops growing at the peak";
+    EXPECT_LE(first.totalFish, first.totalAtPeak + FishLayer::kPoolGrowth) << "the pool stops growing at the peak";
     EXPECT_TRUE(first.poolConsistent);
     EXPECT_EQ(first.mostSpecialAtOnce, 1);
     EXPECT_GE(first.specialsSeen.size(), 4u) << "the level's special fish come in turn";
     ASSERT_GT(first.headingSamples, 100000);
-    EXPECT_GT(static_cast<double>(first.headingGood) / first.headingSamples, 0.97)
-        << "fish face where they swim";
+    EXPECT_GT(static_cast<double>(first.headingGood) / first.headingSamples, 0.97) << "fish face where they swim";
 
     SessionReport again = Play(2024, tenMinutes);
     EXPECT_EQ(again.endHash, first.endHash) << "the same seed gives the same sea";

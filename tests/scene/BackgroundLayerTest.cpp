@@ -61,8 +61,7 @@ TEST_F(BackgroundLayerTest, AChangeFadesToTheNewPictureAndCallsBackOnceAfterTwoS
     EXPECT_EQ(sea->getOpacity(), 255);
     Step(3);
     EXPECT_EQ(calls, 1);
-    EXPECT_NE(sea->getShaderProgram(),
-              eng::ShaderCache::getInstance()->getProgram(BackgroundLayer::kWaterProgram))
+    EXPECT_NE(sea->getShaderProgram(), eng::ShaderCache::getInstance()->getProgram(BackgroundLayer::kWaterProgram))
         << "the water stays off after a change";
 }
 

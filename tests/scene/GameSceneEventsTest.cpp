@@ -189,8 +189,7 @@ protected:
     }
     // The activity asked for a purchase (as PaymentMgr sends it) and then answers it.
     void Buy(int payMode, int amount, int itemId, int price) {
-        PaymentMgr::GetInstance()->StartPay(static_cast<PayMode>(payMode), amount, itemId, "x", "code",
-                                            price);
+        PaymentMgr::GetInstance()->StartPay(static_cast<PayMode>(payMode), amount, itemId, "x", "code", price);
         TestBridge::Deliver(0, Result(payMode, amount, itemId, price));
     }
     // The thunder chain of a gift pack lands in its holder.
@@ -308,8 +307,8 @@ TEST_F(PayFinishTest, AWeaponPaidWhileAnotherIsArmedWaitsInTheStock) {
 TEST_F(PayFinishTest, AResultThatIsNoPurchaseChangesNothing) {
     UserDataMgr* user = UserDataMgr::GetInstance();
     const int gold = user->getGold();
-    for (const char* text : {"", "not json", "[1,2]", "{\"PayMode\":1}",
-                             "{\"PayMode\":\"1\",\"Amount\":5,\"ItemID\":9,\"Price\":4}"})
+    for (const char* text :
+         {"", "not json", "[1,2]", "{\"PayMode\":1}", "{\"PayMode\":\"1\",\"Amount\":5,\"ItemID\":9,\"Price\":4}"})
         game_->PayFinish(text);
     EXPECT_EQ(user->getGold(), gold);
     EXPECT_EQ(user->getPayTimes(), 0);
@@ -317,26 +316,26 @@ TEST_F(PayFinishTest, AResultThatIsNoPurchaseChangesNothing) {
 
 TEST_F(GameSceneEventsTest, OutOfCoinsTheSpotlightPointsAtTheFirstOwnedWeaponAndItsHolePressesIt) {
     int count = 0;
-    ItemMgr::GetInstance()->BuyOwnItem(6, 1, 5000, count);  // a light sword in stock
-    RunGame(5);
+    ItemMgr::GetInstance()->BuyOwnItem(8, 1, 5000, count);  // a torpedo in stock
+    RunGame(9);
     UserDataMgr::GetInstance()->setGold(0);
     game_->cannonShootTo(eng::Vec2(568, 400));
     ClipLayer* clip = game_->getClipLayer();
     ASSERT_TRUE(clip->isVisible());
-    const eng::Vec2 holder = Hud()->GetPosition_Item(2);
+    const eng::Vec2 holder = Hud()->GetPosition_Item(3);
     EXPECT_EQ(clip->getStencil()->getPosition(), holder);
     EXPECT_EQ(clip->getStencil()->getAnchorPoint(), Hud()->getItemCard(1)->getAnchorPoint());
 
     Tap(WorldCentre(Hud()->getShopButton()));  // the darkness keeps every other button
-    Tap(WorldCentre(Hud()->getItemCard(1)));
+    Tap(WorldCentre(Hud()->getItemOffer(1)));
     EXPECT_TRUE(clip->isVisible());
     EXPECT_FALSE(Cannon()->getIsSpecialArmed());
     EXPECT_TRUE(bridge_->events.empty());  // the shop did not open
 
-    Tap(WorldCentre(Hud()->getItemCard(2)));  // the hole: the card under it is pressed
+    Tap(WorldCentre(Hud()->getItemCard(3)));  // the hole: the card under it is pressed
     EXPECT_FALSE(clip->isVisible());
     EXPECT_TRUE(Cannon()->getIsSpecialArmed());
-    EXPECT_EQ(ItemMgr::GetInstance()->getItemNum(CATEGORY_LIGHT_SWORD), 0);
+    EXPECT_EQ(ItemMgr::GetInstance()->getItemNum(CATEGORY_TORPEDO), 0);
 }
 
 TEST_F(GameSceneEventsTest, ADropIntoAHiddenHolderIsSpotlit) {
@@ -424,8 +423,7 @@ TEST_F(GameSceneEventsTest, TheSettingsReturnButtonSavesAndLeavesForTheFirstScen
     LogCapture logs;
     game_->MyOnEvnet("SettingLayer", 0, "");
     EXPECT_TRUE(logs.contains("GameScene Save"));
-    EXPECT_FALSE(
-        eng::ArmatureDataManager::getInstance()->hasSoundEventListener(GameScene::kSoundListenerKey));
+    EXPECT_FALSE(eng::ArmatureDataManager::getInstance()->hasSoundEventListener(GameScene::kSoundListenerKey));
     EXPECT_EQ(SoundPlays(3), 1);
     Step(1);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), select.get());

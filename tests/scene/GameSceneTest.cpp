@@ -109,8 +109,7 @@ TEST_F(GameSceneTest, ObjectsAreInTheWindowOnlyWhenTheyOverlapIt) {
         {{0, 320}, 0, 0, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GameScene::CheckObjectInWindow(c.centre, c.w, c.h), c.inside)
-            << c.centre.x << "," << c.centre.y;
+        EXPECT_EQ(GameScene::CheckObjectInWindow(c.centre, c.w, c.h), c.inside) << c.centre.x << "," << c.centre.y;
 }
 
 TEST_F(GameSceneTest, AFishIsInTheWindowOnlyWhileShownWithItsBodyOn) {

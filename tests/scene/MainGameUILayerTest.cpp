@@ -36,8 +36,7 @@ protected:
             ++below_.touches;
             return true;
         };
-        under->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below_.listener.get(),
-                                                                            under.get());
+        under->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below_.listener.get(), under.get());
         eng::RefPtr<MainGameUILayer> hud = MainGameUILayer::create(nullptr);
         ASSERT_TRUE(hud);
         hud_ = hud.get();
@@ -115,8 +114,7 @@ TEST_F(MainGameUILayerTest, HiddenButtonsAreSkippedButTheHiddenFreeCoinAreaStill
     // During the countdown the free-coin button is hidden, and its area still raises event 1.
     hud_->StartFreeGoldCountTime(static_cast<unsigned>(kNoon + 120));
     ASSERT_FALSE(hud_->getFreeGoldButton()->isVisible());
-    EXPECT_EQ(TapAt(CentreOf(hud_->getFreeGoldButton())),
-              std::vector<uint32_t>{MainGameUILayer::EVENT_FREE_GOLD});
+    EXPECT_EQ(TapAt(CentreOf(hud_->getFreeGoldButton())), std::vector<uint32_t>{MainGameUILayer::EVENT_FREE_GOLD});
 }
 
 TEST_F(MainGameUILayerTest, TheGreyBetButtonKeepsItsTouchAndRaisesNothing) {

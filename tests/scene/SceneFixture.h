@@ -20,8 +20,8 @@ protected:
         ResetEngine();
         auto* frames = eng::SpriteFrameCache::getInstance();
         for (const char* sheet :
-             {"image/common_ui.plist", "image/common_ui1.plist", "image/common_ui2.plist",
-              "image/cannon.plist", "image/bullet.plist", "image/cute.plist", "image/cute_big.plist"})
+             {"image/common_ui.plist", "image/common_ui1.plist", "image/common_ui2.plist", "image/cannon.plist",
+              "image/bullet.plist", "image/cute.plist", "image/cute_big.plist"})
             frames->addSpriteFramesWithFile(sheet);
     }
     void TearDown() override {

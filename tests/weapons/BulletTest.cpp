@@ -1,6 +1,8 @@
 // Bullets and nets: bounces, the bouncing bullet's chosen pass, the net's gathering and the safety timer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ShotFixture.h"
 #include "economy/ShowWinValueMgr.h"
 #include "weapons/FishNetBullet.h"
@@ -149,6 +151,25 @@ TEST_F(BulletTest, RotationAngleFacesTheFlight) {
     EXPECT_FLOAT_EQ(angle, 180);
     PhysicsMgr::Get2DRotationAngle({0, 0}, {0, 1}, angle);
     EXPECT_FLOAT_EQ(angle, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BulletTest, EachFrameABulletFacesItsFlightOrSpinsByItsAngle) {
+    Bullet* straight = Fire(5, {1000, 500});
+    Bullet* spinning = Fire(11, {200, 500});  // turns 5 degrees a frame
+    ASSERT_TRUE(straight && spinning);
+    Frames(2);
+    const float spin = spinning->getRotation();
+    Frames(3);
+    auto turn = [](float degrees) { return std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f); };
+    EXPECT_NEAR(turn(spinning->getRotation() - spin), 15, 0.01);
+    // Flying up and to the right: between straight up (0) and right (90), clockwise.
+    const float facing = turn(straight->getRotation());
+    EXPECT_GT(facing, 0);
+    EXPECT_LT(facing, 90);
 }
 
 }  // namespace

@@ -124,9 +124,8 @@ TEST_F(CannonTest, TheBetButtonOfTheHudSwitchesTheCannonsBet) {
     Hud()->SetBetLabel(Cannon()->getCurrentBet());
     game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_BET, "");
     EXPECT_EQ(Cannon()->getCurrentBet(), Cannon()->getBetList().front());
-    EXPECT_EQ(Hud()->getShownBet(), std::max(2, Cannon()->getCurrentBet()) == Cannon()->getCurrentBet()
-                                        ? Cannon()->getCurrentBet()
-                                        : 1);
+    EXPECT_EQ(Hud()->getShownBet(),
+              std::max(2, Cannon()->getCurrentBet()) == Cannon()->getCurrentBet() ? Cannon()->getCurrentBet() : 1);
 }
 
 TEST_F(CannonTest, AnArmedSpecialGreysTheSwitchesAndAChainRestoresTheCannonRightAfterItsShot) {
@@ -192,8 +191,7 @@ TEST_F(CannonTest, TheLockSkillAimsAtTheTouchedFishAndItsMarkGoesWhenTheSkillEnd
     Touch(eng::EventTouch::EventCode::ENDED, at);
     fish->setPosition({300, 450});  // it swims away; the gun follows it
     Frames(2);
-    EXPECT_EQ(game_->getTouchLayer()->getAimPoint(),
-              fish->getParent()->convertToWorldSpace(fish->getPosition()));
+    EXPECT_EQ(game_->getTouchLayer()->getAimPoint(), fish->getParent()->convertToWorldSpace(fish->getPosition()));
     EXPECT_TRUE(game_->getTouchLayer()->isShooting()) << "with the lock on, firing goes on without a finger";
     Step(15.1f);
     EXPECT_FALSE(Hud()->getIsLockShootCD());
@@ -224,17 +222,29 @@ TEST_F(CannonTest, SkillsStartFromTheHudAndAWaitingSkillOpensTheShop) {
 }
 
 TEST_F(CannonTest, AStockedItemArmsItsWeaponAndLocksTheBet) {
-    ItemMgr::GetInstance()->AddOwnItem(4, 3, 400, 0);
-    ItemMgr::GetInstance()->AddOwnItem(4, 5, 500, 0);
-    Hud()->InitItem(2, 0, 0);
-    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_ITEM_1, "");
+    ItemMgr::GetInstance()->AddOwnItem(8, 3, 400, 0);  // torpedoes, category 4, the third card
+    ItemMgr::GetInstance()->AddOwnItem(8, 5, 500, 0);
+    Hud()->InitItem(0, 0, 2);
+    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_ITEM_3, "");
     EXPECT_TRUE(Cannon()->getIsSpecialArmed());
     EXPECT_EQ(Cannon()->getSpecialItemValue(), 400) << "the oldest item first";
     EXPECT_EQ(Cannon()->getCurrentBet(), 3);
     EXPECT_TRUE(Hud()->getIsLockBet());
-    EXPECT_EQ(Hud()->getItemCountLabel(1)->getString(), "1");
+    EXPECT_EQ(Hud()->getItemCountLabel(3)->getString(), "1");
     // A second item waits while one is armed.
-    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_ITEM_1, "");
+    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_ITEM_3, "");
+    EXPECT_EQ(ItemMgr::GetInstance()->getItemNum(CATEGORY_TORPEDO), 1);
+    // The torpedo flies, splits into rockets and their spinning bullets; the cannon comes back.
+    game_->cannonShootTo(Water());
+    Step(0.5f);
+    EXPECT_FALSE(Cannon()->getIsSpecialArmed());
+    EXPECT_GT(Gun()->getBulletsNum(), 1);
+}
+
+TEST_F(CannonTest, AWeaponThatCannotFireYetKeepsItsItem) {
+    ItemMgr::GetInstance()->AddOwnItem(4, 3, 400, 0);  // a thunder chain
+    game_->UseOwnItem(CATEGORY_THUNDER_CHAIN, 1);
+    EXPECT_FALSE(Cannon()->getIsSpecialArmed());
     EXPECT_EQ(ItemMgr::GetInstance()->getItemNum(CATEGORY_THUNDER_CHAIN), 1);
 }
 
@@ -262,6 +272,43 @@ TEST_F(CannonTest, ASplitShotFillsOneWinSlotAndAFullDisplayJudgesEachBulletAtOnc
     const std::vector<eng::RefPtr<Bullet>> now = Gun()->getBullet();
     ASSERT_EQ(now.size(), 10u);
     EXPECT_EQ(RecordOf(now.back().get())->getShowWinValueID(), -1) << "no slot left: judged bullet by bullet";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CannonTest, ALevelUpFromAShotChoosesTheNewLevelsHighestCannonAndBet) {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    user->setExp(0);
+    user->setPlayerNextLvExp(1);
+    game_->cannonShootTo(Water());
+    EXPECT_EQ(user->getLevel(), 2);
+    std::vector<int> bets, cannons;
+    DataDefine::GetInstance()->setBetRange(2, 1, bets);
+    DataDefine::GetInstance()->setCannonRange(2, cannons);
+    EXPECT_EQ(Cannon()->getCurrentBet(), bets.back());
+    EXPECT_EQ(Gun()->getCannon()->getSN(), cannons.back());
+    EXPECT_EQ(Hud()->getLvLabel()->getString(), "2");
+    EXPECT_EQ(Hud()->getShownBet(), bets.back() >= 2 ? bets.back() : 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CannonTest, SavingKeepsTheSkillsWaitingTimesAndTheSceneGivesThemBack) {
+    game_->UseSkill(2);
+    Step(10.1f);
+    ASSERT_GT(Hud()->getFast_UseCDTime(), 59);
+    game_->Save();
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    EXPECT_NEAR(user->getSkill_Fast_UseCDTime(), Hud()->getFast_UseCDTime(), 1e-9);
+    EXPECT_EQ(user->getSkill_Pause_UseCDTime(), 0);
+    // A new scene starts the waiting time where the saved one left it.
+    eng::RefPtr<GameScene> next = GameScene::createForLocation(1);
+    EXPECT_NEAR(next->getMainGameUILayer()->getFast_UseCDTime(), user->getSkill_Fast_UseCDTime(), 1e-9);
+    EXPECT_TRUE(next->getMainGameUILayer()->getSkillOverlay(2)->isVisible());
 }
 
 }  // namespace

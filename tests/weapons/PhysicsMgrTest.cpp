@@ -10,7 +10,38 @@
 
 namespace {
 
-class PhysicsMgrTest : public SeaFixture {};
+class PhysicsMgrTest : public SeaFixture {
+protected:
+    // A shot's record that counts what it is asked.
+    struct CountingShot : FishUserData {
+        int collisions = 0, loops = 0;
+        bool finishWithFish = false;
+        void Init(int, int, eng::Node*) override {}
+        void onDestory(eng::Node*) override {}
+        bool onCollision(eng::PhysicsBody*, eng::PhysicsBody*) override {
+            ++collisions;
+            return finishWithFish;
+        }
+        bool enableSchedualeLoop() override { return true; }
+        void invokeScheduleLoop(eng::Node*, float) override { ++loops; }
+        uint32_t getCategoryBitmask() override { return kCategoryShot; }
+        uint32_t getContactTestBitmask() override { return 13; }
+    };
+    // A still shot with its record at `where` in the running game.
+    eng::Node* Shot(CountingShot* record, eng::Vec2 where, uint32_t category) {
+        eng::RefPtr<eng::Sprite> node = eng::Sprite::create();
+        eng::RefPtr<eng::PhysicsBody> body =
+            eng::PhysicsBody::createBox(eng::Size(20, 20), eng::PhysicsMaterial(0, 1, 0));
+        body->setDynamic(false);
+        body->setCategoryBitmask(category);
+        body->setContactTestBitmask(13);
+        node->addComponent(body);
+        node->setPosition(where);
+        node->setUserData(record);
+        game_->addChild(node.get());
+        return node.get();
+    }
+};
 
 TEST_F(PhysicsMgrTest, AFishBodyIsAStillBoxOfItsPictureWithItsRecord) {
     RunGame();
@@ -83,6 +114,32 @@ TEST_F(PhysicsMgrTest, FishNeverTouchEachOtherOrTheEdge) {
     EXPECT_EQ(b->getPosition(), eng::Vec2(570, 322));
     EXPECT_EQ(c->getPosition(), eng::Vec2(2, 320));
     (void)game;
+}
+
+TEST_F(PhysicsMgrTest, AShotIsAskedAboutAFishEachStepUntilItHasFinishedWithIt) {
+    GameScene* game = RunGame();
+    ActiveFish(8, {568, 320});
+    CountingShot refusing, finishing;
+    finishing.finishWithFish = true;
+    eng::Node* a = Shot(&refusing, {568, 320}, FishUserData::kCategoryShot);
+    Frames(6);
+    EXPECT_GE(refusing.collisions, 4) << "a refused contact is asked again while they overlap";
+    a->setUserData(nullptr);
+    a->removeFromParent();
+    eng::Node* b = Shot(&finishing, {568, 320}, FishUserData::kCategoryShot);
+    Frames(6);
+    EXPECT_EQ(finishing.collisions, 1) << "a finished pair is not reported again";
+    b->setUserData(nullptr);
+    (void)game;
+}
+
+TEST_F(PhysicsMgrTest, ThePerFramePassRunsTheRecordsThatWorkEachFrame) {
+    RunGame();
+    CountingShot beam;
+    eng::Node* a = Shot(&beam, {100, 100}, FishUserData::kCategoryShot | FishUserData::kCategoryBeam);
+    Frames(5);
+    EXPECT_EQ(beam.loops, 5);
+    a->setUserData(nullptr);
 }
 
 }  // namespace

@@ -134,8 +134,10 @@ TEST_F(SettlementTest, TheBlackFishPullsTheSeaInAndPaysEverythingFourSecondsLate
     const int pull = black->getOdds() * bet + after->getOdds() * bet + bystander->getOdds() * bet;
     Step(3.9f);
     EXPECT_EQ(Gold(), gold + paidByNet);
+    const double pool = ChanceMgr::GetInstance()->getItemCycle().Buffer;
     Step(0.2f);
     EXPECT_EQ(Gold(), gold + paidByNet + pull);
+    EXPECT_DOUBLE_EQ(ChanceMgr::GetInstance()->getItemCycle().Buffer, pool - pull) << "paid from the item pool";
     EXPECT_FALSE(Sea()->GetStopCreateFishes());
     EXPECT_EQ(game_->getGoldCounterLayer()->getPlayerGold(), Gold());
 }

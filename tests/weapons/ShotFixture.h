@@ -32,8 +32,7 @@ protected:
     // A bullet of that id fired from the muzzle towards a screen point, without recoil or charge.
     Bullet* Fire(int bulletId, eng::Vec2 to = {568, 500}) {
         const int sn = Gun()->getCannon()->getSN();
-        if (!Cannon()->shootTo(bulletId, sn, 1, Cannon()->getRotatedGunPoint(), to, 0, -1, false))
-            return nullptr;
+        if (!Cannon()->shootTo(bulletId, sn, 1, Cannon()->getRotatedGunPoint(), to, 0, -1, false)) return nullptr;
         return Gun()->getNewestBullet();
     }
     static BaseBullet* RecordOf(eng::Node* node) {

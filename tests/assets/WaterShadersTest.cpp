@@ -5,8 +5,8 @@
 
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/DesktopWindow.h"
-#include "engine/platform/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Director.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture2D.h"
@@ -88,8 +88,7 @@ TEST_F(SeaRenderTest, TheFishingScenesSeaRipplesFromFrameToFrame) {
     Director::destroyInstance();
     auto platform = DesktopPlatform::createOffscreen(1136, 640);
     if (!platform) GTEST_SKIP() << "no GL context";
-    Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1136, 640,
-                                                                      ResolutionPolicy::FIXED_HEIGHT);
+    Director::getInstance()->getOpenGLView()->setDesignResolutionSize(1136, 640, ResolutionPolicy::FIXED_HEIGHT);
     {
         RefPtr<GameScene> game = GameScene::createForLocation(1);
         ASSERT_TRUE(game);

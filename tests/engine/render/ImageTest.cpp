@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Texture2D.h"
-#include "engine/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 
 using namespace eng;
 using namespace media_test;

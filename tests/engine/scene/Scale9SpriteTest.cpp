@@ -6,7 +6,7 @@
 
 #include "engine/cache/TextureCache.h"
 #include "engine/platform/Director.h"
-#include "engine/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "support/LogCapture.h"
 
 using namespace eng;

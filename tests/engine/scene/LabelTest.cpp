@@ -6,7 +6,7 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
-#include "engine/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "support/LogCapture.h"
 
 using namespace eng;

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engine/platform/Director.h"
-#include "engine/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "support/LogCapture.h"
 
 using namespace eng;

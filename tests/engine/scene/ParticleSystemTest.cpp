@@ -14,7 +14,7 @@
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/scene/ParticleFire.h"
 #include "engine/scene/Scene.h"
-#include "engine/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "support/LogCapture.h"
 
 using namespace eng;

@@ -5,7 +5,7 @@
 #include "engine/cache/AnimationCache.h"
 #include "engine/cache/ShaderCache.h"
 #include "engine/cache/TextureCache.h"
-#include "engine/MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "support/LogCapture.h"
 
 using namespace eng;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/cache/SpriteFrameCache.h"

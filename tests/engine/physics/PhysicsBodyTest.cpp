@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Director.h"
@@ -243,14 +244,22 @@ TEST_F(PhysicsBodyTest, RemovingTheFishInsideItsOwnContactIsSafe) {
 }
 
 TEST_F(PhysicsBodyTest, SceneEndingWithBodiesInsideIsClean) {
+    std::vector<RefPtr<PhysicsBody>> bodies;
     for (int i = 0; i < 20; ++i) {
         Node* n = addBoxNode(scene, Vec2(20.0f * i, 100), Size(30, 30), i % 2 == 0);
         PhysicsBody::of(n)->setContactTestBitmask(0xFFFFFFFF);
+        bodies.push_back(PhysicsBody::of(n));
     }
     frames(3);
+    ASSERT_EQ(world->getBodyCount(), 20u);
     scene.reset();
     Director::destroyInstance();  // the scene exits and is freed with its bodies touching
-    SUCCEED();
+    // Every body left its world and its node; only this test still holds them.
+    for (const RefPtr<PhysicsBody>& body : bodies) {
+        EXPECT_EQ(body->getWorld(), nullptr);
+        EXPECT_EQ(body->getNode(), nullptr);
+        EXPECT_EQ(body->getReferenceCount(), 1);
+    }
 }
 
 TEST_F(PhysicsBodyTest, NonFiniteValuesNeverReachChipmunk) {
