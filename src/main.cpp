@@ -6,11 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/GameSettings.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplaySession.h"
+#include "app/StateHash.h"
 #include "economy/UserDataMgr.h"
 #include "engine-demo/EngineDemo.h"
 #include "engine/base/Log.h"
@@ -51,6 +56,9 @@ const char* kUsage =
     "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
     "  --sim N               SIM operator type the desktop activity reports (default 4)\n"
     "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
+    "  --record FILE         write the session (start, every input, its end state) to FILE\n"
+    "  --replay FILE         play a recorded session back (with --headless: no window) and compare its end\n"
+    "  --state-hash          print a hash of the game state at the end (\"state-hash HEX\" on standard output)\n"
     "  --help                this text\n";
 
 // Windows and offscreen surfaces start at the game's design size, in pixels.
@@ -68,7 +76,9 @@ struct Options {
     bool framesGiven = false;
     std::string scene;  // empty: what the launch opens; "game": the fishing scene
     long location = 0;  // 0: the player's current location
-    std::string screenshot, screenshotDir = "demo", dataDir;
+    std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
+    bool stateHash = false;
+    int viewWidth = kSurfaceWidth, viewHeight = kSurfaceHeight;  // a replay takes the recorded size
     GameSettings game;
 };
 
@@ -143,6 +153,12 @@ int parse(int argc, char** argv, Options& o) {
             const char* v = value();
             if (!v || !*v) return usage("--data-dir needs a directory");
             o.dataDir = v;
+        } else if (a == "--record" || a == "--replay") {
+            const char* v = value();
+            if (!v || !*v) return usage(a + " needs a file");
+            (a == "--record" ? o.record : o.replay) = v;
+        } else if (a == "--state-hash") {
+            o.stateHash = true;
         } else if (a == "--channel") {
             const char* v = value();
             if (!v || !*v) return usage("--channel needs a channel id");
@@ -164,6 +180,8 @@ int parse(int argc, char** argv, Options& o) {
     if ((o.render || o.control || o.demo || o.autoplay) && !o.headless)
         return usage("--render, --screenshot, --demo, --control and --autoplay go with --headless");
     if (o.autoplay && (o.control || o.engineDemo)) return usage("--autoplay plays the game alone");
+    if (!o.replay.empty() && (!o.record.empty() || o.control || o.demo || o.autoplay))
+        return usage("--replay plays a recording; it does not go with --record, --control, --demo or --autoplay");
     if (o.autoplay && !o.framesGiven) o.frames = 3600;
     if (!o.headless)
         o.mode = RunMode::Window;
@@ -349,24 +367,53 @@ int runHeadless(eng::Application& app, const Options& o) {
     return rc;
 }
 
-int run(eng::Application& app, const Options& o) {
+// Takes the recording's options, seed and view size in place of the command line's.
+int useReplay(const ReplayFile& file, Options& o) {
+    std::vector<std::string> options = file.args;
+    std::vector<char*> args{const_cast<char*>("reefshot")};
+    for (std::string& a : options) args.push_back(a.data());
+    Options recorded;
+    if (parse(static_cast<int>(args.size()), args.data(), recorded) != 0) {
+        std::fprintf(stderr, "reefshot: %s holds options this game does not take\n", o.replay.c_str());
+        return 2;
+    }
+    o.game = recorded.game;
+    o.engineDemo = recorded.engineDemo;
+    o.scene = recorded.scene;
+    o.location = recorded.location;
+    o.game.seed = file.seed;
+    o.viewWidth = file.viewWidth;
+    o.viewHeight = file.viewHeight;
+    o.frames = std::numeric_limits<long>::max();  // the recording says when it ends
+    return 0;
+}
+
+int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
     switch (o.mode) {
         case RunMode::Window: {
             eng::WindowOptions window;
-            window.width = kSurfaceWidth;
-            window.height = kSurfaceHeight;
+            window.width = o.viewWidth;
+            window.height = o.viewHeight;
             return eng::DesktopApplication::runWindowed(app, window);
         }
         case RunMode::Headless:
             return runHeadless(app, o);
         case RunMode::Render:
-            return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot, kSurfaceWidth,
-                                                              kSurfaceHeight);
+            return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot, o.viewWidth,
+                                                              o.viewHeight);
         case RunMode::Demo:
             return runDemo(app, o);
         case RunMode::Control:
-            return eng::DesktopApplication::runControl(app, o.render, addGameState, kSurfaceWidth,
-                                                       kSurfaceHeight);
+            return eng::DesktopApplication::runControl(
+                app, o.render,
+                [&](eng::ControlChannel& channel) {
+                    channel.setStateProvider(addGameState);
+                    if (recorder)
+                        channel.setCommandTap([recorder](const std::string& line) { recorder->RecordControl(line); });
+                    if (o.stateHash)
+                        channel.setLastLine([] { return "state-hash " + StateHash::ToHex(StateHash::Compute()); });
+                },
+                kSurfaceWidth, kSurfaceHeight);
         case RunMode::Autoplay:
             return runAutoplay(app, o);
     }
@@ -383,6 +430,20 @@ int main(int argc, char** argv) {
     if (o.mode != RunMode::Window && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (o.mode != RunMode::Window) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
+    ReplaySession session;
+    std::string error;
+    if (!o.replay.empty()) {
+        if (int rc = session.Replay(o.replay, error)) {
+            std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+            return rc;
+        }
+        if (int rc = useReplay(*session.GetReplay(), o)) return rc;
+    } else if (!o.record.empty() && !session.Record(o.record, o.game, ReplaySession::GameOptions(argc, argv),
+                                                    kSurfaceWidth, kSurfaceHeight, error)) {
+        std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+        return 1;
+    }
+
     std::unique_ptr<eng::Application> app;
     if (o.engineDemo) {
         app = std::make_unique<eng::EngineDemo>();
@@ -391,7 +452,11 @@ int main(int argc, char** argv) {
         AppDelegate::SetFirstSceneFactory([location] { return openingScene(location); });
         app = std::make_unique<AppDelegate>(o.game);
     }
-    int rc = run(*app, o);
+    session.Attach(o.game);
+    int rc = run(*app, o, session.GetRecorder());
+    uint64_t hash = StateHash::Compute();
+    rc = session.Finish(rc, hash);
+    if (o.stateHash && o.mode != RunMode::Control) std::printf("state-hash %s\n", StateHash::ToHex(hash).c_str());
     app.reset();  // the delegate's Finish saves while the engine still stands
     eng::Director::destroyInstance();
     return rc;

@@ -98,6 +98,7 @@ bool numberMember(const rapidjson::Document& d, const char* key, double& out) {
 
 std::string ControlChannel::handleLine(const std::string& line) {
     if (line.size() > kMaxLine) return error("line too long");
+    if (commandTap_) commandTap_(line);
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(line.c_str(), line.size());
     if (doc.HasParseError() || !doc.IsObject()) return error("not a JSON object");
@@ -182,6 +183,7 @@ void ControlChannel::run(std::istream& in, std::ostream& out) {
         out << handleLine(line) << '\n';
         out.flush();
     }
+    if (lastLine_) out << lastLine_() << std::endl;
 }
 
 }  // namespace eng
