@@ -19,12 +19,17 @@
 #include "economy/UserDataMgr.h"
 #include "engine-demo/EngineDemo.h"
 #include "engine/base/Log.h"
+#include "engine/cache/TextureCache.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FrameStepper.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 #include "fish/FishLayer.h"
+#include "frontend/LoginScene.h"
+#include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
 #include "scene/AutoPlayer.h"
 #include "scene/GameScene.h"
@@ -246,11 +251,25 @@ void addShotState(GameScene& game, eng::ValueMap& state) {
 
 // The game's part of the control channel's "state" answer.
 void addGameState(eng::ValueMap& state) {
+    // The scene by its class; during a change of scenes, the one coming in.
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (auto* fade = dynamic_cast<eng::TransitionFade*>(scene)) {
+        state["transition"] = true;
+        scene = fade->getInScene();
+    }
+    state["scene"] = scene ? scene->getName() : std::string();
+    eng::ValueVector dialogs;
+    for (const std::string& name : VisibleDialogs::List(scene)) dialogs.emplace_back(name);
+    state["dialogs"] = std::move(dialogs);
     if (!UserDataMgr::HasInstance()) return;
     UserDataMgr* user = UserDataMgr::GetInstance();
     state["coins"] = user->getGold();
     state["level"] = user->getLevel();
     state["exp"] = user->getExp();
+    state["signInCount"] = user->getDailySignInCount();
+    state["lastSignInTime"] = static_cast<double>(user->getLastGetSignInRewardTime());
+    state["payTimes"] = user->getPayTimes();
+    state["location"] = user->getCurrentLevel();
     auto* game = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
     if (!game || !game->getFishLayer()) return;
     FishLayer* sea = game->getFishLayer();
@@ -269,9 +288,10 @@ void addGameState(eng::ValueMap& state) {
     addShotState(*game, state);
 }
 
-// What the launch opens: the fishing scene at the asked location, else at the player's current one
-// (until the location select scene takes this place).
-eng::RefPtr<eng::Scene> openingScene(long location) {
+// What the launch opens: the location select, or with --scene game the fishing scene at the asked
+// location, else at the player's current one.
+eng::RefPtr<eng::Scene> openingScene(const std::string& scene, long location) {
+    if (scene != "game") return eng::RefPtr<eng::Scene>(LoginScene::create());
     int number = static_cast<int>(location);
     if (number == 0) number = UserDataMgr::GetInstance()->getCurrentLevel();
     return eng::RefPtr<eng::Scene>(GameScene::createForLocation(number));
@@ -285,9 +305,23 @@ int runDemo(eng::Application& app, const Options& o) {
                      ec.message().c_str());
         return 1;
     }
+    // The demo plays as a player would: signs in, taps the sail of the first location, then fishes.
+    struct Tap {
+        long frame;
+        float x, y;
+    };
+    static const Tap kDemoTaps[] = {{135, 307, 350}, {165, 568, 60},  {480, 400, 420}, {520, 760, 380},
+                                    {560, 568, 480}, {700, 300, 300}, {760, 900, 420}, {820, 568, 400}};
+    auto input = [](long frame) {
+        eng::Director* director = eng::Director::getInstance();
+        for (const Tap& tap : kDemoTaps) {
+            if (tap.frame == frame) director->queueTouch(eng::EventTouch::EventCode::BEGAN, 0, tap.x, tap.y);
+            if (tap.frame + 3 == frame) director->queueTouch(eng::EventTouch::EventCode::ENDED, 0, tap.x, tap.y);
+        }
+    };
     int shots = 0;
     if (int rc = eng::DesktopApplication::runDemo(app, o.frames, o.screenshotDir, shots, kSurfaceWidth,
-                                                  kSurfaceHeight))
+                                                  kSurfaceHeight, input))
         return rc;
     std::fprintf(stderr, "reefshot: demo played %ld frames; %d screenshots in %s/\n", o.frames, shots,
                  std::filesystem::absolute(o.screenshotDir).string().c_str());
@@ -429,6 +463,9 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) eng::FileUtils::getInstance()->setWritablePath(o.dataDir);
     if (o.mode != RunMode::Window && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (o.mode != RunMode::Window) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Stepped frames, recordings and replays: a texture preload completes at the same frame on every machine.
+    if (o.mode != RunMode::Window || !o.record.empty() || !o.replay.empty())
+        eng::TextureCache::getInstance()->setWaitForAsyncLoads(true);
 
     ReplaySession session;
     std::string error;
@@ -449,7 +486,8 @@ int main(int argc, char** argv) {
         app = std::make_unique<eng::EngineDemo>();
     } else {
         long location = o.location;
-        AppDelegate::SetFirstSceneFactory([location] { return openingScene(location); });
+        std::string scene = o.scene;
+        AppDelegate::SetFirstSceneFactory([scene, location] { return openingScene(scene, location); });
         app = std::make_unique<AppDelegate>(o.game);
     }
     session.Attach(o.game);
