@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "frontend/ProgressBar.h"
 #include "items/ItemMgr.h"
+#include "scene/GameScene.h"
 #include "shop/PaymentMgr.h"
 
 namespace {
@@ -91,10 +92,6 @@ void AppDelegate::SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> 
     firstSceneFactory() = std::move(factory);
 }
 
-eng::RefPtr<eng::Scene> AppDelegate::CreateFirstScene() {
-    return firstSceneFactory() ? firstSceneFactory()() : nullptr;
-}
-
 bool AppDelegate::applicationDidFinishLaunching() {
     if (settings_.seed) {
         srand48(*settings_.seed);
@@ -131,6 +128,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     DataDefine::SetScreenScale(director->getVisibleSize().width / DESIGN_WIDTH);
     Init();
+    // The first fishing scene of this run may offer the VIP gift as it opens.
+    GameScene::SetFirstGameSceneOfRun(true);
 
     eng::RefPtr<eng::Scene> scene;
     if (firstSceneFactory()) scene = firstSceneFactory()();

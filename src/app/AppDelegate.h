@@ -46,8 +46,6 @@ public:
     // Builds the first scene: the location select scene (main installs it; a test may put another). Without
     // one, or when it cannot be made, the game starts on an empty scene.
     static void SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> factory);
-    // A new first scene from that factory; null without one.
-    static eng::RefPtr<eng::Scene> CreateFirstScene();
 
     const GameSettings& getSettings() const { return settings_; }
 

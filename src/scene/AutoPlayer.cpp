@@ -12,6 +12,7 @@
 #include "engine/platform/Director.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
+#include "frontend/VisibleDialogs.h"
 #include "scene/ClipLayer.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
@@ -23,6 +24,7 @@ namespace {
 // Clear of the top row of buttons and the cannon's bar: a touch there belongs to the HUD.
 constexpr float kTopMargin = 110;
 constexpr float kBottomMargin = 110;
+constexpr float kGiftButtonsRight = 130;
 constexpr int kTouchId = 7;
 
 eng::Vec2 screenPositionOf(const eng::Node* node) {
@@ -51,6 +53,7 @@ Fish* AutoPlayer::pickTarget(GameScene* scene) const {
         if (!fish->getCanBeBeaten() || !fish->IsInWindow()) continue;
         const eng::Vec2 p = screenPositionOf(fish);
         if (p.x < 40 || p.x > vs.width - 150 || p.y < kBottomMargin || p.y > vs.height - kTopMargin) continue;
+        if (p.x < kGiftButtonsRight && p.y > vs.height / 2) continue;  // the gift buttons on the left
         candidates.push_back(fish);
     }
     if (candidates.empty()) return nullptr;
@@ -77,7 +80,7 @@ void AutoPlayer::Step() {
     // An announcement keeps every touch while it plays: the player waits for it, and sets sail when it
     // offers the next location.
     TipsLayer* tips = scene->getTipsLayer();
-    const bool announcing = tips && tips->isVisible();
+    auto panelOpen = [&] { return (tips && tips->isVisible()) || !VisibleDialogs::List(scene).empty(); };
     if (tips && tips->IsChgBGDialogVisable() && tips->getChgBGDialog()->getNumberOfRunningActions() == 0) {
         eng::Node* go = tips->getGoButton();
         const eng::Size size = go->getContentSize();
@@ -86,8 +89,8 @@ void AutoPlayer::Step() {
         touch(2, at);
         return;
     }
-    if (!holding_ && !announcing && hud->getFreeGoldButton()->isVisible() &&
-        UserDataMgr::GetInstance()->getNextGetFreeGoldTime() <= eng::Clock::get().now()) {
+    if (!holding_ && hud->getFreeGoldButton()->isVisible() &&
+        UserDataMgr::GetInstance()->getNextGetFreeGoldTime() <= eng::Clock::get().now() && !panelOpen()) {
         const eng::Vec2 at = hud->GetFreeGoldBtnPoint() + eng::Vec2(10, 10);
         touch(0, at);
         touch(2, at);

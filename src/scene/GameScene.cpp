@@ -27,6 +27,10 @@
 #include "engine/scene/TransitionFade.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
+#include "frontend/DialogLayer.h"
+#include "frontend/GiftLayer.h"
+#include "frontend/LoginScene.h"
+#include "frontend/SettingLayer.h"
 #include "items/ItemMgr.h"
 #include "scene/BackgroundLayer.h"
 #include "scene/ClipLayer.h"
@@ -35,6 +39,7 @@
 #include "scene/TipsLayer.h"
 #include "shop/ChannelPay.h"
 #include "shop/PaymentMgr.h"
+#include "shop/ShopUILayerNew.h"
 #include "weapons/Cannon.h"
 #include "weapons/CannonLayer.h"
 #include "weapons/FishUserData.h"
@@ -140,7 +145,7 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     // Slots of the layers still to land above these, in this order: the shop, the settings layer, the gift
     // dialogs (given the level); then the announcement and clip layers; then the leave dialog (given the
     // level).
-    if (!addEventLayers()) return false;
+    if (!addPanelLayers() || !addEventLayers() || !addLeaveDialog()) return false;
 
     // 8-9. The HUD and the coin counter from the player record.
     fillHUD();
@@ -151,11 +156,15 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     currentBet_ = bets.empty() ? 1 : std::max(bets.front(), 1);
     SetLocationLabelFromGunka(locationNumber_);
 
-    // 11. Observed notifiers (the panels' follow as they land).
+    // 11. Observed notifiers.
+    RegediterNotifier(dialogLayer_);
     RegediterNotifier(AndroidEventMgr::GetInstance());
     RegediterNotifier(user);
     RegediterNotifier(ChanceMgr::GetInstance());
     RegediterNotifier(uiLayer_);
+    RegediterNotifier(shopLayer_);
+    RegediterNotifier(settingLayer_);
+    RegediterNotifier(giftLayer_);
     RegediterNotifier(tipsLayer_);
 
     // 12.
@@ -170,6 +179,8 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     eng::ArmatureDataManager::getInstance()->addSoundEventListener(
         kSoundListenerKey,
         [](eng::Armature*, const std::string& name) { PersonalAudioEngine::GetInstance()->playSound(name); });
+    // 14.
+    offerGiftsOnEntry();
     return true;
 }
 
@@ -364,8 +375,7 @@ void GameScene::ChangeBGFinishCB() {
 }
 
 void GameScene::OnBackKey() {
-    // The leave dialog opens here once it is part of the scene.
-    eng::log("GameScene: back key");
+    if (dialogLayer_) dialogLayer_->ShowLeaveDailog();
 }
 
 int GameScene::GetCurrentBetOf(const eng::Node* node) {
@@ -379,8 +389,8 @@ int GameScene::getCurrentBet() const {
 }
 
 void GameScene::ShowShopUI() {
-    // The shop joins the scene with the front end; until then there is nothing to show and nothing to pause.
-    eng::log("GameScene: no shop in this scene yet");
+    if (shopLayer_) shopLayer_->Show();
+    GlobalPause();
 }
 
 void GameScene::fillHUD() {
@@ -912,6 +922,52 @@ bool intMember(const rapidjson::Document& doc, const char* key, int& out) {
 
 }  // namespace
 
+bool GameScene::addPanelLayers() {
+    const int level = UserDataMgr::GetInstance()->getLevel();
+    eng::RefPtr<ShopUILayerNew> shop = ShopUILayerNew::create();
+    eng::RefPtr<SettingLayer> settings = SettingLayer::create();
+    eng::RefPtr<GiftLayer> gifts = GiftLayer::create(level);
+    if (!shop || !settings || !gifts) return false;
+    shopLayer_ = shop.get();
+    settingLayer_ = settings.get();
+    giftLayer_ = gifts.get();
+    addLayer(shop.get(), "ShopUILayerNew");
+    addLayer(settings.get(), "SettingLayer");
+    addLayer(gifts.get(), "GiftLayer");
+    // 10. The shop's offers and gift hint for the level; the switches as the sound stands.
+    shopLayer_->ResetShopItem(level);
+    if (level <= 10)
+        shopLayer_->HidePayGiftTips();
+    else
+        shopLayer_->ShowPayGiftTips();
+    PersonalAudioEngine* audio = PersonalAudioEngine::GetInstance();
+    settingLayer_->initMusicSoundSetting(audio->GetMusicVolumeOnState(), audio->GetSoundVolumeOnState());
+    return true;
+}
+
+bool GameScene::addLeaveDialog() {
+    eng::RefPtr<DialogLayer> dialog = DialogLayer::create(UserDataMgr::GetInstance()->getLevel());
+    if (!dialog) return false;
+    dialogLayer_ = dialog.get();
+    addLayer(dialog.get(), "DialogLayer");
+    return true;
+}
+
+void GameScene::offerGiftsOnEntry() {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    const bool first = firstOfRun_;
+    firstOfRun_ = false;
+    if (first && !user->IsToDayPaidVIPGift() && user->getLevel() >= 5 && giftLayer_)
+        giftLayer_->ShowVIPGift();
+    if (!uiLayer_) return;
+    if (user->IsCurrentMonthPaidBestGift()) uiLayer_->SetBestBtnVisable(false);
+    if (user->IsToDayPaidVIPGift()) {
+        uiLayer_->SetVIPBtnVisable(false);
+        if (dialogLayer_) dialogLayer_->SetLeaveDialogGiftGetBtnState(false);
+    }
+    if (user->getLevel() <= 4) uiLayer_->SetVIPBtnVisable(false);
+}
+
 bool GameScene::addEventLayers() {
     eng::RefPtr<TipsLayer> tips = TipsLayer::create();
     if (!tips) return false;
@@ -954,8 +1010,29 @@ void GameScene::OnHUDPanelEvent(uint32_t event) {
             ShowShopUI();
             playSound(kSoundClick);
             break;
+        case MainGameUILayer::EVENT_OFFER_1:
+        case MainGameUILayer::EVENT_OFFER_2:
+        case MainGameUILayer::EVENT_OFFER_3: {
+            if (!cannonLayer_ || cannonLayer_->getIsSpecialArmed() || !giftLayer_) break;
+            const int items[] = {3, 5, 7};
+            giftLayer_->ShowItemDialog(items[event - MainGameUILayer::EVENT_OFFER_1]);
+            break;
+        }
+        case MainGameUILayer::EVENT_SETTINGS:
+            if (settingLayer_) settingLayer_->Show();
+            GlobalPause();
+            playSound(kSoundClick);
+            break;
+        case MainGameUILayer::EVENT_VIP_GIFT:
+            if (!UserDataMgr::GetInstance()->IsToDayPaidVIPGift() && giftLayer_) giftLayer_->ShowVIPGift();
+            playSound(kSoundClick);
+            break;
+        case MainGameUILayer::EVENT_BEST_GIFT:
+            bestGiftFromButton_ = 1;
+            if (giftLayer_) giftLayer_->ShowBestGift();
+            playSound(kSoundClick);
+            break;
         default:
-            // The weapon-pack offers, settings and gifts open the front end's panels.
             break;
     }
 }
@@ -964,6 +1041,7 @@ void GameScene::OnPlayerLevelUp() {
     UserDataMgr* user = UserDataMgr::GetInstance();
     const int level = user->getLevel();
     ReportEvent(kEventLevelUp, level);
+    if (shopLayer_) shopLayer_->ResetShopItem(level);
     OnLevelUp();
     SetLocaltionLabel(level);
     if (tipsLayer_) tipsLayer_->SetGiftGoldNumber(level);
@@ -986,7 +1064,16 @@ void GameScene::OnPlayerLevelUp() {
     CreditReward(100 * level, eng::Vec2(-1000, -1000));
     Save();
     playSound(kSoundLevelUp);
-    if (level == 5 && !user->IsToDayPaidVIPGift() && uiLayer_) uiLayer_->SetVIPBtnVisable(true);
+    if (level > 10) {
+        if (shopLayer_) shopLayer_->ShowPayGiftTips();
+        if (level == 20) {
+            if (dialogLayer_) dialogLayer_->ChgLeaveDialogGoldNumber("x1,250,000");
+            if (giftLayer_) giftLayer_->ChgVIPGiftGoldNumber("x1,250,000");
+        }
+    } else {
+        if (shopLayer_) shopLayer_->HidePayGiftTips();
+        if (level == 5 && !user->IsToDayPaidVIPGift() && uiLayer_) uiLayer_->SetVIPBtnVisable(true);
+    }
 }
 
 void GameScene::OnTipsEvent(uint32_t event) {
@@ -997,8 +1084,8 @@ void GameScene::OnTipsEvent(uint32_t event) {
             if (const LocationData* location = DataDefine::GetInstance()->getLocationData(level)) {
                 if (fishLayer_) fishLayer_->FishesLeave();
                 if (tipsLayer_) tipsLayer_->ShowChgBG_Dialog(location->backgroundPicture);
-            }
-            // Without a new location, the VIP gift is offered at its levels once the gift dialogs are here.
+            } else if (!user->IsToDayPaidVIPGift() && IsVIPGiftOfferLevel(level) && giftLayer_)
+                giftLayer_->ShowVIPGift();
             break;
         }
         case 2:
@@ -1088,8 +1175,12 @@ void GameScene::OnAndroidEvent(uint32_t event, const std::string& text) {
 }
 
 void GameScene::OnSoundSwitch(bool on) {
-    // The volumes follow here as well: while the sea changes, the settings switches' own events are not
-    // heard, and the switches and the real volumes must still agree.
+    if (settingLayer_) {
+        settingLayer_->SetMusicBtn(on);
+        settingLayer_->SetSoundBtn(on);
+    }
+    // The volumes follow here as well: while the sea changes, the switches' own events are not heard, and
+    // the switches and the real volumes must still agree.
     PersonalAudioEngine* audio = PersonalAudioEngine::GetInstance();
     audio->setBackgroundMusicVolume(on ? 1.0f : 0.0f);
     audio->setEffectsVolume(on ? 1.0f : 0.0f);
@@ -1105,9 +1196,14 @@ void GameScene::OnLeaveDialogEvent(uint32_t event) {
             AppDelegate::Finish();
             eng::Director::getInstance()->end();
             break;
+        case 2:
+        case 3:
+            if (dialogLayer_) dialogLayer_->CloseLeaveDialog();
+            break;
         case 4:
-            if (!UserDataMgr::GetInstance()->IsToDayPaidVIPGift())
-                PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 21, 1);
+            if (UserDataMgr::GetInstance()->IsToDayPaidVIPGift()) break;
+            if (dialogLayer_) dialogLayer_->CloseLeaveDialog();
+            PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 21, 1);
             break;
         default:
             break;
@@ -1137,6 +1233,7 @@ void GameScene::OnSettingEvent(uint32_t event) {
             AndroidEventMgr::GetInstance()->SendMessageToJava(TO_ANDROID_SERVICE, "");
             break;
         case 2:
+            if (settingLayer_) settingLayer_->Close();
             playSound(kSoundClose);
             GlobalResume();
             break;
@@ -1167,17 +1264,34 @@ void GameScene::OnGiftEvent(uint32_t event) {
     switch (event) {
         case 1:
             playSound(kSoundClick);
+            if (giftLayer_) giftLayer_->HideVIPGift();
             if (!user->IsToDayPaidVIPGift()) pay->internalPay(PAYMODE_ITEMS, 18, 1);
             break;
         case 2:
-        case 4:
-        case 6:
+            if (giftLayer_) giftLayer_->HideVIPGift();
             playSound(kSoundClose);
             break;
         case 3:
             if (user->IsCurrentMonthPaidBestGift()) break;
+            if (giftLayer_) giftLayer_->HideBestGift();
             playSound(kSoundClick);
             BuyBestGift();
+            break;
+        case 4:
+            if (giftLayer_) giftLayer_->HideBestGift();
+            playSound(kSoundClose);
+            break;
+        case 5: {
+            // The dialog asks with amount 3 whatever it sells; the result goes by the item's own holder.
+            const int item = giftLayer_ ? giftLayer_->getshowingItemID() : 0;
+            if (giftLayer_) giftLayer_->HideItemDialog();
+            playSound(kSoundClose);
+            if (item > 0) pay->internalPay(PAYMODE_ITEMS, item, 3);
+            break;
+        }
+        case 6:
+            playSound(kSoundClose);
+            if (giftLayer_) giftLayer_->HideItemDialog();
             break;
         default:
             break;
@@ -1219,8 +1333,7 @@ void GameScene::StopPlayForQuit() {
 }
 
 void GameScene::LeaveToLocationSelect() {
-    // The location select scene takes this place with the front end; until then the launch's first scene.
-    eng::RefPtr<eng::Scene> next = AppDelegate::CreateFirstScene();
+    eng::RefPtr<eng::Scene> next = LoginScene::create();
     if (!next) {
         eng::log("GameScene: no location select scene to return to");
         return;
@@ -1313,6 +1426,7 @@ void GameScene::PayFinish(const std::string& text) {
             case 21:
                 if (uiLayer_) uiLayer_->SetVIPBtnVisable(false);
                 user->SetTodayPaidVIPGift();
+                if (dialogLayer_) dialogLayer_->SetLeaveDialogGiftGetBtnState(false);
                 ApplyGiftPack(amount, price);
                 break;
             default: {

@@ -25,12 +25,16 @@ class BackgroundLayer;
 class Cannon;
 class CannonLayer;
 class ClipLayer;
+class DialogLayer;
 class Fish;
+class GiftLayer;
 class FishLayer;
 class GoldCounterLayer;
 class MainGameUILayer;
 class PanelLayer;
 class PhysicsMgr;
+class SettingLayer;
+class ShopUILayerNew;
 class TipsLayer;
 class TouchLayer;
 
@@ -164,6 +168,12 @@ public:
     void StopPlayForQuit();
     TipsLayer* getTipsLayer() const { return tipsLayer_; }
     ClipLayer* getClipLayer() const { return clipLayer_; }
+    ShopUILayerNew* getShopLayer() const { return shopLayer_; }
+    SettingLayer* getSettingLayer() const { return settingLayer_; }
+    GiftLayer* getGiftLayer() const { return giftLayer_; }
+    DialogLayer* getDialogLayer() const { return dialogLayer_; }
+    // Set at launch: the next fishing scene is the first of this run (it may offer the VIP gift on entry).
+    static void SetFirstGameSceneOfRun(bool first) { firstOfRun_ = first; }
 
     // Decides each contact by the categories of its bodies (edge 1, fish 4, shots 8).
     bool onCollisionContactBeginPre(eng::PhysicsContact& contact, eng::PhysicsContactPreSolve& solve);
@@ -190,7 +200,11 @@ private:
     void OnHUDEvent(uint32_t event);
     void OnLevelUp();
     // Scene events, one source each.
+    bool addPanelLayers();
     bool addEventLayers();
+    bool addLeaveDialog();
+    // The gift offers and buttons on entering the scene.
+    void offerGiftsOnEntry();
     void OnHUDPanelEvent(uint32_t event);
     void OnAndroidEvent(uint32_t event, const std::string& text);
     void OnLeaveDialogEvent(uint32_t event);
@@ -232,7 +246,12 @@ private:
     MainGameUILayer* uiLayer_ = nullptr;
     CannonLayer* cannonLayer_ = nullptr;
     PanelLayer* panelLayer_ = nullptr;
+    ShopUILayerNew* shopLayer_ = nullptr;
+    SettingLayer* settingLayer_ = nullptr;
+    GiftLayer* giftLayer_ = nullptr;
     TipsLayer* tipsLayer_ = nullptr;
+    DialogLayer* dialogLayer_ = nullptr;
+    static inline bool firstOfRun_ = false;
     ClipLayer* clipLayer_ = nullptr;
     eng::RefPtr<PhysicsMgr> physicsMgr_;
     eng::PhysicsWorld* world_ = nullptr;

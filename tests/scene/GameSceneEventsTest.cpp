@@ -1,7 +1,7 @@
 // The fishing scene's answers to its panels, the activity and the managers.
 #include <gtest/gtest.h>
 
-#include "app/AppDelegate.h"
+#include "frontend/LoginScene.h"
 #include "scene/BackgroundLayer.h"
 #include "scene/SceneEventsFixture.h"
 
@@ -416,9 +416,7 @@ TEST_F(GameSceneEventsTest, TheActivitysHintMakesTheWeaponOffersPulse) {
     EXPECT_TRUE(Hud()->getOffersPulsing());
 }
 
-TEST_F(GameSceneEventsTest, TheSettingsReturnButtonSavesAndLeavesForTheFirstScene) {
-    eng::RefPtr<eng::Scene> select = eng::Scene::create();
-    AppDelegate::SetFirstSceneFactory([select] { return select; });
+TEST_F(GameSceneEventsTest, TheSettingsReturnButtonSavesAndLeavesForTheLocationSelect) {
     RunGame(5);
     LogCapture logs;
     game_->MyOnEvnet("SettingLayer", 0, "");
@@ -426,8 +424,7 @@ TEST_F(GameSceneEventsTest, TheSettingsReturnButtonSavesAndLeavesForTheFirstScen
     EXPECT_FALSE(eng::ArmatureDataManager::getInstance()->hasSoundEventListener(GameScene::kSoundListenerKey));
     EXPECT_EQ(SoundPlays(3), 1);
     Step(1);
-    EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), select.get());
-    AppDelegate::SetFirstSceneFactory(nullptr);
+    EXPECT_NE(dynamic_cast<LoginScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
 }
 
 TEST_F(GameSceneEventsTest, TheSettingsSwitchesSetTheVolumesAndServiceCallsTheActivity) {

@@ -81,3 +81,17 @@ TEST_F(SceneEventsRenderTest, TheSpotlightOverAnItemHolder) {
     EXPECT_NEAR(brightness(lit), brightness(card), 12);
     EXPECT_LT(brightness(at(300, 300)), brightness(sea) * 2 / 3);
 }
+
+TEST_F(SceneEventsRenderTest, TheBackKeyOpensTheLeaveDialogOverThePlay) {
+    RunGame(5);
+    frames(2);
+    const Rgb centre = at(568, 330);
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, true);
+    dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, false);
+    frames(40);
+    keep("scene_leave_dialog.png");
+    const Rgb dialog = at(568, 330);
+    EXPECT_GT(std::abs(dialog.r - centre.r) + std::abs(dialog.g - centre.g) + std::abs(dialog.b - centre.b),
+              60);
+}
