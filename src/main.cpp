@@ -184,22 +184,18 @@ int parse(int argc, char** argv, Options& o) {
     if (o.location && o.scene.empty()) return usage("--location goes with --scene game");
     if ((o.render || o.control || o.demo || o.autoplay) && !o.headless)
         return usage("--render, --screenshot, --demo, --control and --autoplay go with --headless");
-    if (o.autoplay && (o.control || o.engineDemo)) return usage("--autoplay plays the game alone");
-    if (!o.replay.empty() && (!o.record.empty() || o.control || o.demo || o.autoplay))
-        return usage("--replay plays a recording; it does not go with --record, --control, --demo or --autoplay");
+    if (!o.replay.empty() && (!o.record.empty() || o.control || o.demo))
+        return usage("--replay plays a recording; it does not go with --record, --control or --demo");
+    if (o.autoplay && (o.control || o.engineDemo || !o.replay.empty()))
+        return usage("--autoplay plays the game alone");
     if (o.autoplay && !o.framesGiven) o.frames = 3600;
-    if (!o.headless)
-        o.mode = RunMode::Window;
-    else if (o.control)
-        o.mode = RunMode::Control;
-    else if (o.autoplay)
-        o.mode = RunMode::Autoplay;
-    else if (o.demo)
-        o.mode = RunMode::Demo;
-    else if (o.render)
-        o.mode = RunMode::Render;
-    else
-        o.mode = RunMode::Headless;
+    if (o.autoplay && o.scene.empty()) o.scene = "game";  // the bot plays the fishing scene
+    if (!o.headless) o.mode = RunMode::Window;
+    else if (o.control) o.mode = RunMode::Control;
+    else if (o.autoplay) o.mode = RunMode::Autoplay;
+    else if (o.demo) o.mode = RunMode::Demo;
+    else if (o.render) o.mode = RunMode::Render;
+    else o.mode = RunMode::Headless;
     return 0;
 }
 

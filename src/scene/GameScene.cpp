@@ -384,9 +384,7 @@ int GameScene::GetCurrentBetOf(const eng::Node* node) {
     return 1;
 }
 
-int GameScene::getCurrentBet() const {
-    return cannonLayer_ ? cannonLayer_->getCurrentBet() : currentBet_;
-}
+int GameScene::getCurrentBet() const { return cannonLayer_ ? cannonLayer_->getCurrentBet() : currentBet_; }
 
 void GameScene::ShowShopUI() {
     if (shopLayer_) shopLayer_->Show();
@@ -425,16 +423,13 @@ void GameScene::OnHUDEvent(uint32_t event) {
             if (user->CheckGetFreeGold()) {
                 ledger_.freeCoinCredits += UserDataMgr::kFreeGoldAmount;
                 if (GoldCounterLayer* counter = getGoldCounterLayer())
-                    counter->setNumber(UserDataMgr::kFreeGoldAmount, uiLayer_->GetFreeGoldBtnPoint(), 1,
-                                       true);
+                    counter->setNumber(UserDataMgr::kFreeGoldAmount, uiLayer_->GetFreeGoldBtnPoint(), 1, true);
             }
             uiLayer_->StartFreeGoldCountTime(user->getNextGetFreeGoldTime());
             audio->playSound(3, false);
             break;
         }
-        case MainGameUILayer::EVENT_BET:
-            uiLayer_->SetBetLabel(cannonLayer_->switchBet());
-            break;
+        case MainGameUILayer::EVENT_BET: uiLayer_->SetBetLabel(cannonLayer_->switchBet()); break;
         case MainGameUILayer::EVENT_SKILL_PAUSE:
             UseSkill(1);
             audio->playSound(3, false);
@@ -499,9 +494,7 @@ void GameScene::ShootTimeUp(float dt) {
     fireReady_ = 1;
 }
 
-void GameScene::scheduleTimeUp(float dt) {
-    (void)dt;
-}
+void GameScene::scheduleTimeUp(float dt) { (void)dt; }
 
 void GameScene::cannonShootTo(const eng::Vec2& point) {
     if (gameState_ == MAINGAME_CHANGING_BG || !cannonLayer_) return;
@@ -562,13 +555,11 @@ void GameScene::alterGoldWithCycleSprite(int amount, const eng::Vec2& point, int
 
 namespace {
 eng::Vec2 worldPositionOf(const eng::Node* node) {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                             : node->getPosition();
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 }  // namespace
 
-int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fishes,
-                          const eng::Vec2& point) {
+int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point) {
     (void)point;
     UserDataMgr* user = UserDataMgr::GetInstance();
     ChanceMgr* chance = ChanceMgr::GetInstance();
@@ -715,17 +706,15 @@ void GameScene::StartCaughtBlackFish(Fish* blackFish) {
         ++ledger_.catches;
         fish->stopAllActions();
         eng::RefPtr<Fish> keep(fish);
-        fish->runAction(
-            eng::Sequence::create({eng::DelayTime::create(1.2f),
-                                   eng::EaseQuinticActionIn::create(eng::MoveTo::create(1.2f, gather)),
-                                   eng::CallFunc::create([keep] { keep->beCaught(true); })}));
+        fish->runAction(eng::Sequence::create({eng::DelayTime::create(1.2f),
+                                               eng::EaseQuinticActionIn::create(eng::MoveTo::create(1.2f, gather)),
+                                               eng::CallFunc::create([keep] { keep->beCaught(true); })}));
     }
     blackFish->stopAllActions();
     eng::RefPtr<Fish> black(blackFish);
     runAction(eng::Sequence::create(
         {eng::DelayTime::create(2.0f), eng::CallFunc::create([black] { black->ChgToBlackFishDead(); }),
-         eng::DelayTime::create(2.0f),
-         eng::CallFunc::create([this, total] { OnBlackDeadFinish(this, total); })}));
+         eng::DelayTime::create(2.0f), eng::CallFunc::create([this, total] { OnBlackDeadFinish(this, total); })}));
 }
 
 void GameScene::OnBlackDeadFinish(eng::Node* node, int total) {
@@ -760,8 +749,7 @@ void GameScene::UseSkill(int skill) {
             running = uiLayer_->getIsLockShootCD();
             waiting = uiLayer_->getLock_UseCDTime();
             break;
-        default:
-            return;
+        default: return;
     }
     if (!running && waiting <= 0) {
         if (skill == 1) {
@@ -802,8 +790,7 @@ void GameScene::SkillTimesUp(int skill) {
             if (touchLayer_) touchLayer_->StopAutoShoot();
             if (!waived) uiLayer_->StartSkillLockShoot_UseCD(static_cast<float>(data->getLock_UseCDTime()));
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -876,8 +863,8 @@ void GameScene::DropItemFlyToCard(const DropItem& drop, const eng::Vec2& target,
     FishLayer* fishes = fishLayer_;
     eng::RefPtr<eng::Node> keep(card);
     card->runAction(eng::Spawn::create(
-        {eng::Sequence::create({eng::ScaleTo::create(1.0f, 1.5f), eng::DelayTime::create(0.3f),
-                                eng::ScaleTo::create(0.2f, 1.0f)}),
+        {eng::Sequence::create(
+             {eng::ScaleTo::create(1.0f, 1.5f), eng::DelayTime::create(0.3f), eng::ScaleTo::create(0.2f, 1.0f)}),
          eng::Sequence::create(
              {eng::JumpTo::create(1.5f, start, 50, 1),
               eng::EaseBackOut::create(eng::MoveTo::create(1.0f, parent->convertToNodeSpace(target))),

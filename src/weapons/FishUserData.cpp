@@ -19,34 +19,19 @@ FishUserData* FishUserData::createBulletData(int type) {
     switch (type) {
         case 0:
         case 1:
-        case 2:
-            record = new NormalBullet();
-            break;
-        case 3:
-            record = new Launcher();
-            break;
-        case 4:
-            record = new FishNetBullet();
-            break;
-        case 5:
-            record = new Phaser();
-            break;
-        case 6:
-            record = new ThunderChain();
-            break;
-        case 7:
-            record = new ThunderChainDiffusion();
-            break;
-        default:
-            return nullptr;
+        case 2: record = new NormalBullet(); break;
+        case 3: record = new Launcher(); break;
+        case 4: record = new FishNetBullet(); break;
+        case 5: record = new Phaser(); break;
+        case 6: record = new ThunderChain(); break;
+        case 7: record = new ThunderChainDiffusion(); break;
+        default: return nullptr;
     }
     record->setType(type);
     return record;
 }
 
-FishUserData* FishUserData::createFishNetData(int type) {
-    return createBulletData(type);
-}
+FishUserData* FishUserData::createFishNetData(int type) { return createBulletData(type); }
 
 void FishUserData::Copy(FishUserData* other) {
     if (!other) return;

@@ -43,14 +43,10 @@ eng::PhysicsBody* PhysicsMgr::Create(int kind, eng::Node* node, const eng::Size&
     (void)id;
     if (!node) return nullptr;
     switch (kind) {
-        case CREATE_BULLET:
-            return CreateBulletBody(node, type, id);
-        case CREATE_FISH:
-            return CreateFishBody(node, type);
-        case CREATE_NET:
-            return CreateNetBody(node, type, id);
-        default:
-            return nullptr;
+        case CREATE_BULLET: return CreateBulletBody(node, type, id);
+        case CREATE_FISH: return CreateFishBody(node, type);
+        case CREATE_NET: return CreateNetBody(node, type, id);
+        default: return nullptr;
     }
 }
 
@@ -88,8 +84,7 @@ eng::PhysicsBody* PhysicsMgr::CreateNetBody(eng::Node* node, int netType, int ne
     eng::Size box = net->getPicture() ? net->getPicture()->getContentSize() : node->getContentSize();
     const float scale = DataDefine::GetInstance()->getCannonData(net->getCannonSN()).netScale * 0.7f;
     box = eng::Size(box.width * scale, box.height * scale);
-    eng::RefPtr<eng::PhysicsBody> body =
-        eng::PhysicsBody::createBox(box, eng::PhysicsMaterial{0.0f, 0.0f, 0.0f});
+    eng::RefPtr<eng::PhysicsBody> body = eng::PhysicsBody::createBox(box, eng::PhysicsMaterial{0.0f, 0.0f, 0.0f});
     body->setGravityEnable(false);
     body->setRotationEnable(false);
     body->setCategoryBitmask(record->getCategoryBitmask());

@@ -313,3 +313,24 @@ TEST_F(CannonTest, SavingKeepsTheSkillsWaitingTimesAndTheSceneGivesThemBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CannonTest, TheFreeCoinButtonPaysWhenDueAndRestartsTheCountdown) {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    user->setNextGetFreeGoldTime(static_cast<unsigned>(kNoon + 10));
+    const int gold = user->getGold();
+    // Not due yet: nothing paid, the countdown goes on from the record's time.
+    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_FREE_GOLD, "");
+    EXPECT_EQ(user->getGold(), gold);
+    EXPECT_TRUE(Hud()->isFreeGoldCounting());
+    EXPECT_EQ(Hud()->getFreeGoldSeconds(), 10);
+    clock_->advance(10);
+    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_FREE_GOLD, "");
+    EXPECT_EQ(user->getGold(), gold + 1000);
+    EXPECT_EQ(game_->getGoldCounterLayer()->getPlayerGold(), user->getGold());
+    EXPECT_EQ(game_->getLedger().freeCoinCredits, 1000);
+    EXPECT_EQ(Hud()->getFreeGoldSeconds(), 300) << "the next free coins in five minutes";
+}
+
+}  // namespace
