@@ -84,9 +84,7 @@ AppDelegate::AppDelegate(GameSettings settings) : settings_(std::move(settings))
     eng::FileUtils::getInstance()->setSaveFolder(SAVE_FOLDER, SAVE_DIR_VARIABLE);
 }
 
-AppDelegate::~AppDelegate() {
-    Finish();
-}
+AppDelegate::~AppDelegate() { Finish(); }
 
 void AppDelegate::SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> factory) {
     firstSceneFactory() = std::move(factory);
@@ -141,13 +139,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() {
-    eng::Director::getInstance()->stopAnimation();
-}
+void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
 
-void AppDelegate::applicationWillEnterForeground() {
-    eng::Director::getInstance()->startAnimation();
-}
+void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
 
 void AppDelegate::Init() {
     for (const ManagerStep& step : ManagerCreateOrder())
