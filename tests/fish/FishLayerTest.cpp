@@ -236,6 +236,7 @@ TEST_F(FishLayerTest, SpecialFishCarryTheirDecorations) {
     EXPECT_TRUE(fish[0]->getChildByName("boundFishCycleSprite"));
     auto* diffusionRing = fish[1]->getChildByName("boundFishCycleSprite");
     ASSERT_TRUE(diffusionRing);
+    ASSERT_TRUE(diffusionRing->getShaderProgram()) << "the scene's cannon layer registers the chain program";
     EXPECT_EQ(diffusionRing->getShaderProgram(), eng::ShaderCache::getInstance()->getProgram("ThunderChain"));
     auto* bonusRing = fish[2]->getChildByName("boundFishCycleSprite");
     ASSERT_TRUE(bonusRing);
