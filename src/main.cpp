@@ -32,6 +32,7 @@
 #include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
 #include "scene/AutoPlayer.h"
+#include "scene/GameControlOps.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
 #include "weapons/CannonLayer.h"
@@ -442,6 +443,7 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
                 app, o.render,
                 [&](eng::ControlChannel& channel) {
                     channel.setStateProvider(addGameState);
+                    channel.setOpHandler(GameControlOps::Handle);
                     if (recorder)
                         channel.setCommandTap([recorder](const std::string& line) { recorder->RecordControl(line); });
                     if (o.stateHash)

@@ -13,6 +13,7 @@
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
 #include "frontend/VisibleDialogs.h"
+#include "items/ItemMgr.h"
 #include "scene/ClipLayer.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
@@ -122,6 +123,22 @@ void AutoPlayer::Step() {
         framesLeft_ = 12 + static_cast<int>(lrand48() % 50);  // 0.2 to 1 s between bursts
         return;
     }
+    // A weapon in stock is used from its card; the next hold fires it.
+    if (cannon && !cannon->getIsSpecialArmed()) {
+        for (int slot = 1; slot <= 3; ++slot) {
+            eng::Sprite* card = hud->getItemCard(slot);
+            if (!card || !card->isVisible() || !card->getParent() || !card->getParent()->isVisible() ||
+                ItemMgr::GetInstance()->getItemNum(slot + 1) <= 0)
+                continue;
+            const eng::Rect box = card->getBoundingBox();
+            const eng::Vec2 at = card->getParent()->convertToWorldSpace(
+                eng::Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2));
+            touch(0, at);
+            touch(2, at);
+            ++itemTaps_;
+            break;
+        }
+    }
     Fish* fish = pickTarget(scene);
     if (!fish) {
         framesLeft_ = 30;
@@ -132,6 +149,13 @@ void AutoPlayer::Step() {
     touch(0, aim_);
     holding_ = true;
     framesLeft_ = 24 + static_cast<int>(lrand48() % 66);  // 0.4 to 1.5 s on the trigger
+}
+
+void AutoPlayer::Release() {
+    if (!holding_) return;
+    touch(2, aim_);
+    holding_ = false;
+    target_ = nullptr;
 }
 
 std::string AutoPlayer::Summary(const GameScene* scene, double simulatedSeconds, double wallSeconds) {

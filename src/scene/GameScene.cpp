@@ -798,14 +798,6 @@ void GameScene::SkillTimesUp(int skill) {
 
 void GameScene::UseOwnItem(int category, int slot) {
     if (!cannonLayer_ || cannonLayer_->getIsSpecialArmed()) return;
-    std::deque<OwnItem>* stock = nullptr;
-    if (ItemMgr::GetInstance()->GetCategoryList(category, stock) && stock && !stock->empty()) {
-        CommonItemInfo* row = ItemMgr::GetInstance()->getItemInfo(stock->front().itemid);
-        if (row && !CannonLayer::CanFireSpecialBullet(row->bulletType)) {
-            eng::log("GameScene: %s cannot be fired yet; the item stays in stock", row->name.c_str());
-            return;
-        }
-    }
     int count = 0;
     OwnItem item;
     if (ItemMgr::GetInstance()->UseOwnItem(category, count, item)) UseImmediateItem(slot, item, count);

@@ -161,6 +161,8 @@ TEST_F(CannonTest, TheLightSwordKeepsTheSpecialCannonUntilItEnds) {
     game_->cannonShootTo(Water());
     EXPECT_TRUE(Cannon()->getIsSpecialArmed());
     Step(1.6f);
+    EXPECT_TRUE(Cannon()->getIsSpecialArmed()) << "the beam narrows for half a second after its time";
+    Step(0.5f);
     EXPECT_FALSE(Cannon()->getIsSpecialArmed());
 }
 
@@ -240,13 +242,6 @@ TEST_F(CannonTest, AStockedItemArmsItsWeaponAndLocksTheBet) {
     Step(0.5f);
     EXPECT_FALSE(Cannon()->getIsSpecialArmed());
     EXPECT_GT(Gun()->getBulletsNum(), 1);
-}
-
-TEST_F(CannonTest, AWeaponThatCannotFireYetKeepsItsItem) {
-    ItemMgr::GetInstance()->AddOwnItem(4, 3, 400, 0);  // a thunder chain
-    game_->UseOwnItem(CATEGORY_THUNDER_CHAIN, 1);
-    EXPECT_FALSE(Cannon()->getIsSpecialArmed());
-    EXPECT_EQ(ItemMgr::GetInstance()->getItemNum(CATEGORY_THUNDER_CHAIN), 1);
 }
 
 TEST_F(CannonTest, ASplitShotFillsOneWinSlotAndAFullDisplayJudgesEachBulletAtOnce) {
