@@ -12,12 +12,16 @@
 #include "engine/platform/Director.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
+#include "frontend/DialogLayer.h"
+#include "frontend/GiftLayer.h"
+#include "frontend/SettingLayer.h"
 #include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
 #include "scene/ClipLayer.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
 #include "scene/TipsLayer.h"
+#include "shop/ShopUILayerNew.h"
 #include "weapons/CannonLayer.h"
 #include "weapons/Weapon.h"
 
@@ -61,21 +65,44 @@ Fish* AutoPlayer::pickTarget(GameScene* scene) const {
     return candidates[static_cast<size_t>(lrand48() % static_cast<long>(candidates.size()))];
 }
 
+eng::Node* AutoPlayer::openDialogClose(GameScene* scene) {
+    if (GiftLayer* gifts = scene->getGiftLayer(); gifts && gifts->isVisible()) {
+        if (gifts->getVIPDialog() && gifts->getVIPDialog()->isVisible()) return gifts->getButton(2);
+        if (gifts->getBestDialog() && gifts->getBestDialog()->isVisible()) return gifts->getButton(4);
+        if (gifts->getItemDialog() && gifts->getItemDialog()->isVisible()) return gifts->getButton(6);
+    }
+    if (ShopUILayerNew* shop = scene->getShopLayer(); shop && shop->isVisible()) return shop->getCloseButton();
+    if (SettingLayer* settings = scene->getSettingLayer(); settings && settings->isVisible())
+        return settings->getCloseButton();
+    if (DialogLayer* leave = scene->getDialogLayer(); leave && leave->IsLeaveDialogShown())
+        return leave->getNoBtn();
+    return nullptr;
+}
+
 void AutoPlayer::Step() {
     GameScene* scene = CurrentScene();
     if (!scene || !scene->getMainGameUILayer()) return;
     MainGameUILayer* hud = scene->getMainGameUILayer();
-    // The spotlight keeps every touch but one in its hole: answer it as a player does.
+    // The spotlight keeps every touch but one in its hole, and a dialog every touch but its own buttons:
+    // the bot answers them as a player does, pressing the hole, or closing the dialog without buying.
+    eng::Vec2 answer;
     if (ClipLayer* clip = scene->getClipLayer(); clip && clip->isVisible()) {
+        const eng::Rect hole = clip->getStencil()->getBoundingBox();
+        answer = eng::Vec2(hole.getMidX(), hole.getMidY());
+    } else if (eng::Node* close = openDialogClose(scene)) {
+        const eng::Size size = close->getContentSize();
+        answer = close->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+    } else {
+        answer = eng::Vec2(-1, -1);
+    }
+    if (answer.x >= 0) {
         if (holding_) {
             touch(2, aim_);
             holding_ = false;
             target_ = nullptr;
         }
-        const eng::Rect hole = clip->getStencil()->getBoundingBox();
-        const eng::Vec2 at(hole.getMidX(), hole.getMidY());
-        touch(0, at);
-        touch(2, at);
+        touch(0, answer);
+        touch(2, answer);
         return;
     }
     // An announcement keeps every touch while it plays: the player waits for it, and sets sail when it
