@@ -326,8 +326,9 @@ TEST_F(SpecialWeaponsTest, AThunderChainBoltsFromFishToFishAndCatchesThemTogethe
             starts.push_back(t);
             shown = visibleBolts;
         }
-        if (!bullet->hasEnded())
+        if (!bullet->hasEnded()) {
             for (Fish* f : others) EXPECT_FALSE(f->getDead()) << "caught together, at the end";
+        }
     }
     ASSERT_EQ(starts.size(), 3u);
     EXPECT_NEAR(starts[0], 0.5f, 0.05f);
@@ -336,7 +337,9 @@ TEST_F(SpecialWeaponsTest, AThunderChainBoltsFromFishToFishAndCatchesThemTogethe
     EXPECT_NEAR(t, 0.85f, 0.05f);
     EXPECT_TRUE(a->getDead());
     for (Fish* f : others) EXPECT_TRUE(f->getDead());
-    if (SoundsPlayed(14) >= 0) EXPECT_EQ(SoundsPlayed(14), sounds + 1);
+    if (SoundsPlayed(14) >= 0) {
+        EXPECT_EQ(SoundsPlayed(14), sounds + 1);
+    }
     EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), gold + 3 * 10 * Cannon()->getCurrentBet())
         << "the chain pays its fish in one sum; the struck fish brings nothing";
 }
