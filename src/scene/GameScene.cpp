@@ -978,8 +978,7 @@ void GameScene::ReportEvent(int eventId, int value) {
 void GameScene::CreditReward(int amount, const eng::Vec2& from) {
     alterGold(amount, from, 1, false);
     // alterGold books a catch; this credit is none.
-    ledger_.catchCredits -= amount;
-    ledger_.otherCredits += amount;
+    ledger_.rebookAsOther(amount);
 }
 
 void GameScene::SpotlightItemHolder(int slot) {

@@ -23,4 +23,10 @@ struct PlayLedger {
         catchCredits += amount;
         byPath[static_cast<size_t>(CreditPathScope::Current())] += amount;
     }
+    // A credit booked as a catch that is a reward.
+    void rebookAsOther(int64_t amount) {
+        catchCredits -= amount;
+        byPath[static_cast<size_t>(CreditPathScope::Current())] -= amount;
+        otherCredits += amount;
+    }
 };

@@ -125,10 +125,13 @@ bool SessionRunner::Open(int level, int maxLevel, int coins, int location) {
         const int cost = cannon && cannon->getWeapon() && cannon->getWeapon()->getCannon()
                              ? cannon->getWeapon()->getCannon()->getCannonLV() * cannon->getCurrentBet()
                              : 1;
-        startCoins_ = -coins * cost;
-        user->setGold(startCoins_);
-        if (GoldCounterLayer* counter = scene_->getGoldCounterLayer()) counter->SetPlayerGold(startCoins_);
+        user->setGold(-coins * cost);
+        if (GoldCounterLayer* counter = scene_->getGoldCounterLayer()) counter->SetPlayerGold(-coins * cost);
     }
+    // The level-up above may have credited a reward that the stake replaced: the start is what the coins
+    // were before the ledger's first entry, so that start - spent + credits is the player's coins.
+    const PlayLedger opening = scene_->getLedger();
+    startCoins_ = static_cast<int>(user->getGold() - (opening.credits() - opening.spent));
     return true;
 }
 
