@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "ShotFixture.h"
 #include "economy/ShowWinValueMgr.h"
@@ -65,6 +66,30 @@ TEST_F(BulletTest, TheBouncingBulletSettlesOnlyOnItsChosenPassThenOpensItsNet) {
     EXPECT_TRUE(record->onCollision(body, BodyOf(last)));
     EXPECT_TRUE(bullet->hasEnded());
     EXPECT_EQ(Gun()->getFishingNet().size(), 1u);
+}
+
+TEST_F(BulletTest, TheChosenPassTakesOneDrawOfTheSharedGeneratorPerBouncingBullet) {
+    struct Case {
+        int bulletId;
+        int draws;      // lrand48() calls made by the bullet's record
+        int bounceMod;  // the bullet's bounceTimes, the modulus of the draw
+    };
+    // Bullet 6 bounces 4 times; bullet 3 is a bouncing bullet with a count of -1; bullet 5 is plain.
+    for (const Case c : {Case{6, 1, 4}, Case{3, 1, -1}, Case{5, 0, 0}}) {
+        srand48(77);
+        const long first = lrand48();
+        const long second = lrand48();
+        srand48(77);
+        Bullet* bullet = Fire(c.bulletId);
+        ASSERT_TRUE(bullet) << c.bulletId;
+        eng::RefPtr<Bullet> keep(bullet);
+        auto* record = dynamic_cast<NormalBullet*>(RecordOf(bullet));
+        ASSERT_TRUE(record) << c.bulletId;
+        const long expected = c.draws ? first % c.bounceMod + 1 : 0;
+        EXPECT_EQ(record->getChosenPass(), expected) << c.bulletId;
+        EXPECT_EQ(lrand48(), c.draws ? second : first) << "draws of bullet " << c.bulletId;
+        bullet->end();
+    }
 }
 
 TEST_F(BulletTest, AFishOutsideTheWindowIsRefusedAndAskedAgain) {
