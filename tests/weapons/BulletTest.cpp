@@ -124,6 +124,34 @@ TEST_F(BulletTest, ANetOverThreeFishOneOfThemForFiveStepsHandsSevenEntries) {
     EXPECT_EQ(net->getFishList().size(), 7u);
 }
 
+TEST_F(BulletTest, TwoNetsOverOneFishBothReportItAndEachSettlesOnItsOwn) {
+    UserDataMgr::GetInstance()->setGold(0);  // rescued: an ordinary fish a net settles dies
+    Bullet* bullet = Fire(5);
+    eng::RefPtr<Bullet> keep(bullet);
+    const int sn = Gun()->getCannon()->getSN();
+    FishingNet* first = Gun()->CreateFishNet(sn, 12, {0, 300}, RecordOf(bullet));
+    FishingNet* second = Gun()->CreateFishNet(sn, 12, {10, 300}, RecordOf(bullet));
+    ASSERT_TRUE(first && second);
+    eng::RefPtr<FishingNet> keepFirst(first), keepSecond(second);
+    Fish* fish = StillFish(0, {500, 300});
+    for (FishingNet* net : {first, second}) {
+        EXPECT_FALSE(RecordOf(net)->onCollision(BodyOf(net), BodyOf(fish)));
+        EXPECT_EQ(net->getFishList().size(), 1u);
+    }
+    ShowWinValueMgr* wins = ShowWinValueMgr::GetInstance();
+    const int bet = RecordOf(first)->getBet();
+    const int judged = wins->GetJudgedCount();
+    first->Attack();
+    EXPECT_TRUE(fish->getDead());
+    EXPECT_EQ(wins->GetJudgedCount(), judged + 1);
+    EXPECT_EQ(wins->GetLastJudgedValue(), fish->getOdds() * bet);
+    // The second net still settles its own list: the fish is already taken, so it wins nothing.
+    second->Attack();
+    EXPECT_EQ(wins->GetJudgedCount(), judged + 2);
+    EXPECT_EQ(wins->GetLastJudgedValue(), 0);
+    EXPECT_TRUE(second->getFishList().empty());
+}
+
 TEST_F(BulletTest, ANetGathersForAQuarterSecondThenSettlesAndFades) {
     UserDataMgr::GetInstance()->setGold(0);  // rescued: the fish under the net die
     Fish* fish = StillFish(0, {568, 420});
