@@ -297,10 +297,15 @@ void GLRenderer::setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape)
 void GLRenderer::endFrame() {
     inFrame_ = false;
     order_.resize(queue_.size());
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    if (!inZOrder_)
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&](size_t a, size_t b) { return queue_[a].z < queue_[b].z; });
+    if (inZOrder_) {
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    } else {
+        // A clipping node's commands stay one group (DrawOrder.h); queued in z order they already are.
+        orderKeys_.resize(queue_.size());
+        for (size_t i = 0; i < queue_.size(); ++i)
+            orderKeys_[i] = DrawOrder::Key{queue_[i].z, queue_[i].stencil, queue_[i].stencilCmd.op};
+        drawOrder_.sort(orderKeys_, order_);
+    }
 
     // Commands without a program draw (and batch) with the standard one, the record the shader cache lists.
     ShaderProgram* standard = shaders::positionTextureColor();

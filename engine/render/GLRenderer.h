@@ -1,13 +1,14 @@
 #pragma once
 // The OpenGL backend of Renderer. Needs a current GL 2.1+ or GLES 2+ context with a stencil buffer
-// (DesktopWindow makes one). Commands are sorted by global z (stable), consecutive triangles with the same
-// texture, program, blend function and uniforms go out as one draw call, and clipping uses the stencil
-// buffer, one bit per nesting level (up to 8).
+// (DesktopWindow makes one). Commands are sorted by global z (stable; a clipping node's commands stay one
+// group, DrawOrder.h), consecutive triangles with the same texture, program, blend function and uniforms
+// go out as one draw call, and clipping uses the stencil buffer, one bit per nesting level (up to 8).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/DrawOrder.h"
 #include "engine/render/GLFunctions.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLTextureCache.h"
@@ -116,6 +117,8 @@ private:
     std::vector<Vertex> drawVertices_;
     std::vector<uint16_t> drawIndices_;
     std::vector<size_t> order_;
+    std::vector<DrawOrder::Key> orderKeys_;
+    DrawOrder drawOrder_;
     std::vector<Batch> batches_;
 
     // Clipping levels: whether each one is inverted.

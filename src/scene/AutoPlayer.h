@@ -9,6 +9,9 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
+namespace eng {
+class Node;
+}
 class Fish;
 class GameScene;
 
@@ -30,6 +33,8 @@ public:
 
 private:
     Fish* pickTarget(GameScene* scene) const;
+    // The button that closes the dialog open over the play; null when none is.
+    static eng::Node* openDialogClose(GameScene* scene);
     void touch(int phase, const eng::Vec2& at);
 
     bool holding_ = false;

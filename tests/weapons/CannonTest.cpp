@@ -1,6 +1,8 @@
 // The gun: the fire-rate gate, the charge, switching cannons and bets, special bullets and the lock skill.
 #include <gtest/gtest.h>
 
+#include "shop/ShopUILayerNew.h"
+
 #include <vector>
 
 #include "ShotFixture.h"
@@ -209,9 +211,8 @@ TEST_F(CannonTest, SkillsStartFromTheHudAndAWaitingSkillOpensTheShop) {
     Step(10.1f);
     EXPECT_FALSE(Cannon()->getIsFastShootCD());
     EXPECT_GT(Hud()->getFast_UseCDTime(), 59);
-    LogCapture log;
     game_->UseSkill(2);
-    EXPECT_TRUE(log.contains("shop"));
+    EXPECT_TRUE(game_->getShopLayer()->isVisible());
     EXPECT_FALSE(Cannon()->getIsFastShootCD());
 
     game_->UseSkill(1);

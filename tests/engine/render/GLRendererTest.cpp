@@ -477,3 +477,18 @@ TEST_F(GLRendererTest, ScreenshotToAnUnwritablePlaceFails) {
     EXPECT_FALSE(Screenshot::capture("/nonexistent-dir/shot.png"));
     EXPECT_TRUE(logs.contains("screenshot: cannot write /nonexistent-dir/shot.png"));
 }
+
+TEST_F(GLRendererTest, ContentWithItsOwnGlobalZDrawsOnlyInsideItsClip) {
+    r_->beginFrame(kBlue);
+    stencil(StencilOp::BeginWrite);
+    addRect(100, 100, 300, 300, Color4B());
+    stencil(StencilOp::BeginTest);
+    addRect(0, 0, 1136, 640, Color4B(0, 255, 0, 255), nullptr, 100);  // above everything, yet clipped
+    stencil(StencilOp::End);
+    addRect(250, 250, 400, 400, Color4B(255, 0, 0, 255), nullptr, 50);  // outside the clip, below the content
+    r_->endFrame();
+    expectNear(at(150, 150), 0, 255, 0);
+    expectNear(at(50, 50), 0, 0, 255);
+    expectNear(at(350, 350), 255, 0, 0);
+    expectNear(at(280, 280), 255, 0, 0);  // the clip group sorts at z 0, under the red square at 50
+}
