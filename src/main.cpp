@@ -21,8 +21,10 @@
 #include "engine/platform/ControlChannel.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/DirectoryLock.h"
 #include "engine/platform/EngineDemo.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/StopSignal.h"
 #include "engine/render/Renderer.h"
 #include "frontend/SeaPreviewScene.h"
 
@@ -214,6 +216,22 @@ int main(int argc, char** argv) {
     if (int rc = parse(argc, argv, o)) return rc < 0 ? 0 : rc;
     setSearchPaths();
     if (!o.dataDir.empty()) eng::FileUtils::getInstance()->setWritablePath(o.dataDir);
+    // The saves need a directory of their own: one we can write, and no other instance in it.
+    std::unique_ptr<eng::DirectoryLock> dataLock;
+    if (!o.engineDemo) {
+        std::string dir, why;
+        if (!eng::FileUtils::getInstance()->checkWritablePath(dir, why)) {
+            std::fprintf(stderr, "reefshot: cannot use the data directory %s: %s\n", dir.c_str(), why.c_str());
+            return 1;
+        }
+        dataLock = eng::DirectoryLock::acquire(dir, why);
+        if (!dataLock) {
+            std::fprintf(stderr, "reefshot: the data directory %s is not free (%s); one Reefshot at a time may use it\n",
+                         dir.c_str(), why.c_str());
+            return 1;
+        }
+    }
+    eng::StopSignal::install();
     if (o.headless && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (o.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
@@ -259,5 +277,7 @@ int main(int argc, char** argv) {
     }
     app.reset();
     eng::Director::destroyInstance();
+    if (int signal = eng::StopSignal::requested())
+        std::fprintf(stderr, "reefshot: stopped by signal %d (%s); the game was saved\n", signal, strsignal(signal));
     return rc;
 }

@@ -1,6 +1,7 @@
 #include "engine/platform/Director.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/StopSignal.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
@@ -76,6 +77,8 @@ void Director::replaceScene(Scene* scene) {
     }
     nextScene_ = scene;
 }
+
+bool Director::isEnding() const { return ending_ || StopSignal::requested() != 0; }
 
 bool Director::isInTransition() const { return runningScene_ && runningScene_->isTransition(); }
 
