@@ -18,8 +18,9 @@ namespace fuzzenv {
 
 inline const std::string& DataDir() {
     static const std::string dir = [] {
-        std::string d = (std::filesystem::temp_directory_path() / ("reefshot-fuzz-" + std::to_string(::getpid())))
-                            .string();
+        std::string d =
+            (std::filesystem::temp_directory_path() / ("reefshot-fuzz-" + std::to_string(::getpid())))
+                .string();
         std::filesystem::create_directories(d);
         return d;
     }();

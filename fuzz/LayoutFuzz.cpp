@@ -10,10 +10,12 @@
 #include "FuzzEnv.h"
 
 namespace {
-const char* kStringKeys[] = {"name", "classname", "sprite", "fontName", "contentValue", "charMapFile", "startCharMap"};
-const char* kNumberKeys[] = {"posX", "posY", "anchorX", "anchorY", "tag", "scaleX", "scaleY", "imageWidth",
-                             "imageHeight", "isVisible", "fontType", "itemWidth", "itemHeight", "capInsetsX",
-                             "capInsetsY", "capInsetsWidth", "capInsetsHeight"};
+const char* kStringKeys[] = {"name",         "classname",   "sprite",      "fontName",
+                             "contentValue", "charMapFile", "startCharMap"};
+const char* kNumberKeys[] = {"posX",           "posY",           "anchorX",    "anchorY",     "tag",
+                             "scaleX",         "scaleY",         "imageWidth", "imageHeight", "isVisible",
+                             "fontType",       "itemWidth",      "itemHeight", "capInsetsX",  "capInsetsY",
+                             "capInsetsWidth", "capInsetsHeight"};
 
 size_t Walk(const rapidjson::Value& widget) {
     // An explicit stack: nesting depth is the file's choice, not the call stack's.
@@ -26,7 +28,8 @@ size_t Walk(const rapidjson::Value& widget) {
         ++widgets;
         for (const char* key : kStringKeys) {
             auto it = w->FindMember(key);
-            if (it != w->MemberEnd() && it->value.IsString()) (void)std::string(it->value.GetString(), it->value.GetStringLength());
+            if (it != w->MemberEnd() && it->value.IsString())
+                (void)std::string(it->value.GetString(), it->value.GetStringLength());
         }
         for (const char* key : kNumberKeys) {
             auto it = w->FindMember(key);

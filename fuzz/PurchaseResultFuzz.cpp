@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataDefine::GetInstance();
     PaymentMgr::DestroyInstance();
     UserDataMgr::DestroyInstance();
-    ItemMgr::DestroyInstance();
     std::filesystem::remove_all(fuzzenv::DataDir());
     std::filesystem::create_directories(fuzzenv::DataDir());
 
@@ -51,6 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pay->SetPayFinishScene(PAYFINISH_NONE, nullptr);
     PaymentMgr::DestroyInstance();
     UserDataMgr::DestroyInstance();
-    ItemMgr::DestroyInstance();
     return 0;
 }

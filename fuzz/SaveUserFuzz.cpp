@@ -11,7 +11,16 @@
 #include "items/ItemMgr.h"
 
 namespace {
-std::string ReadSave() { return eng::FileUtils::getInstance()->getStringFromFile(SaveFile::PathFor("_0")); }
+// A fresh run's stock, without building the catalogue again for every input.
+void EmptyStock() {
+    rapidjson::Document none;
+    none.SetObject();
+    ItemMgr::GetInstance()->ReadOwnItems(none);
+}
+
+std::string ReadSave() {
+    return eng::FileUtils::getInstance()->getStringFromFile(SaveFile::PathFor("_0"));
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,16 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzenv::WriteInput("_0", reinterpret_cast<const uint8_t*>(body.data()), body.size());
 
     UserDataMgr::DestroyInstance();
-    ItemMgr::DestroyInstance();
+    EmptyStock();
     UserDataMgr* user = UserDataMgr::GetInstance();
     user->save();
     std::string first = ReadSave();
     UserDataMgr::DestroyInstance();
-    ItemMgr::DestroyInstance();
+    EmptyStock();
     UserDataMgr::GetInstance()->save();
     std::string second = ReadSave();
     fuzzenv::Expect(first == second, "a saved player file reads back to the same record");
     UserDataMgr::DestroyInstance();
-    ItemMgr::DestroyInstance();
     return 0;
 }

@@ -32,8 +32,11 @@ std::string validUtf8(const std::string& s) {
     size_t n = s.size(), i = 0;
     while (i < n) {
         unsigned char c = p[i];
-        size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
-                                                               : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+        size_t len = c < 0x80                   ? 1
+                     : (c >= 0xC2 && c <= 0xDF) ? 2
+                     : (c >= 0xE0 && c <= 0xEF) ? 3
+                     : (c >= 0xF0 && c <= 0xF4) ? 4
+                                                : 0;
         bool ok = len > 0 && i + len <= n;
         for (size_t k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
         // No overlong forms, no surrogates, nothing above U+10FFFF.
@@ -57,15 +60,24 @@ void writeString(Writer& w, const std::string& s) {
 
 void writeValue(Writer& w, const Value& v, int depth) {
     switch (v.getType()) {
-        case Value::Type::BOOLEAN: w.Bool(v.asBool()); break;
-        case Value::Type::INTEGER: w.Int(v.asInt()); break;
+        case Value::Type::BOOLEAN:
+            w.Bool(v.asBool());
+            break;
+        case Value::Type::INTEGER:
+            w.Int(v.asInt());
+            break;
         case Value::Type::FLOAT:
         case Value::Type::DOUBLE: {
             double d = v.asDouble();
-            if (std::isfinite(d)) w.Double(d); else w.Null();
+            if (std::isfinite(d))
+                w.Double(d);
+            else
+                w.Null();
             break;
         }
-        case Value::Type::STRING: writeString(w, v.asString()); break;
+        case Value::Type::STRING:
+            writeString(w, v.asString());
+            break;
         case Value::Type::VECTOR:
             w.StartArray();
             if (depth < 16)
@@ -75,14 +87,17 @@ void writeValue(Writer& w, const Value& v, int depth) {
         case Value::Type::MAP:
             w.StartObject();
             if (depth < 16)
-                for (const auto& [k, e] : std::map<std::string, Value>(v.asValueMap().begin(), v.asValueMap().end())) {
+                for (const auto& [k, e] :
+                     std::map<std::string, Value>(v.asValueMap().begin(), v.asValueMap().end())) {
                     std::string key = validUtf8(k);
                     w.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
                     writeValue(w, e, depth + 1);
                 }
             w.EndObject();
             break;
-        default: w.Null(); break;
+        default:
+            w.Null();
+            break;
     }
 }
 
@@ -137,7 +152,8 @@ bool numberMember(const rapidjson::Document& d, const char* key, double& out) {
 std::string ControlChannel::handleLine(const std::string& line) {
     if (line.size() > kMaxLine) return error("line too long");
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(line.c_str(), line.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(line.c_str(),
+                                                                                      line.size());
     if (doc.HasParseError() || !doc.IsObject()) return error("not a JSON object (UTF-8)");
     std::string name;
     if (!stringMember(doc, "op", name)) return error("missing \"op\"");
@@ -145,9 +161,11 @@ std::string ControlChannel::handleLine(const std::string& line) {
 
     if (name == "step") {
         double frames = 1;
-        if (doc.HasMember("frames") && !numberMember(doc, "frames", frames)) return error("\"frames\" must be a number");
+        if (doc.HasMember("frames") && !numberMember(doc, "frames", frames))
+            return error("\"frames\" must be a number");
         if (frames < 0 || frames > maxStep_ || frames != std::floor(frames)) return error("bad \"frames\"");
-        for (long i = 0; i < static_cast<long>(frames) && !director->isEnding(); ++i) director->mainLoop(1.0f / 60);
+        for (long i = 0; i < static_cast<long>(frames) && !director->isEnding(); ++i)
+            director->mainLoop(1.0f / 60);
         if (director->isEnding()) quit_ = true;
         return okWith({{"frame", static_cast<int>(director->getTotalFrames())}});
     }
@@ -156,23 +174,31 @@ std::string ControlChannel::handleLine(const std::string& line) {
         double x = 0, y = 0;
         if (!stringMember(doc, "phase", p) || !numberMember(doc, "x", x) || !numberMember(doc, "y", y))
             return error("touch needs \"phase\", \"x\" and \"y\"");
-        if (std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate) return error("bad \"x\" or \"y\"");
+        if (std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
+            return error("bad \"x\" or \"y\"");
         double id = 0;
-        if (doc.HasMember("id") && (!numberMember(doc, "id", id) || id < 0 || id > kMaxTouchId || id != std::floor(id)))
+        if (doc.HasMember("id") &&
+            (!numberMember(doc, "id", id) || id < 0 || id > kMaxTouchId || id != std::floor(id)))
             return error("bad \"id\"");
         EventTouch::EventCode code;
-        if (p == "began") code = EventTouch::EventCode::BEGAN;
-        else if (p == "moved") code = EventTouch::EventCode::MOVED;
-        else if (p == "ended") code = EventTouch::EventCode::ENDED;
-        else if (p == "cancelled") code = EventTouch::EventCode::CANCELLED;
-        else return error("unknown touch phase");
+        if (p == "began")
+            code = EventTouch::EventCode::BEGAN;
+        else if (p == "moved")
+            code = EventTouch::EventCode::MOVED;
+        else if (p == "ended")
+            code = EventTouch::EventCode::ENDED;
+        else if (p == "cancelled")
+            code = EventTouch::EventCode::CANCELLED;
+        else
+            return error("unknown touch phase");
         director->queueTouch(code, static_cast<int>(id), static_cast<float>(x), static_cast<float>(y));
         return okWith({});
     }
     if (name == "key") {
         std::string key, p = "released";
         if (!stringMember(doc, "key", key) || key != "back") return error("only the \"back\" key is known");
-        if (doc.HasMember("phase") && !stringMember(doc, "phase", p)) return error("\"phase\" must be a string");
+        if (doc.HasMember("phase") && !stringMember(doc, "phase", p))
+            return error("\"phase\" must be a string");
         if (p == "pressed") {
             director->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
         } else if (p == "released") {

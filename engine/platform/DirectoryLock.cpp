@@ -20,13 +20,16 @@ std::unique_ptr<DirectoryLock> DirectoryLock::acquire(const std::string& dir, st
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        error = errno == EWOULDBLOCK ? "another instance is using it" : std::string("cannot lock it: ") + std::strerror(errno);
+        error = errno == EWOULDBLOCK ? "another instance is using it"
+                                     : std::string("cannot lock it: ") + std::strerror(errno);
         ::close(fd);
         return nullptr;
     }
     return std::unique_ptr<DirectoryLock>(new DirectoryLock(fd));
 }
 
-DirectoryLock::~DirectoryLock() { ::close(fd_); }
+DirectoryLock::~DirectoryLock() {
+    ::close(fd_);
+}
 
 }  // namespace eng

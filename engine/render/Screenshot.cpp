@@ -1,8 +1,8 @@
 #include "engine/render/Screenshot.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
 
 #include <cstring>
 

@@ -12,7 +12,9 @@
 #include "engine/base/Log.h"
 
 namespace {
-int playerLevel() { return UserDataMgr::GetInstance()->getLevel(); }
+int playerLevel() {
+    return UserDataMgr::GetInstance()->getLevel();
+}
 }  // namespace
 
 ChanceCycle::ChanceCycle() {
@@ -95,9 +97,13 @@ bool ChanceMgr::CheckFishDead(int playerLevel, float share, int bet, int fishOdd
     return threshold >= static_cast<uint32_t>(r);
 }
 
-void ChanceMgr::AddItemBufferCounter(int) { ++itemCycle_.Counter; }
+void ChanceMgr::AddItemBufferCounter(int) {
+    ++itemCycle_.Counter;
+}
 
-bool ChanceMgr::CheckItemBuffer(int bet) { return itemCycle_.CheckCounter_CheckCycle(bet); }
+bool ChanceMgr::CheckItemBuffer(int bet) {
+    return itemCycle_.CheckCounter_CheckCycle(bet);
+}
 
 int ChanceMgr::ExecItemBuffer(int bet) {
     int value = itemCycle_.ExecCounter_CheckCycle(bet);
@@ -122,7 +128,9 @@ void ChanceMgr::Add_DedicateBuffer(int amount, int) {
         DedicateBuffer = static_cast<int>(sum);
 }
 
-void ChanceMgr::FullBuffer(int bet) { itemCycle_.FullBuffer(bet); }
+void ChanceMgr::FullBuffer(int bet) {
+    itemCycle_.FullBuffer(bet);
+}
 
 void ChanceMgr::AddBounsBufferCounter(int bet) {
     int paid = bonusCycle_.AddCounter_CheckCycle(bet);
@@ -132,7 +140,9 @@ void ChanceMgr::AddBounsBufferCounter(int bet) {
     }
 }
 
-void ChanceMgr::AddNegtiveBuffer(double amount) { NegtiveBuffer += amount; }
+void ChanceMgr::AddNegtiveBuffer(double amount) {
+    NegtiveBuffer += amount;
+}
 
 void ChanceMgr::setNewData() {
     itemCycle_.Buffer = 200.0;
@@ -163,7 +173,9 @@ void ChanceMgr::load() {
     rapidjson::Document doc;
     if (SaveFile::Load(kSaveFileName, doc) != SaveFile::LoadResult::Loaded) return;  // SaveFile logged it
     // A member of the wrong type, or of a value play cannot reach, keeps its fresh value.
-    auto outOfRange = [](const char* key) { eng::log("odds value out of range: %s; the fresh value is kept", key); };
+    auto outOfRange = [](const char* key) {
+        eng::log("odds value out of range: %s; the fresh value is kept", key);
+    };
     auto number = [&](const char* key, double& out, double limit) {
         auto it = doc.FindMember(key);
         if (it == doc.MemberEnd() || !it->value.IsNumber()) return;

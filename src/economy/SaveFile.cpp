@@ -2,11 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -94,8 +93,8 @@ void moveAside(const std::string& path, const std::string& why) {
             struct stat st {};
             if (::lstat(aside.c_str(), &st) == 0) continue;
             if (::rename(path.c_str(), aside.c_str()) != 0) {
-                eng::log("save %s is unusable (%s) and cannot be moved aside: %s; it is left as it is", path.c_str(),
-                         why.c_str(), std::strerror(errno));
+                eng::log("save %s is unusable (%s) and cannot be moved aside: %s; it is left as it is",
+                         path.c_str(), why.c_str(), std::strerror(errno));
                 return;
             }
         }
@@ -135,14 +134,19 @@ void keepBackup(const std::string& path, const std::string& backup) {
         if (errno != EEXIST) break;
     }
     std::string bytes, why;
-    if (readBytes(path, bytes, why) == ReadResult::Loaded) eng::FileUtils::getInstance()->writeDataAtomically(bytes, backup);
+    if (readBytes(path, bytes, why) == ReadResult::Loaded)
+        eng::FileUtils::getInstance()->writeDataAtomically(bytes, backup);
 }
 
 }  // namespace
 
-std::string PathFor(const std::string& name) { return eng::FileUtils::getInstance()->getWritablePath() + name; }
+std::string PathFor(const std::string& name) {
+    return eng::FileUtils::getInstance()->getWritablePath() + name;
+}
 
-std::string BackupPathFor(const std::string& name) { return PathFor(name) + ".bak"; }
+std::string BackupPathFor(const std::string& name) {
+    return PathFor(name) + ".bak";
+}
 
 ReadResult ReadFile(const std::string& fullPath, rapidjson::Document& doc, std::string& why) {
     std::string bytes;
@@ -189,7 +193,8 @@ LoadResult Load(const std::string& name, rapidjson::Document& doc) {
     } else if (kept == ReadResult::Unreadable) {
         eng::log("backup %s cannot be read (%s); it is kept", backup.c_str(), backupWhy.c_str());
     }
-    return main == ReadResult::Missing && kept == ReadResult::Missing ? LoadResult::Missing : LoadResult::Corrupt;
+    return main == ReadResult::Missing && kept == ReadResult::Missing ? LoadResult::Missing
+                                                                      : LoadResult::Corrupt;
 }
 
 bool Write(const std::string& fullPath, const std::string& text) {
@@ -213,8 +218,9 @@ bool Save(const std::string& name, const rapidjson::Document& doc) {
         return false;
     }
     if (buffer.GetSize() > kMaxBytes) {
-        eng::log("save failed: %s would be %zu bytes, over the %zu bytes a save may hold; the old save is kept",
-                 name.c_str(), buffer.GetSize(), kMaxBytes);
+        eng::log(
+            "save failed: %s would be %zu bytes, over the %zu bytes a save may hold; the old save is kept",
+            name.c_str(), buffer.GetSize(), kMaxBytes);
         return false;
     }
     const std::string path = PathFor(name);

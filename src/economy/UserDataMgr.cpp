@@ -18,10 +18,16 @@ constexpr int64_t kDayLastSecond = 86399;
 constexpr int64_t kNoCooldownSeconds = 108000;  // 30 hours after the largest coin pack
 constexpr size_t kMaxOpenPurchases = 64;
 
-int saturate(int64_t v) { return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v)); }
+int saturate(int64_t v) {
+    return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+}
 
-int64_t now() { return eng::Clock::get().now(); }
-int64_t midnight(int64_t t) { return eng::Clock::get().localMidnight(t); }
+int64_t now() {
+    return eng::Clock::get().now();
+}
+int64_t midnight(int64_t t) {
+    return eng::Clock::get().localMidnight(t);
+}
 int localMonth(int64_t t) {
     time_t tt = static_cast<time_t>(t);
     struct tm lt {};
@@ -38,9 +44,15 @@ bool UserDataMgr::init() {
 }
 
 // Sums stop at the ends of an int instead of wrapping round to the other sign.
-void UserDataMgr::AddGold(int delta) { setGold(saturate(static_cast<int64_t>(getGold()) + delta)); }
-void UserDataMgr::setGold(int n) { maskedGold_ = static_cast<uint32_t>(n) + kGoldMask; }
-int UserDataMgr::getGold() const { return static_cast<int>(maskedGold_ - kGoldMask); }
+void UserDataMgr::AddGold(int delta) {
+    setGold(saturate(static_cast<int64_t>(getGold()) + delta));
+}
+void UserDataMgr::setGold(int n) {
+    maskedGold_ = static_cast<uint32_t>(n) + kGoldMask;
+}
+int UserDataMgr::getGold() const {
+    return static_cast<int>(maskedGold_ - kGoldMask);
+}
 
 void UserDataMgr::AddExp(int n) {
     experience_ = saturate(static_cast<int64_t>(experience_) + n);
@@ -127,7 +139,9 @@ void UserDataMgr::GetSignInReward(int day) {
     save();
 }
 
-bool UserDataMgr::IsTodayPaidGift() { return midnight(now()) - midnight(lastPayGiftTime_) <= kDayLastSecond; }
+bool UserDataMgr::IsTodayPaidGift() {
+    return midnight(now()) - midnight(lastPayGiftTime_) <= kDayLastSecond;
+}
 
 bool UserDataMgr::IsToDayPaidVIPGift() {
     return midnight(now()) - midnight(lastPayVipGiftTime_) <= kDayLastSecond;
@@ -204,7 +218,9 @@ void UserDataMgr::load() {
         auto it = doc.FindMember(key);
         return it == doc.MemberEnd() ? nullptr : &it->value;
     };
-    auto outOfRange = [](const char* key) { eng::log("userData value out of range: %s; a new player's value is kept", key); };
+    auto outOfRange = [](const char* key) {
+        eng::log("userData value out of range: %s; a new player's value is kept", key);
+    };
     auto readInt = [&](const char* key, int& out, int64_t low, int64_t high) {
         auto* v = member(key);
         if (!v || !v->IsInt()) return;

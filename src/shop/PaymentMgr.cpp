@@ -45,7 +45,9 @@ std::string PaymentMgr::FormatCoinName(const std::string& format, int coins) {
     return out;
 }
 
-PaymentMgr::~PaymentMgr() { UnRegediterAllNotifier(); }
+PaymentMgr::~PaymentMgr() {
+    UnRegediterAllNotifier();
+}
 
 bool PaymentMgr::init() {
     SetName("PaymentMgr");
@@ -133,7 +135,8 @@ void PaymentMgr::StartPay(PayMode mode, int amount, int itemId, const std::strin
 
 bool PaymentMgr::PayFinish(const std::string& text) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.c_str(),
+                                                                                      text.size());
     bool repeated = false;
     if (!doc.HasParseError() && doc.IsObject()) {
         // A member given twice could say one thing to this check and another to whoever reads next.
@@ -185,7 +188,8 @@ void PaymentMgr::deliverPaid() {
     UserDataMgr* user = UserDataMgr::GetInstance();
     for (;;) {
         auto& open = user->GetOpenPurchases();
-        auto paid = std::find_if(open.begin(), open.end(), [](const UserDataMgr::OpenPurchase& p) { return p.paid; });
+        auto paid =
+            std::find_if(open.begin(), open.end(), [](const UserDataMgr::OpenPurchase& p) { return p.paid; });
         if (paid == open.end() || !nowScene_) break;
         UserDataMgr::OpenPurchase purchase = *paid;
         open.erase(paid);
