@@ -40,12 +40,10 @@ const char* kUsage =
     "  --screenshot PATH     with --headless: write the last frame as PNG (implies --render)\n"
     "  --demo                with --headless: play the demo and write a screenshot every 2 s\n"
     "  --screenshot-dir DIR  where --demo writes its screenshots (default ./demo)\n"
-    "  --control             with --headless: read JSON commands on standard input, answer on standard "
-    "output\n"
+    "  --control             with --headless: read JSON commands on standard input, answer on standard output\n"
     "  --engine-demo         show the engine's own demo scene instead of the game\n"
     "  --seed K              seed the random generator with K instead of the time\n"
-    "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else "
-    "~/.local/share/reefshot)\n"
+    "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else ~/.local/share/reefshot)\n"
     "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
     "  --sim N               SIM operator type the desktop activity reports (default 4)\n"
     "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
@@ -191,8 +189,7 @@ int runDemo(eng::Application& app, eng::DesktopPlatform& platform, const Options
     std::error_code ec;
     std::filesystem::create_directories(o.screenshotDir, ec);
     if (ec) {
-        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(),
-                     ec.message().c_str());
+        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
         return 1;
     }
     if (!app.applicationDidFinishLaunching()) return 1;

@@ -29,54 +29,40 @@ int saturatedInt(long v) {
 
 bool Value::asBool() const {
     switch (getType()) {
-        case Type::BOOLEAN:
-            return std::get<bool>(data_);
-        case Type::INTEGER:
-            return std::get<int>(data_) != 0;
-        case Type::FLOAT:
-            return std::get<float>(data_) != 0;
-        case Type::DOUBLE:
-            return std::get<double>(data_) != 0;
+        case Type::BOOLEAN: return std::get<bool>(data_);
+        case Type::INTEGER: return std::get<int>(data_) != 0;
+        case Type::FLOAT: return std::get<float>(data_) != 0;
+        case Type::DOUBLE: return std::get<double>(data_) != 0;
         case Type::STRING: {
             const auto& s = std::get<std::string>(data_);
             return !(s.empty() || s == "0" || s == "false");
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
 int Value::asInt() const {
     switch (getType()) {
-        case Type::BOOLEAN:
-            return std::get<bool>(data_) ? 1 : 0;
-        case Type::INTEGER:
-            return std::get<int>(data_);
+        case Type::BOOLEAN: return std::get<bool>(data_) ? 1 : 0;
+        case Type::INTEGER: return std::get<int>(data_);
         case Type::FLOAT:
             return saturatedInt(static_cast<double>(std::get<float>(data_)));
         case Type::DOUBLE:
             return saturatedInt(std::get<double>(data_));
         case Type::STRING:
             return saturatedInt(std::strtol(std::get<std::string>(data_).c_str(), nullptr, 10));
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
 double Value::asDouble() const {
     switch (getType()) {
-        case Type::BOOLEAN:
-            return std::get<bool>(data_) ? 1 : 0;
-        case Type::INTEGER:
-            return std::get<int>(data_);
-        case Type::FLOAT:
-            return std::get<float>(data_);
-        case Type::DOUBLE:
-            return std::get<double>(data_);
-        case Type::STRING:
-            return std::strtod(std::get<std::string>(data_).c_str(), nullptr);
-        default:
-            return 0;
+        case Type::BOOLEAN: return std::get<bool>(data_) ? 1 : 0;
+        case Type::INTEGER: return std::get<int>(data_);
+        case Type::FLOAT: return std::get<float>(data_);
+        case Type::DOUBLE: return std::get<double>(data_);
+        case Type::STRING: return std::strtod(std::get<std::string>(data_).c_str(), nullptr);
+        default: return 0;
     }
 }
 
@@ -90,10 +76,8 @@ float Value::asFloat() const {
 
 std::string Value::asString() const {
     switch (getType()) {
-        case Type::BOOLEAN:
-            return std::get<bool>(data_) ? "true" : "false";
-        case Type::INTEGER:
-            return std::to_string(std::get<int>(data_));
+        case Type::BOOLEAN: return std::get<bool>(data_) ? "true" : "false";
+        case Type::INTEGER: return std::to_string(std::get<int>(data_));
         case Type::FLOAT: {
             char buf[32];
             std::snprintf(buf, sizeof buf, "%g", static_cast<double>(std::get<float>(data_)));
@@ -104,10 +88,8 @@ std::string Value::asString() const {
             std::snprintf(buf, sizeof buf, "%.17g", std::get<double>(data_));
             return buf;
         }
-        case Type::STRING:
-            return std::get<std::string>(data_);
-        default:
-            return "";
+        case Type::STRING: return std::get<std::string>(data_);
+        default: return "";
     }
 }
 

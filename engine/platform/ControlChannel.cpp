@@ -60,19 +60,12 @@ void writeString(Writer& w, const std::string& s) {
 
 void writeValue(Writer& w, const Value& v, int depth) {
     switch (v.getType()) {
-        case Value::Type::BOOLEAN:
-            w.Bool(v.asBool());
-            break;
-        case Value::Type::INTEGER:
-            w.Int(v.asInt());
-            break;
+        case Value::Type::BOOLEAN: w.Bool(v.asBool()); break;
+        case Value::Type::INTEGER: w.Int(v.asInt()); break;
         case Value::Type::FLOAT:
         case Value::Type::DOUBLE: {
             double d = v.asDouble();
-            if (std::isfinite(d))
-                w.Double(d);
-            else
-                w.Null();
+            if (std::isfinite(d)) w.Double(d); else w.Null();
             break;
         }
         case Value::Type::STRING:
@@ -87,17 +80,14 @@ void writeValue(Writer& w, const Value& v, int depth) {
         case Value::Type::MAP:
             w.StartObject();
             if (depth < 16)
-                for (const auto& [k, e] :
-                     std::map<std::string, Value>(v.asValueMap().begin(), v.asValueMap().end())) {
+                for (const auto& [k, e] : std::map<std::string, Value>(v.asValueMap().begin(), v.asValueMap().end())) {
                     std::string key = validUtf8(k);
                     w.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
                     writeValue(w, e, depth + 1);
                 }
             w.EndObject();
             break;
-        default:
-            w.Null();
-            break;
+        default: w.Null(); break;
     }
 }
 
@@ -161,11 +151,9 @@ std::string ControlChannel::handleLine(const std::string& line) {
 
     if (name == "step") {
         double frames = 1;
-        if (doc.HasMember("frames") && !numberMember(doc, "frames", frames))
-            return error("\"frames\" must be a number");
+        if (doc.HasMember("frames") && !numberMember(doc, "frames", frames)) return error("\"frames\" must be a number");
         if (frames < 0 || frames > maxStep_ || frames != std::floor(frames)) return error("bad \"frames\"");
-        for (long i = 0; i < static_cast<long>(frames) && !director->isEnding(); ++i)
-            director->mainLoop(1.0f / 60);
+        for (long i = 0; i < static_cast<long>(frames) && !director->isEnding(); ++i) director->mainLoop(1.0f / 60);
         if (director->isEnding()) quit_ = true;
         return okWith({{"frame", static_cast<int>(director->getTotalFrames())}});
     }
@@ -181,16 +169,11 @@ std::string ControlChannel::handleLine(const std::string& line) {
             (!numberMember(doc, "id", id) || id < 0 || id > kMaxTouchId || id != std::floor(id)))
             return error("bad \"id\"");
         EventTouch::EventCode code;
-        if (p == "began")
-            code = EventTouch::EventCode::BEGAN;
-        else if (p == "moved")
-            code = EventTouch::EventCode::MOVED;
-        else if (p == "ended")
-            code = EventTouch::EventCode::ENDED;
-        else if (p == "cancelled")
-            code = EventTouch::EventCode::CANCELLED;
-        else
-            return error("unknown touch phase");
+        if (p == "began") code = EventTouch::EventCode::BEGAN;
+        else if (p == "moved") code = EventTouch::EventCode::MOVED;
+        else if (p == "ended") code = EventTouch::EventCode::ENDED;
+        else if (p == "cancelled") code = EventTouch::EventCode::CANCELLED;
+        else return error("unknown touch phase");
         director->queueTouch(code, static_cast<int>(id), static_cast<float>(x), static_cast<float>(y));
         return okWith({});
     }

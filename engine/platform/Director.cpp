@@ -82,9 +82,7 @@ bool Director::isEnding() const {
     return ending_ || StopSignal::requested() != 0;
 }
 
-bool Director::isInTransition() const {
-    return runningScene_ && runningScene_->isTransition();
-}
+bool Director::isInTransition() const { return runningScene_ && runningScene_->isTransition(); }
 
 void Director::applyNextScene() {
     RefPtr<Scene> next = nextScene_;
@@ -99,8 +97,7 @@ void Director::applyNextScene() {
     RefPtr<Scene> old = runningScene_;
     const bool newIsTransition = next->isTransition();
     // The scene a finishing transition brought in has entered already.
-    RefPtr<Scene> broughtIn =
-        old && old->isTransition() ? static_cast<TransitionFade*>(old.get())->getInScene() : nullptr;
+    RefPtr<Scene> broughtIn = old && old->isTransition() ? static_cast<TransitionFade*>(old.get())->getInScene() : nullptr;
     const bool alreadyEntered = broughtIn && broughtIn == next;
     if (newIsTransition) {
         static_cast<TransitionFade*>(next.get())->setOutScene(old);
@@ -174,8 +171,7 @@ void Director::queueKey(EventKeyboard::KeyCode code, bool pressed) {
 void Director::cancelActiveTouches() {
     auto touches = std::move(activeTouches_);
     activeTouches_.clear();
-    for (auto& [id, touch] : touches)
-        eventDispatcher_->dispatchTouch(EventTouch::EventCode::CANCELLED, touch);
+    for (auto& [id, touch] : touches) eventDispatcher_->dispatchTouch(EventTouch::EventCode::CANCELLED, touch);
 }
 
 void Director::dispatchInput() {

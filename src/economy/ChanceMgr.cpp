@@ -12,9 +12,7 @@
 #include "engine/base/Log.h"
 
 namespace {
-int playerLevel() {
-    return UserDataMgr::GetInstance()->getLevel();
-}
+int playerLevel() { return UserDataMgr::GetInstance()->getLevel(); }
 }  // namespace
 
 ChanceCycle::ChanceCycle() {
@@ -97,13 +95,9 @@ bool ChanceMgr::CheckFishDead(int playerLevel, float share, int bet, int fishOdd
     return threshold >= static_cast<uint32_t>(r);
 }
 
-void ChanceMgr::AddItemBufferCounter(int) {
-    ++itemCycle_.Counter;
-}
+void ChanceMgr::AddItemBufferCounter(int) { ++itemCycle_.Counter; }
 
-bool ChanceMgr::CheckItemBuffer(int bet) {
-    return itemCycle_.CheckCounter_CheckCycle(bet);
-}
+bool ChanceMgr::CheckItemBuffer(int bet) { return itemCycle_.CheckCounter_CheckCycle(bet); }
 
 int ChanceMgr::ExecItemBuffer(int bet) {
     int value = itemCycle_.ExecCounter_CheckCycle(bet);
@@ -128,9 +122,7 @@ void ChanceMgr::Add_DedicateBuffer(int amount, int) {
         DedicateBuffer = static_cast<int>(sum);
 }
 
-void ChanceMgr::FullBuffer(int bet) {
-    itemCycle_.FullBuffer(bet);
-}
+void ChanceMgr::FullBuffer(int bet) { itemCycle_.FullBuffer(bet); }
 
 void ChanceMgr::AddBounsBufferCounter(int bet) {
     int paid = bonusCycle_.AddCounter_CheckCycle(bet);
@@ -140,9 +132,7 @@ void ChanceMgr::AddBounsBufferCounter(int bet) {
     }
 }
 
-void ChanceMgr::AddNegtiveBuffer(double amount) {
-    NegtiveBuffer += amount;
-}
+void ChanceMgr::AddNegtiveBuffer(double amount) { NegtiveBuffer += amount; }
 
 void ChanceMgr::setNewData() {
     itemCycle_.Buffer = 200.0;

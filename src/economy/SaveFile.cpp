@@ -59,7 +59,7 @@ ReadResult readBytes(const std::string& path, std::string& out, std::string& why
         out.append(buf, static_cast<size_t>(n));
         if (out.size() > kMaxBytes) {
             ::close(fd);
-            why = "larger than " + std::to_string(kMaxBytes) + " bytes";
+            why = "too large: over " + std::to_string(kMaxBytes) + " bytes";
             return ReadResult::Corrupt;
         }
     }

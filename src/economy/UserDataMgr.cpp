@@ -22,12 +22,8 @@ int saturate(int64_t v) {
     return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
 }
 
-int64_t now() {
-    return eng::Clock::get().now();
-}
-int64_t midnight(int64_t t) {
-    return eng::Clock::get().localMidnight(t);
-}
+int64_t now() { return eng::Clock::get().now(); }
+int64_t midnight(int64_t t) { return eng::Clock::get().localMidnight(t); }
 int localMonth(int64_t t) {
     time_t tt = static_cast<time_t>(t);
     struct tm lt {};
@@ -47,12 +43,8 @@ bool UserDataMgr::init() {
 void UserDataMgr::AddGold(int delta) {
     setGold(saturate(static_cast<int64_t>(getGold()) + delta));
 }
-void UserDataMgr::setGold(int n) {
-    maskedGold_ = static_cast<uint32_t>(n) + kGoldMask;
-}
-int UserDataMgr::getGold() const {
-    return static_cast<int>(maskedGold_ - kGoldMask);
-}
+void UserDataMgr::setGold(int n) { maskedGold_ = static_cast<uint32_t>(n) + kGoldMask; }
+int UserDataMgr::getGold() const { return static_cast<int>(maskedGold_ - kGoldMask); }
 
 void UserDataMgr::AddExp(int n) {
     experience_ = saturate(static_cast<int64_t>(experience_) + n);
@@ -139,9 +131,7 @@ void UserDataMgr::GetSignInReward(int day) {
     save();
 }
 
-bool UserDataMgr::IsTodayPaidGift() {
-    return midnight(now()) - midnight(lastPayGiftTime_) <= kDayLastSecond;
-}
+bool UserDataMgr::IsTodayPaidGift() { return midnight(now()) - midnight(lastPayGiftTime_) <= kDayLastSecond; }
 
 bool UserDataMgr::IsToDayPaidVIPGift() {
     return midnight(now()) - midnight(lastPayVipGiftTime_) <= kDayLastSecond;
@@ -240,8 +230,9 @@ void UserDataMgr::load() {
     readInt("PlayerLevel", level_, 1, kMaxLevel);
     readInt("PlayerExp", experience_, 0, INT_MAX);
     readInt("PlayerNextLvExp", nextLevelExp_, 1, INT_MAX);
+    // Coins have no limit either way (a caller may spend more than there is).
     int gold = getGold();
-    readInt("Gold", gold, 0, INT_MAX);
+    readInt("Gold", gold, INT_MIN, INT_MAX);
     setGold(gold);
     readInt("Point", point_, 0, INT_MAX);
     readUint("NextFreeGoldTime", nextFreeGoldTime_);

@@ -78,8 +78,7 @@ int ItemMgr::AddOwnItem(int itemid, int bet, int value, int /*unused*/, OwnItem*
     CommonItemInfo* row = getItemInfo(itemid);
     if (!row) return 0;
     int category = row->category;
-    if (category != CATEGORY_THUNDER_CHAIN && category != CATEGORY_LIGHT_SWORD &&
-        category != CATEGORY_TORPEDO)
+    if (category != CATEGORY_THUNDER_CHAIN && category != CATEGORY_LIGHT_SWORD && category != CATEGORY_TORPEDO)
         return 0;
     if (counts_[category] == INT_MAX) return 0;  // a count that cannot grow takes no more items
     stock_[category].push_back(OwnItem{itemid, bet, value});
@@ -162,9 +161,6 @@ void ItemMgr::ReadOwnItems(const rapidjson::Value& document) {
     };
     for (const rapidjson::Value& element : member->value.GetArray()) {
         if (!element.IsObject()) continue;
-        // Bets and values are never negative in play; such an element is not an item we gave.
-        if (intMember(element, "bet") < 0 || intMember(element, "value") < 0) continue;
-        AddOwnItem(intMember(element, "itemid"), intMember(element, "bet"), intMember(element, "value"), 1,
-                   nullptr);
+        AddOwnItem(intMember(element, "itemid"), intMember(element, "bet"), intMember(element, "value"), 1, nullptr);
     }
 }

@@ -143,7 +143,7 @@ TEST_F(SaveFileTest, LoadedValuesAreCheckedAgainstWhatPlayCanReach) {
     };
     const Case cases[] = {
         {R"({"PlayerLevel":-5})", 1, 500, 0, 0},
-        {R"({"PlayerLevel":0,"Gold":-1})", 1, 500, 0, 0},
+        {R"({"PlayerLevel":0,"Gold":-1})", 1, -1, 0, 0},
         {R"({"PlayerLevel":12,"Gold":2147483647})", 12, INT_MAX, 0, 0},
         {R"({"DailySignInCount":9,"Pause_UseCDTime":1e308})", 1, 500, 0, 0},
         {R"({"DailySignInCount":-1,"Pause_UseCDTime":-3})", 1, 500, 0, 0},

@@ -34,15 +34,9 @@ TEST_F(ControlChannelTest, StepRunsFramesAndAnswersTheCount) {
 
 TEST_F(ControlChannelTest, BadCommandsAnswerAnErrorAndTheRunGoesOn) {
     const char* lines[] = {
-        "not json",
-        "[1,2]",
-        R"({"op":"fly"})",
-        R"({"frames":3})",
-        R"({"op":"step","frames":-1})",
-        R"({"op":"step","frames":"many"})",
-        R"({"op":"touch","phase":"began"})",
-        R"({"op":"touch","phase":"hover","x":1,"y":2})",
-        R"({"op":"key","key":"home"})",
+        "not json", "[1,2]", R"({"op":"fly"})", R"({"frames":3})", R"({"op":"step","frames":-1})",
+        R"({"op":"step","frames":"many"})", R"({"op":"touch","phase":"began"})",
+        R"({"op":"touch","phase":"hover","x":1,"y":2})", R"({"op":"key","key":"home"})",
         R"({"op":"screenshot","path":"x.png"})",
     };
     for (const char* line : lines) {

@@ -17,9 +17,7 @@ std::string tempDir() {
     std::filesystem::create_directories(dir);
     return dir.string() + "/";
 }
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 }  // namespace
 
 TEST(FileUtils, SearchPathsAreTriedInOrder) {
