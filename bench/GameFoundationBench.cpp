@@ -8,7 +8,7 @@
 #include "data/DataDefine.h"
 #include "data/FishMgr.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "items/ItemMgr.h"
 
 namespace {

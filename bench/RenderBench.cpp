@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/platform/DesktopPlatform.h"
-#include "engine/platform/DesktopWindow.h"
+#include "engine/desktop/DesktopPlatform.h"
+#include "engine/desktop/DesktopWindow.h"
 #include "engine/platform/Director.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Texture2D.h"

@@ -12,7 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 namespace fuzzenv {
 

@@ -1,31 +1,23 @@
 // Reefshot: the game in a window, or headless (exactly 1/60 s a frame) for tests, demos and automation.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ext/stdio_filebuf.h>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/AppDelegate.h"
 #include "app/GameSettings.h"
 #include "economy/UserDataMgr.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/platform/ControlChannel.h"
-#include "engine/platform/DesktopPlatform.h"
+#include "engine/desktop/DesktopPlatform.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/DirectoryLock.h"
 #include "engine/platform/EngineDemo.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/StopSignal.h"
-#include "engine/render/Renderer.h"
 #include "frontend/SeaPreviewScene.h"
 
 namespace {
@@ -49,7 +41,11 @@ const char* kUsage =
     "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
     "  --help                this text\n";
 
+// How the game runs: picked from the options, run by one switch.
+enum class RunMode { Window, Headless, Render, Demo, Control };
+
 struct Options {
+    RunMode mode = RunMode::Window;
     bool headless = false, render = false, demo = false, control = false, engineDemo = false;
     long frames = 600;
     std::string screenshot, screenshotDir = "demo", dataDir;
@@ -74,11 +70,7 @@ bool parseLong(const char* text, long& out) {
 int parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)what;
-            return argv[++i];
-        };
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         long n = 0;
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
@@ -94,41 +86,41 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "--engine-demo") {
             o.engineDemo = true;
         } else if (a == "--frames") {
-            const char* v = value("frames");
+            const char* v = value();
             if (!v || !parseLong(v, o.frames)) return usage("--frames needs a whole number of frames");
         } else if (a == "--seconds") {
-            const char* v = value("seconds");
+            const char* v = value();
             char* end = nullptr;
             double s = v ? std::strtod(v, &end) : -1;
             if (!v || *end || !(s >= 0) || s > 1e7) return usage("--seconds needs a number of seconds");
             o.frames = std::lround(s * 60);
         } else if (a == "--seed") {
-            const char* v = value("seed");
+            const char* v = value();
             if (!v || !parseLong(v, n)) return usage("--seed needs a whole number");
             o.game.seed = n;
         } else if (a == "--screenshot") {
-            const char* v = value("screenshot");
+            const char* v = value();
             if (!v || !*v) return usage("--screenshot needs a path");
             o.screenshot = v;
             o.render = true;
         } else if (a == "--screenshot-dir") {
-            const char* v = value("screenshot-dir");
+            const char* v = value();
             if (!v || !*v) return usage("--screenshot-dir needs a directory");
             o.screenshotDir = v;
         } else if (a == "--data-dir") {
-            const char* v = value("data-dir");
+            const char* v = value();
             if (!v || !*v) return usage("--data-dir needs a directory");
             o.dataDir = v;
         } else if (a == "--channel") {
-            const char* v = value("channel");
+            const char* v = value();
             if (!v || !*v) return usage("--channel needs a channel id");
             o.game.channel = v;
         } else if (a == "--sim") {
-            const char* v = value("sim");
+            const char* v = value();
             if (!v || !parseLong(v, n) || n > 1000) return usage("--sim needs a small whole number");
             o.game.sim = static_cast<int>(n);
         } else if (a == "--store") {
-            const char* v = value("store");
+            const char* v = value();
             std::string s = v ? v : "";
             if (s != "approve" && s != "decline") return usage("--store takes approve or decline");
             o.game.storeApproves = s == "approve";
@@ -138,6 +130,11 @@ int parse(int argc, char** argv, Options& o) {
     }
     if ((o.render || o.control || o.demo) && !o.headless)
         return usage("--render, --screenshot, --demo and --control go with --headless");
+    if (!o.headless) o.mode = RunMode::Window;
+    else if (o.control) o.mode = RunMode::Control;
+    else if (o.demo) o.mode = RunMode::Demo;
+    else if (o.render) o.mode = RunMode::Render;
+    else o.mode = RunMode::Headless;
     return 0;
 }
 
@@ -160,53 +157,41 @@ void addGameState(eng::ValueMap& state) {
     state["exp"] = user->getExp();
 }
 
-int runControl(eng::Application& app, eng::DesktopPlatform* platform) {
-    // Standard output carries nothing but answers: anything else a library prints goes to standard error.
-    int answers = ::dup(STDOUT_FILENO);
-    if (answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-        std::fprintf(stderr, "reefshot: cannot set up the control channel\n");
-        return 1;
-    }
-    __gnu_cxx::stdio_filebuf<char> buf(answers, std::ios::out);
-    std::ostream out(&buf);
-    if (!app.applicationDidFinishLaunching()) return 1;
-    eng::ControlChannel channel;
-    channel.setStateProvider(addGameState);
-    if (platform) {
-        channel.setScreenshotWriter([platform](const std::string& path, std::string& error) {
-            // The last drawn frame; draw one first when nothing has been drawn yet.
-            if (eng::Director::getInstance()->getTotalFrames() == 0) platform->runFrame(1.0f / 60, false);
-            if (platform->screenshot(path)) return true;
-            error = "cannot write " + path;
-            return false;
-        });
-    }
-    channel.run(std::cin, out);
-    return 0;
-}
-
-int runDemo(eng::Application& app, eng::DesktopPlatform& platform, const Options& o) {
+int runDemo(eng::Application& app, const Options& o) {
     std::error_code ec;
     std::filesystem::create_directories(o.screenshotDir, ec);
     if (ec) {
         std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
         return 1;
     }
-    if (!app.applicationDidFinishLaunching()) return 1;
-    eng::Director* director = eng::Director::getInstance();
     int shots = 0;
-    for (long i = 1; i <= o.frames && !director->isEnding(); ++i) {
-        platform.runFrame(eng::Application::kHeadlessStep, false);
-        if (i % 120 == 0 || i == o.frames) {
-            char name[32];
-            std::snprintf(name, sizeof name, "demo_%03d", ++shots);
-            // Output files, not assets: the suffix stands apart so that the asset check passes them by.
-            if (!platform.screenshot(o.screenshotDir + "/" + name + ".png")) return 1;
-        }
-    }
+    if (int rc = eng::DesktopApplication::runDemo(app, o.frames, o.screenshotDir, shots)) return rc;
     std::fprintf(stderr, "reefshot: demo played %ld frames; %d screenshots in %s/\n", o.frames, shots,
                  std::filesystem::absolute(o.screenshotDir).string().c_str());
     return 0;
+}
+
+int runHeadless(eng::Application& app, const Options& o) {
+    int rc = eng::DesktopApplication::runHeadless(app, o.frames);
+    std::fprintf(stderr, "reefshot: headless, %ld frames (%.2f s)\n", app.getFramesRun(),
+                 app.getFramesRun() / 60.0);
+    return rc;
+}
+
+int run(eng::Application& app, const Options& o) {
+    switch (o.mode) {
+        case RunMode::Window:
+            return eng::DesktopApplication::runWindowed(app);
+        case RunMode::Headless:
+            return runHeadless(app, o);
+        case RunMode::Render:
+            return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot);
+        case RunMode::Demo:
+            return runDemo(app, o);
+        case RunMode::Control:
+            return eng::DesktopApplication::runControl(app, o.render, addGameState);
+    }
+    return 1;
 }
 
 }  // namespace
@@ -235,8 +220,8 @@ int main(int argc, char** argv) {
         }
     }
     eng::StopSignal::install();
-    if (o.headless && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (o.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (o.mode != RunMode::Window && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (o.mode != RunMode::Window) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::unique_ptr<eng::Application> app;
     if (o.engineDemo) {
@@ -245,40 +230,8 @@ int main(int argc, char** argv) {
         AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(SeaPreviewScene::create()); });
         app = std::make_unique<AppDelegate>(o.game);
     }
-
-    int rc = 0;
-    if (!o.headless) {
-        // Sound through the speakers when there are any; the silent engine otherwise.
-        if (auto mixer = eng::SdlMixerAudioEngine::create()) eng::AudioEngine::setInstance(std::move(mixer));
-        rc = eng::DesktopApplication::runWindowed(*app);
-    } else {
-        std::unique_ptr<eng::DesktopPlatform> platform;
-        if (o.render) {
-            platform = eng::DesktopPlatform::createOffscreen(1136, 640);
-            if (!platform) {
-                std::fprintf(stderr, "reefshot: no offscreen GL surface; cannot render\n");
-                return 1;
-            }
-        }
-        if (o.control) {
-            rc = runControl(*app, platform.get());
-        } else if (o.demo) {
-            rc = runDemo(*app, *platform, o);
-        } else if (platform) {
-            if (!app->applicationDidFinishLaunching()) return 1;
-            auto* director = eng::Director::getInstance();
-            for (long i = 0; i < o.frames && !director->isEnding(); ++i)
-                platform->runFrame(eng::Application::kHeadlessStep, false);
-            if (!o.screenshot.empty() && !platform->screenshot(o.screenshot)) rc = 1;
-        } else {
-            rc = app->runHeadless(o.frames);
-            std::fprintf(stderr, "reefshot: headless, %ld frames (%.2f s)\n", app->getFramesRun(),
-                         app->getFramesRun() / 60.0);
-        }
-        app.reset();  // the delegate's Finish saves while the engine still stands
-        platform.reset();
-    }
-    app.reset();
+    int rc = run(*app, o);
+    app.reset();  // the delegate's Finish saves while the engine still stands
     eng::Director::destroyInstance();
     if (int signal = eng::StopSignal::requested())
         std::fprintf(stderr, "reefshot: stopped by signal %d (%s); the game was saved\n", signal,

@@ -270,4 +270,10 @@ void ActionManager::scheduleOn(Scheduler* scheduler, int priority) {
 
 Scheduler* ActionManager::getScheduler() const { return scheduler_.get(); }
 
+// Node's side of its own action manager. Every ActionRunner is an ActionManager: the interface only keeps
+// the scene floor from including this one.
+void Node::setActionManager(ActionManager* manager) { setActionRunner(manager); }
+
+ActionManager* Node::getActionManager() const { return static_cast<ActionManager*>(actionManager_.get()); }
+
 }  // namespace eng

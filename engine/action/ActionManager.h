@@ -11,13 +11,14 @@
 
 #include "engine/action/Action.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/ActionRunner.h"
 
 namespace eng {
 
 class Node;
 class Scheduler;
 
-class ActionManager : public Ref {
+class ActionManager : public ActionRunner {
 public:
     static RefPtr<ActionManager> create();
     ActionManager();
@@ -25,18 +26,18 @@ public:
 
     // Starts `action` on `target` (startWithTarget is called now; the first step comes with the next
     // update). `paused` applies only when the target has no actions yet; otherwise it keeps its state.
-    void addAction(Action* action, Node* target, bool paused);
-    void removeAction(Action* action);
-    void removeActionByTag(int tag, Node* target);
-    void removeAllActionsByTag(int tag, Node* target);
-    void removeAllActionsFromTarget(Node* target);
+    void addAction(Action* action, Node* target, bool paused) override;
+    void removeAction(Action* action) override;
+    void removeActionByTag(int tag, Node* target) override;
+    void removeAllActionsByTag(int tag, Node* target) override;
+    void removeAllActionsFromTarget(Node* target) override;
     void removeAllActions();
-    Action* getActionByTag(int tag, Node* target) const;
-    size_t getNumberOfRunningActionsInTarget(Node* target) const;
+    Action* getActionByTag(int tag, Node* target) const override;
+    size_t getNumberOfRunningActionsInTarget(Node* target) const override;
     size_t getNumberOfRunningActions() const;
 
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
+    void pauseTarget(Node* target) override;
+    void resumeTarget(Node* target) override;
     bool isTargetPaused(Node* target) const;
 
     // Removes the actions of every live action manager (nodes' own ones too), so that targets kept only by

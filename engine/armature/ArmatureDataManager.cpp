@@ -8,7 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 namespace eng {
 

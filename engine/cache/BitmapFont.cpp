@@ -6,7 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/cache/TextureCache.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 namespace eng {
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// Shader programs by name. The built-in programs use the attribute locations of ShaderProgram
+// Shader programs by name. The built-in programs (the render floor's one set, listed here under the names
+// below) use the attribute locations of ShaderProgram
 // (a_position 0, a_color 1, a_texCoord 2) and the uniforms every backend sets: u_MVPMatrix (mat4,
 // design units to clip space), u_texture (sampler2D, unit 0), u_time (vec4: t/10, t, 2t, 4t seconds)
 // and, for the alpha-test program, u_alphaValue (float).
@@ -22,7 +23,7 @@ public:
     static ShaderCache* getInstance();
     static void destroyInstance();
 
-    // (Re)creates the built-in programs; programs added under other names stay.
+    // (Re)lists the built-in programs under their names; programs added under other names stay.
     void loadDefaultPrograms();
     // Replaces any program of that name; the cache holds a reference.
     void addProgram(ShaderProgram* program, const std::string& name);

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/base/Runtime.h"
+#include "engine/io/FileUtils.h"
 
 namespace eng {
 namespace {
@@ -74,10 +74,10 @@ void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
 
 void TextureCache::addImageAsync(const std::string& path, Completion done) {
     std::string key = path.empty() ? "" : keyFor(path);
-    Director* director = Director::getInstance();
+    const RuntimeServices& runtime = Runtime::get();
     if (key.empty()) {
         log("TextureCache: image %s not found", path.c_str());
-        director->performInMainThread([done] {
+        runtime.performInMainThread([done] {
             if (done) done(nullptr);
         });
         return;
@@ -85,7 +85,7 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     auto cached = textures_.find(key);
     if (cached != textures_.end()) {
         RefPtr<Texture2D> t = cached->second;
-        director->performInMainThread([done, t] {
+        runtime.performInMainThread([done, t] {
             if (done) done(t.get());
         });
         return;
@@ -134,12 +134,12 @@ void TextureCache::workerLoop() {
 }
 
 void TextureCache::ensurePoll() {
-    Director* director = Director::getInstance();
+    const RuntimeServices& runtime = Runtime::get();
     // A destroyed director dropped our queued poll with its tasks; its successor needs a new one.
-    if (pollQueuedOn_ == director->getSerial()) return;
-    pollQueuedOn_ = director->getSerial();
+    if (pollQueuedOn_ == runtime.serial) return;
+    pollQueuedOn_ = runtime.serial;
     std::weak_ptr<Inbox> weak = inbox_;
-    director->performInMainThread([weak] {
+    runtime.performInMainThread([weak] {
         std::shared_ptr<Inbox> inbox = weak.lock();
         if (inbox && inbox->owner) inbox->owner->pollTick();
     });

@@ -1,8 +1,8 @@
 #pragma once
 // Textures by file, decoded once. Asynchronous loads decode on one worker thread; their completions run
-// on the main thread at the start of a frame (through Director::performInMainThread). While loads are
+// on the main thread at the start of a frame (through the runtime's main-thread queue). While loads are
 // pending the cache looks for finished ones at the start of every frame; only the main thread ever
-// touches the Director.
+// touches the queue.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -69,7 +69,7 @@ private:
     void startWorker();
     void workerLoop();
     void deliver();
-    // Asks the Director (from the main thread only) to run pollTick at the start of the next frame.
+    // Asks the main-thread queue (from the main thread only) to run pollTick at the start of the next frame.
     void ensurePoll();
     void pollTick();
 
@@ -83,8 +83,7 @@ private:
     std::condition_variable queueCv_;
     std::deque<std::string> queue_;
     bool stop_ = false;
-    // The Director a poll is queued on (null: none queued).
-    uint64_t pollQueuedOn_ = 0;  // serial of the director holding our queued poll; 0 = none
+        uint64_t pollQueuedOn_ = 0;  // serial of the director holding our queued poll; 0 = none
 };
 
 }  // namespace eng

@@ -1,10 +1,8 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Node.h"
 
 namespace eng {
 
@@ -39,7 +37,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->fixedPriority_ = 0;
     addListener(listener);
     // A paused node's new listener waits for its resume, like its timers and actions.
-    if (node->isPaused()) listener->paused_ = true;
+    if (graph_ && graph_->isPaused(node)) listener->paused_ = true;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -93,8 +91,11 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
             if (l->registered_ && l->node_ == node) doomed.push_back(l);
         for (auto& l : doomed) forget(l);
     }
-    if (recursive)
-        for (auto& child : node->getChildren()) removeEventListenersForTarget(child, true);
+    if (recursive && graph_) {
+        std::vector<Node*> children;
+        graph_->appendChildren(node, children);
+        for (Node* child : children) removeEventListenersForTarget(child, true);
+    }
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
@@ -119,8 +120,11 @@ void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
             for (auto& l : *v)
                 if (l->node_ == node) l->paused_ = true;
     }
-    if (recursive)
-        for (auto& child : node->getChildren()) pauseEventListenersForTarget(child, true);
+    if (recursive && graph_) {
+        std::vector<Node*> children;
+        graph_->appendChildren(node, children);
+        for (Node* child : children) pauseEventListenersForTarget(child, true);
+    }
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
@@ -130,8 +134,11 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
             for (auto& l : *v)
                 if (l->node_ == node) l->paused_ = false;
     }
-    if (recursive)
-        for (auto& child : node->getChildren()) resumeEventListenersForTarget(child, true);
+    if (recursive && graph_) {
+        std::vector<Node*> children;
+        graph_->appendChildren(node, children);
+        for (Node* child : children) resumeEventListenersForTarget(child, true);
+    }
 }
 
 size_t EventDispatcher::getListenerCount() const {
@@ -147,30 +154,17 @@ namespace {
 
 // Keeps a listener's node alive while its handler runs (the handler may remove the node).
 struct KeepNode {
-    explicit KeepNode(Node* n) : node(n && n->getReferenceCount() > 0 ? n : nullptr) {}
-    RefPtr<Node> node;
+    KeepNode(const ListenerGraph* graph, Node* n) : node(graph && n ? graph->holdable(n) : nullptr) {}
+    RefPtr<Ref> node;
 };
 
-bool hears(const EventListener* l) {
+}  // namespace
+
+bool EventDispatcher::hears(const EventListener* l) const {
     if (!l->isRegistered() || !l->isEnabled() || l->isPaused()) return false;
     Node* n = l->getAssociatedNode();
-    return !n || n->isRunning();
+    return !n || (graph_ && graph_->isRunning(n));
 }
-
-// Walks a tree in drawing order, numbering the nodes that have listeners.
-void walkDrawOrder(Node* node, bool needVisible, const std::unordered_set<Node*>& wanted,
-                   std::vector<Node*>& out) {
-    if (needVisible && !node->isVisible()) return;
-    node->sortAllChildren();
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        walkDrawOrder(children[i], needVisible, wanted, out);
-    if (wanted.count(node)) out.push_back(node);
-    for (; i < children.size(); ++i) walkDrawOrder(children[i], needVisible, wanted, out);
-}
-
-}  // namespace
 
 std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type type, const std::string& id,
                                                             bool needVisible) {
@@ -192,19 +186,10 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type 
 
     std::vector<RefPtr<EventListener>> result = std::move(before);
     if (!graph.empty()) {
-        std::unordered_set<Node*> wanted;
-        std::vector<Node*> roots;
-        for (auto& l : graph) {
-            wanted.insert(l->node_);
-            Node* root = l->node_;
-            while (root->getParent()) root = root->getParent();
-            if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
-        }
-        std::vector<Node*> drawn;
-        for (Node* root : roots) walkDrawOrder(root, needVisible, wanted, drawn);
-        // The renderer sorts by global z-order (stable): the same order decides who is drawn last.
-        std::stable_sort(drawn.begin(), drawn.end(),
-                         [](Node* a, Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+        std::vector<Node*> nodes;
+        nodes.reserve(graph.size());
+        for (auto& l : graph) nodes.push_back(l->node_);
+        std::vector<Node*> drawn = graph_->drawingOrder(nodes, needVisible);
         std::unordered_map<Node*, std::vector<RefPtr<EventListener>>> byNode;
         for (auto& l : graph) byNode[l->node_].push_back(l);
         for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
@@ -251,7 +236,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
                 if (!hears(l)) continue;
                 auto* kl = static_cast<EventListenerKeyboard*>(l.get());
                 event->setCurrentTarget(l->node_);
-                KeepNode keepNode(l->node_);
+                KeepNode keepNode(graph_, l->node_);
                 auto& cb = key->isPressed() ? kl->onKeyPressed : kl->onKeyReleased;
                 if (cb) cb(key->getKeyCode(), event);
                 if (event->isStopped()) break;
@@ -264,7 +249,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
                 if (!hears(l)) continue;
                 auto* cl = static_cast<EventListenerCustom*>(l.get());
                 event->setCurrentTarget(l->node_);
-                KeepNode keepNode(l->node_);
+                KeepNode keepNode(graph_, l->node_);
                 if (cl->onCustomEvent) cl->onCustomEvent(custom);
                 if (event->isStopped()) break;
             }
@@ -288,7 +273,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 auto* tl = static_cast<EventListenerTouchOneByOne*>(l.get());
                 if (!tl->onTouchBegan) continue;
                 event->setCurrentTarget(l->node_);
-                KeepNode keepNode(l->node_);
+                KeepNode keepNode(graph_, l->node_);
                 bool claimed = tl->onTouchBegan(touch, event);
                 if (claimed && tl->registered_ && !tl->hasClaimed(id)) tl->claimed_.push_back(id);
                 if (event->isStopped()) break;
@@ -300,7 +285,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             auto* tl = static_cast<EventListenerTouchOneByOne*>(l.get());
             if (!tl->hasClaimed(id) || !hears(l)) continue;
             event->setCurrentTarget(l->node_);
-            KeepNode keepNode(l->node_);
+            KeepNode keepNode(graph_, l->node_);
             auto& cb = code == Code::MOVED   ? tl->onTouchMoved
                        : code == Code::ENDED ? tl->onTouchEnded
                                              : tl->onTouchCancelled;

@@ -14,6 +14,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/input/EventListener.h"
+#include "engine/input/ListenerGraph.h"
 
 namespace eng {
 
@@ -40,6 +41,10 @@ public:
     void pauseEventListenersForTarget(Node* node, bool recursive = false);
     void resumeEventListenersForTarget(Node* node, bool recursive = false);
 
+    // What the dispatcher asks of listeners' nodes (not owned; the Director hands it the scene graph's).
+    // Without one, scene-graph listeners hear nothing.
+    void setListenerGraph(const ListenerGraph* graph) { graph_ = graph; }
+
     // While disabled nothing is delivered.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -57,6 +62,7 @@ public:
 private:
     EventDispatcher() = default;
     void addListener(EventListener* listener);
+    bool hears(const EventListener* listener) const;
     void forget(EventListener* listener);
     std::vector<RefPtr<EventListener>> ordered(EventListener::Type type, const std::string& id, bool needVisible);
     void dispatchTouchEvent(EventTouch* event);
@@ -69,6 +75,7 @@ private:
     int dispatching_ = 0;
     bool enabled_ = true;
     bool needsCompact_ = false;
+    const ListenerGraph* graph_ = nullptr;
 };
 
 }  // namespace eng

@@ -1,7 +1,7 @@
 #include "engine/platform/Application.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/platform/FrameStepper.h"
 
 namespace eng {
 
@@ -20,8 +20,6 @@ Application::~Application() {
 
 Application* Application::getInstance() { return gApplication; }
 
-int Application::run() { return runHeadless(-1); }
-
 int Application::runHeadless(long frames) {
     if (!launched_) {
         launched_ = true;
@@ -30,11 +28,7 @@ int Application::runHeadless(long frames) {
             return 1;
         }
     }
-    Director* director = Director::getInstance();
-    for (long i = 0; (frames < 0 || i < frames) && !director->isEnding(); ++i) {
-        director->mainLoop(kHeadlessStep);
-        ++framesRun_;
-    }
+    framesRun_ += FrameStepper().run(frames);
     return 0;
 }
 

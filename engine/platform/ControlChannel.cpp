@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FrameStepper.h"
 #include "engine/platform/StopSignal.h"
 #include "engine/scene/Scene.h"
 
@@ -153,7 +154,8 @@ std::string ControlChannel::handleLine(const std::string& line) {
         double frames = 1;
         if (doc.HasMember("frames") && !numberMember(doc, "frames", frames)) return error("\"frames\" must be a number");
         if (frames < 0 || frames > maxStep_ || frames != std::floor(frames)) return error("bad \"frames\"");
-        for (long i = 0; i < static_cast<long>(frames) && !director->isEnding(); ++i) director->mainLoop(1.0f / 60);
+        if (!step_) step_ = FrameStepper().stepFunction();
+        for (long i = 0; i < static_cast<long>(frames) && !director->isEnding(); ++i) step_(FrameStepper::kHeadlessStep);
         if (director->isEnding()) quit_ = true;
         return okWith({{"frame", static_cast<int>(director->getTotalFrames())}});
     }

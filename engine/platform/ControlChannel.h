@@ -26,6 +26,9 @@ public:
     void setScreenshotWriter(ScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
     // Most frames one "step" may run (kMaxStep unless set).
     void setMaxStep(long frames) { maxStep_ = frames; }
+    // Steps one frame of dt seconds (default: a FrameStepper without a surface).
+    using StepFunction = std::function<void(float dt)>;
+    void setStepFunction(StepFunction step) { step_ = std::move(step); }
 
     // Handles one command line and returns its one-line answer (without the line break).
     std::string handleLine(const std::string& line);
@@ -46,6 +49,7 @@ private:
     StateProvider stateProvider_;
     ScreenshotWriter screenshotWriter_;
     long maxStep_ = kMaxStep;
+    StepFunction step_;
     bool quit_ = false;
 };
 

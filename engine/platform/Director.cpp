@@ -1,14 +1,22 @@
 #include "engine/platform/Director.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/platform/StopSignal.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneListenerGraph.h"
 #include "engine/scene/TransitionFade.h"
 
 namespace eng {
 
 Director* Director::instance_ = nullptr;
+
+// Nodes and caches made before any Director get one, as they did when they asked for it themselves. The
+// linker is told to keep this symbol (CMakeLists.txt), so every program that links the engine registers
+// the maker, even one that never names the Director.
+extern "C" const bool engDirectorMakesRuntime;
+const bool engDirectorMakesRuntime = (Runtime::setMaker([] { Director::getInstance(); }), true);
 
 Director* Director::getInstance() {
     if (!instance_) instance_ = new Director();
@@ -29,8 +37,19 @@ Director::Director() {
     actionManager_ = ActionManager::create();
     actionManager_->scheduleOn(scheduler_, Scheduler::kPrioritySystem);
     eventDispatcher_ = EventDispatcher::create();
+    eventDispatcher_->setListenerGraph(SceneListenerGraph::shared());
     view_ = GLView::create();
     renderer_ = std::make_unique<HeadlessRenderer>();
+    RuntimeServices services;
+    services.scheduler = scheduler_.get();
+    services.actionRunner = actionManager_.get();
+    services.eventDispatcher = eventDispatcher_.get();
+    services.performInMainThread = [this](std::function<void()> task) { performInMainThread(std::move(task)); };
+    services.visibleSize = [this] { return getVisibleSize(); };
+    services.visibleOrigin = [this] { return getVisibleOrigin(); };
+    services.replaceScene = [this](Scene* scene) { replaceScene(scene); };
+    services.serial = serial_;
+    Runtime::install(std::move(services));
 }
 
 Director::~Director() {
@@ -55,6 +74,7 @@ Director::~Director() {
         std::lock_guard<std::mutex> lock(tasksMutex_);
         tasks_.clear();
     }
+    Runtime::clear(serial_);
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -222,6 +242,7 @@ void Director::mainLoop(float dt) {
     dispatchInput();
     scheduler_->update(dt);
     if (nextScene_) applyNextScene();
+    renderer_->advanceClock(dt);
     renderer_->beginFrame(clearColor_);
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
     renderer_->endFrame();

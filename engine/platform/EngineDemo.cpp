@@ -19,7 +19,7 @@
 #include "engine/cache/SpriteFrame.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/cache/ShaderCache.h"
 #include "engine/render/shaders/BuiltinShaders.h"
 
 namespace eng {
@@ -268,9 +267,8 @@ void GLRenderer::endFrame() {
     std::stable_sort(order_.begin(), order_.end(),
                      [&](size_t a, size_t b) { return queue_[a].z < queue_[b].z; });
 
-    // Commands without a program and those given the shader cache's standard one draw (and batch) alike.
-    ShaderProgram* standard = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor);
-    if (!standard) standard = shaders::positionTextureColor();
+    // Commands without a program draw (and batch) with the standard one, the record the shader cache lists.
+    ShaderProgram* standard = shaders::positionTextureColor();
 
     // Group into draw calls, laying vertices and indices out in draw order.
     batches_.clear();

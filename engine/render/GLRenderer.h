@@ -31,7 +31,14 @@ public:
     int getViewportHeight() const { return viewportH_; }
 
     // Seconds given to shaders as u_time.
-    void setTime(float seconds) { time_ = seconds; }
+    void setTime(float seconds) {
+        time_ = seconds;
+        clock_ = seconds;
+    }
+    void advanceClock(float dt) override {
+        clock_ += dt;
+        time_ = static_cast<float>(clock_);
+    }
     float getTime() const { return time_; }
     // Off: one draw call per command (the baseline the benchmark compares against).
     void setBatching(bool on) { batching_ = on; }
@@ -75,7 +82,6 @@ private:
     };
     void executeStencil(const StencilCommand& cmd);
     void applyStencilTest();
-    void flush(size_t from, size_t to, bool stencilShape);
     void setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape);
 
     gl::Functions gl_;
@@ -87,6 +93,7 @@ private:
     Size visible_{1136, 640};
     float mvp_[16] = {};
     float time_ = 0;
+    double clock_ = 0;  // summed in double so that long runs keep their precision
     bool batching_ = true;
     bool inFrame_ = false;
     uint64_t frame_ = 0;

@@ -63,6 +63,8 @@ struct StencilCommand {
 class Renderer {
 public:
     virtual ~Renderer() = default;
+    // The frame about to be drawn lasts dt seconds: advances the shaders' clock (u_time) where there is one.
+    virtual void advanceClock(float dt) { (void)dt; }
     virtual void beginFrame(const Color4F& clear) = 0;
     virtual void addTriangles(const TrianglesCommand& cmd) = 0;
     virtual void addStencil(const StencilCommand& cmd) = 0;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/GLFunctions.h"
 
 namespace eng {

@@ -1,7 +1,7 @@
 #include "engine/render/ShaderProgram.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 namespace eng {
 

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 
 namespace eng {

@@ -1,13 +1,13 @@
 #include "engine/scene/LayerColor.h"
 
-#include "engine/platform/Director.h"
+#include "engine/base/Runtime.h"
 
 namespace eng {
 
 RefPtr<LayerColor> LayerColor::create() { return create(Color4B(0, 0, 0, 0)); }
 
 RefPtr<LayerColor> LayerColor::create(const Color4B& color) {
-    Size s = Director::getInstance()->getVisibleSize();
+    Size s = Runtime::get().visibleSize();
     return create(color, s.width, s.height);
 }
 

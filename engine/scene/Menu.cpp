@@ -1,7 +1,7 @@
 #include "engine/scene/Menu.h"
 
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/base/Runtime.h"
 
 namespace eng {
 
@@ -17,9 +17,9 @@ RefPtr<Menu> Menu::create(const std::vector<MenuItem*>& items) {
 
 bool Menu::init() {
     if (!Layer::init()) return false;
-    Director* d = Director::getInstance();
-    Size visible = d->getVisibleSize();
-    Vec2 origin = d->getVisibleOrigin();
+    const RuntimeServices& services = Runtime::get();
+    Size visible = services.visibleSize();
+    Vec2 origin = services.visibleOrigin();
     setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
     listener_ = EventListenerTouchOneByOne::create();
     listener_->setSwallowTouches(true);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/input/Touch.h"
-#include "engine/platform/Director.h"
 
 namespace eng {
 
@@ -24,10 +24,10 @@ RefPtr<Node> Node::create() {
 }
 
 Node::Node() {
-    Director* d = Director::getInstance();
-    scheduler_ = d->getScheduler();
-    actionManager_ = d->getActionManager();
-    eventDispatcher_ = d->getEventDispatcher();
+    const RuntimeServices& services = Runtime::get();
+    scheduler_ = services.scheduler;
+    actionManager_ = services.actionRunner;
+    eventDispatcher_ = services.eventDispatcher;
 }
 
 Node::~Node() {
@@ -530,18 +530,17 @@ void Node::setScheduler(Scheduler* scheduler) {
 
 Scheduler* Node::getScheduler() const { return scheduler_.get(); }
 
-void Node::setActionManager(ActionManager* manager) {
-    if (!manager) {
+void Node::setActionRunner(ActionRunner* runner) {
+    if (!runner) {
         log("Node::setActionManager: action manager is null");
         return;
     }
-    if (manager == actionManager_.get()) return;
+    if (runner == actionManager_.get()) return;
     KeepAlive keep(this);
     actionManager_->removeAllActionsFromTarget(this);
-    actionManager_ = manager;
+    actionManager_ = runner;
 }
 
-ActionManager* Node::getActionManager() const { return actionManager_.get(); }
 EventDispatcher* Node::getEventDispatcher() const { return eventDispatcher_.get(); }
 
 // --- components -------------------------------------------------------------------------------------

@@ -10,15 +10,17 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
-#include "engine/action/ActionManager.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/scene/ActionRunner.h"
 #include "engine/scene/NodeComponent.h"
 #include "engine/sched/Scheduler.h"
 
 namespace eng {
 
+class Action;
+class ActionManager;
 class Touch;
 
 class Node : public Ref {
@@ -198,8 +200,11 @@ public:
     // from it), so give a node its own clocks before scheduling or running anything on it.
     void setScheduler(Scheduler* scheduler);
     Scheduler* getScheduler() const;
+    // Defined beside ActionManager (the action floor): the scene floor knows only the ActionRunner.
     void setActionManager(ActionManager* manager);
     ActionManager* getActionManager() const;
+    void setActionRunner(ActionRunner* runner);
+    ActionRunner* getActionRunner() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const;
 
     // --- components ---------------------------------------------------------------------------------
@@ -258,7 +263,7 @@ private:
     bool paused_ = false;
 
     RefPtr<Scheduler> scheduler_;
-    RefPtr<ActionManager> actionManager_;
+    RefPtr<ActionRunner> actionManager_;
     RefPtr<EventDispatcher> eventDispatcher_;
     RefPtr<ShaderProgram> shaderProgram_;
     UniformValues uniforms_;

@@ -8,7 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/cache/TextureCache.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
 

@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/platform/Director.h"
+#include "engine/base/Runtime.h"
 
 namespace eng {
 
@@ -12,7 +12,7 @@ RefPtr<Scene> Scene::create() {
 bool Scene::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2(0, 0));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(Runtime::get().visibleSize());
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/base/Runtime.h"
 
 namespace eng {
 
@@ -36,7 +36,7 @@ void TransitionFade::update(float dt) {
         finished_ = true;
         unscheduleUpdate();
         overlay_->setOpacity(0);
-        Director::getInstance()->replaceScene(inScene_);
+        Runtime::get().replaceScene(inScene_);
     }
 }
 

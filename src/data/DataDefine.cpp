@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 const CannonData DataDefine::NULL_CANNON_DATA{};
 const BulletData DataDefine::NULL_BULLET_DATA{};

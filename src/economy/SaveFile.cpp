@@ -15,8 +15,8 @@
 
 #include "economy/DataEncode.h"
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
 
 namespace SaveFile {
 

@@ -21,7 +21,7 @@
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"

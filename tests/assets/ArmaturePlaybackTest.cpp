@@ -11,7 +11,7 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/cache/TextureCache.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "support/LogCapture.h"
 
 using namespace eng;

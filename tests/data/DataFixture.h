@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/DataDefine.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 inline const char* kStringTableXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>

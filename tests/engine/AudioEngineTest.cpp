@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerAudioEngine.h"
+#include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "support/LogCapture.h"
 
 using eng::AudioEngine;

@@ -1,3 +1,5 @@
+#include "engine/io/FileUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/platform/FileUtils.h"
 #include "support/LogCapture.h"
 
 using namespace eng;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 namespace media_test {
 

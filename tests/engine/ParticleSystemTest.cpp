@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/cache/TextureCache.h"
 #include "engine/platform/Director.h"

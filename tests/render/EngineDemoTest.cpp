@@ -13,10 +13,10 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/DesktopPlatform.h"
+#include "engine/desktop/DesktopPlatform.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EngineDemo.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Scene.h"
 
 using namespace eng;

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "engine/cache/ShaderCache.h"
-#include "engine/platform/DesktopWindow.h"
+#include "engine/desktop/DesktopWindow.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"

@@ -2,8 +2,8 @@
 // GLES with REEFSHOT_GLES=1) and draws with the uniforms the game gives it.
 #include <gtest/gtest.h>
 
-#include "engine/platform/DesktopWindow.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/desktop/DesktopWindow.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture2D.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/cache/SpriteFrame.h"
-#include "engine/platform/DesktopPlatform.h"
+#include "engine/desktop/DesktopPlatform.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Texture2D.h"

@@ -16,7 +16,7 @@
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "items/ItemMgr.h"
 #include "shop/PaymentMgr.h"
 

@@ -167,7 +167,7 @@ TEST(Canvas, StraightAlphaUndoesPremultiplication) {
     EXPECT_NEAR(pm[1], 64, 1);
 }
 
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 TEST(SheetPacker, EngineReadsTheSheetPlist) {
     PackResult r = packRects({{0, 0, 30, 40}, {0, 0, 12, 9}}, 2);

@@ -14,4 +14,10 @@ ShaderProgram* positionTextureColorAlphaTest() {
     return p.get();
 }
 
+ShaderProgram* positionColor() {
+    static RefPtr<ShaderProgram> p =
+        ShaderProgram::createWithSources(kPositionColor, kPositionColorVert, kPositionColorFrag);
+    return p.get();
+}
+
 }  // namespace eng::shaders

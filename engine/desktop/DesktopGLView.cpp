@@ -1,8 +1,8 @@
-#include "engine/platform/DesktopGLView.h"
+#include "engine/desktop/DesktopGLView.h"
 
 #include <SDL.h>
 
-#include "engine/platform/DesktopWindow.h"
+#include "engine/desktop/DesktopWindow.h"
 
 namespace eng {
 

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/base/Ref.h"
-#include "engine/platform/DesktopWindow.h"
+#include "engine/platform/ControlChannel.h"
+#include "engine/desktop/DesktopWindow.h"
+#include "engine/platform/FrameStepper.h"
 
 union SDL_Event;
 
@@ -16,7 +18,7 @@ namespace eng {
 class Application;
 class DesktopGLView;
 
-class DesktopPlatform {
+class DesktopPlatform : public FrameSurface {
 public:
     // Opens a window and installs its renderer and view in the Director. Null (and a log line) without
     // a display or GL.
@@ -25,7 +27,7 @@ public:
     // the same way: the Director's frames are drawn there and can be read back with screenshot().
     static std::unique_ptr<DesktopPlatform> createOffscreen(int width, int height);
     // Gives the Director a headless renderer and a plain view again before the GL context goes.
-    ~DesktopPlatform();
+    ~DesktopPlatform() override;
 
     // Writes the last frame the Director drew as PNG; false (and a log line) on failure.
     bool screenshot(const std::string& path);
@@ -37,9 +39,12 @@ public:
     void pumpEvents(Application* app);
     // One event (tests feed synthetic ones).
     void handleEvent(const SDL_Event& event, Application* app);
-    // Runs one Director frame of dt seconds and shows it. However the Director is stepped, each frame it
-    // draws follows the window's size and advances the shaders' clock (u_time) by its dt.
+    // Runs one Director frame of dt seconds (through a FrameStepper) and shows it. However the Director is
+    // stepped, each frame it draws advances the shaders' clock (u_time) by its dt.
     void runFrame(float dt, bool present = true);
+    // Makes the GL context current and follows the window's size.
+    void prepareFrame() override;
+    void presentFrame() override;
     bool isInBackground() const { return background_; }
 
     // Frames longer than this pass as this much time (a breakpoint or a dragged window is no time warp).
@@ -49,18 +54,21 @@ private:
     DesktopPlatform() = default;
     static std::unique_ptr<DesktopPlatform> install(std::unique_ptr<DesktopWindow> window);
     void syncViewport();
-    void beforeFrame();
 
     std::unique_ptr<DesktopWindow> window_;
     RefPtr<DesktopGLView> view_;
     bool mouseDown_ = false;
     bool background_ = false;
-    double clock_ = 0;
 };
 
-// The run loops that a main() calls.
+// The run modes a main() picks from; each steps its frames through a FrameStepper.
 class DesktopApplication {
 public:
+    // The offscreen surface of the demo and the control channel, in pixels.
+    static constexpr int kSurfaceWidth = 1136, kSurfaceHeight = 640;
+    // The demo writes a screenshot every this many frames (and after the last).
+    static constexpr long kDemoShotEvery = 120;
+
     // Opens the window, launches the application and runs it at the Director's animation interval with
     // measured, clamped frame times until the Director ends or the window closes. 0 on a normal end,
     // 1 when there is no window or launching failed.
@@ -68,7 +76,18 @@ public:
     // Launches the application on an offscreen surface, runs `frames` frames of exactly 1/60 s and writes
     // the last one to `screenshotPath` (nothing written when empty). 0 on success, 1 on failure.
     static int runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,
-                                 int width = 1136, int height = 640);
+                                 int width = kSurfaceWidth, int height = kSurfaceHeight);
+    // No window and no GL: `frames` frames of exactly 1/60 s (see Application::runHeadless).
+    static int runHeadless(Application& app, long frames);
+    // Renders offscreen for `frames` frames and writes demo_001.png, demo_002.png ... into `screenshotDir`
+    // (which must exist); `shots` says how many. 0 on success, 1 on failure.
+    static int runDemo(Application& app, long frames, const std::string& screenshotDir, int& shots);
+    // Reads control commands on standard input and answers on standard output (everything else printed
+    // goes to standard error); `render` draws offscreen so that screenshots work.
+    static int runControl(Application& app, bool render, ControlChannel::StateProvider state);
+
+private:
+    static bool launch(Application& app);
 };
 
 }  // namespace eng

@@ -1,15 +1,21 @@
-#include "engine/platform/DesktopPlatform.h"
+#include "engine/desktop/DesktopPlatform.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <functional>
+#include <cstdio>
+#include <ext/stdio_filebuf.h>
+#include <iostream>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Event.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/DesktopGLView.h"
+#include "engine/desktop/DesktopGLView.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FrameStepper.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/Screenshot.h"
 
@@ -19,16 +25,11 @@ namespace {
 
 // The Director owns its renderer; the window owns the GL one (its GL objects must go while the context
 // lives). The Director gets this stand-in that forwards to the window's renderer.
-// Whoever steps the Director (the window loop, a headless run, the control channel), each frame starts
-// with the viewport following the window and the shader clock advanced by the frame's dt.
 class WindowRenderer : public Renderer {
 public:
-    WindowRenderer(GLRenderer* r, std::function<void()> beforeFrame)
-        : r_(r), beforeFrame_(std::move(beforeFrame)) {}
-    void beginFrame(const Color4F& clear) override {
-        beforeFrame_();
-        r_->beginFrame(clear);
-    }
+    explicit WindowRenderer(GLRenderer* r) : r_(r) {}
+    void advanceClock(float dt) override { r_->advanceClock(dt); }
+    void beginFrame(const Color4F& clear) override { r_->beginFrame(clear); }
     void addTriangles(const TrianglesCommand& cmd) override { r_->addTriangles(cmd); }
     void addStencil(const StencilCommand& cmd) override { r_->addStencil(cmd); }
     void endFrame() override { r_->endFrame(); }
@@ -37,7 +38,6 @@ public:
 
 private:
     GLRenderer* r_;
-    std::function<void()> beforeFrame_;
 };
 
 }  // namespace
@@ -54,9 +54,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::install(std::unique_ptr<Deskto
         p->view_->setDesignResolutionSize(old->getDesignResolutionSize().width,
                                           old->getDesignResolutionSize().height, old->getResolutionPolicy());
     director->setOpenGLView(p->view_.get());
-    DesktopPlatform* self = p.get();
-    director->setRenderer(
-        std::make_unique<WindowRenderer>(p->window_->renderer(), [self] { self->beforeFrame(); }));
+    director->setRenderer(std::make_unique<WindowRenderer>(p->window_->renderer()));
     p->syncViewport();
     return p;
 }
@@ -185,26 +183,23 @@ void DesktopPlatform::pumpEvents(Application* app) {
     while (SDL_PollEvent(&e)) handleEvent(e, app);
 }
 
-void DesktopPlatform::beforeFrame() {
+void DesktopPlatform::prepareFrame() {
     window_->makeCurrent();
     syncViewport();
-    clock_ += Director::getInstance()->getDeltaTime();
-    window_->renderer()->setTime(static_cast<float>(clock_));
 }
 
-void DesktopPlatform::runFrame(float dt, bool present) {
-    Director::getInstance()->mainLoop(dt);
-    if (present) window_->present();
-}
+void DesktopPlatform::presentFrame() { window_->present(); }
+
+void DesktopPlatform::runFrame(float dt, bool present) { FrameStepper(this).step(dt, present); }
 
 int DesktopApplication::runWindowed(Application& app, const WindowOptions& options) {
     std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createWindowed(options);
     if (!platform) return 1;
-    if (!app.applicationDidFinishLaunching()) {
-        log("Application: launching failed");
-        return 1;
-    }
+    // Sound through the speakers when there are any; the silent engine otherwise.
+    if (auto mixer = SdlMixerAudioEngine::create()) AudioEngine::setInstance(std::move(mixer));
+    if (!launch(app)) return 1;
     Director* director = Director::getInstance();
+    FrameStepper stepper(platform.get());
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     while (!director->isEnding()) {
@@ -218,7 +213,7 @@ int DesktopApplication::runWindowed(Application& app, const WindowOptions& optio
             SDL_Delay(50);  // minimised: nothing to show, keep the processor free
             continue;
         }
-        platform->runFrame(dt);
+        stepper.step(dt, true);
         // Vsync paces us at the display's rate; without it (or above 60 Hz) wait out the interval.
         double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
@@ -228,20 +223,83 @@ int DesktopApplication::runWindowed(Application& app, const WindowOptions& optio
     return 0;
 }
 
+int DesktopApplication::runHeadless(Application& app, long frames) { return app.runHeadless(frames); }
+
 int DesktopApplication::runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,
                                           int width, int height) {
     std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createOffscreen(width, height);
-    if (!platform) return 1;
-    // Exactly 1/60 s a frame, as every headless run; the renderer's clock follows the frames.
-    Director* director = Director::getInstance();
-    if (!app.applicationDidFinishLaunching()) {
-        log("Application: launching failed");
+    if (!platform) {
+        log("no offscreen GL surface; cannot render");
         return 1;
     }
-    for (long i = 0; i < frames && !director->isEnding(); ++i)
-        platform->runFrame(Application::kHeadlessStep, false);
+    if (!launch(app)) return 1;
+    FrameStepper(platform.get()).run(frames);
     if (!screenshotPath.empty() && !platform->screenshot(screenshotPath)) return 1;
     return 0;
+}
+
+int DesktopApplication::runDemo(Application& app, long frames, const std::string& screenshotDir, int& shots) {
+    shots = 0;
+    std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createOffscreen(kSurfaceWidth, kSurfaceHeight);
+    if (!platform) {
+        log("no offscreen GL surface; cannot render");
+        return 1;
+    }
+    if (!launch(app)) return 1;
+    Director* director = Director::getInstance();
+    FrameStepper stepper(platform.get());
+    for (long i = 1; i <= frames && !director->isEnding(); ++i) {
+        stepper.step(FrameStepper::kHeadlessStep);
+        if (i % kDemoShotEvery == 0 || i == frames) {
+            char name[32];
+            std::snprintf(name, sizeof name, "demo_%03d", ++shots);
+            // Output files, not assets: the suffix stands apart so that the asset check passes them by.
+            if (!platform->screenshot(screenshotDir + "/" + name + ".png")) return 1;
+        }
+    }
+    return 0;
+}
+
+int DesktopApplication::runControl(Application& app, bool render, ControlChannel::StateProvider state) {
+    std::unique_ptr<DesktopPlatform> platform;
+    if (render) {
+        platform = DesktopPlatform::createOffscreen(kSurfaceWidth, kSurfaceHeight);
+        if (!platform) {
+            log("no offscreen GL surface; cannot render");
+            return 1;
+        }
+    }
+    // Standard output carries nothing but answers: anything else a library prints goes to standard error.
+    int answers = ::dup(STDOUT_FILENO);
+    if (answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        log("cannot set up the control channel");
+        return 1;
+    }
+    __gnu_cxx::stdio_filebuf<char> buf(answers, std::ios::out);
+    std::ostream out(&buf);
+    if (!app.applicationDidFinishLaunching()) return 1;
+    ControlChannel channel;
+    channel.setStateProvider(std::move(state));
+    FrameStepper stepper(platform.get());
+    channel.setStepFunction(stepper.stepFunction());
+    if (platform) {
+        DesktopPlatform* surface = platform.get();
+        channel.setScreenshotWriter([surface, stepper](const std::string& path, std::string& error) mutable {
+            // The last drawn frame; draw one first when nothing has been drawn yet.
+            if (Director::getInstance()->getTotalFrames() == 0) stepper.step(FrameStepper::kHeadlessStep);
+            if (surface->screenshot(path)) return true;
+            error = "cannot write " + path;
+            return false;
+        });
+    }
+    channel.run(std::cin, out);
+    return 0;
+}
+
+bool DesktopApplication::launch(Application& app) {
+    if (app.applicationDidFinishLaunching()) return true;
+    log("Application: launching failed");
+    return false;
 }
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/audio/SdlMixerAudioEngine.h"
+#include "engine/desktop/SdlMixerAudioEngine.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 namespace eng {
 

@@ -46,8 +46,6 @@ public:
     void setFullscreen(bool on);
     bool isFullscreen() const { return fullscreen_; }
     bool hasVsync() const { return vsync_; }
-    // Converts window coordinates (pixels, y down, as SDL reports the mouse) to design units (y up).
-    Vec2 windowToDesign(int x, int y) const;
 
 private:
     DesktopWindow() = default;

@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopWindow.h"
+#include "engine/desktop/DesktopWindow.h"
 
 #include <SDL.h>
 
@@ -119,15 +119,6 @@ void DesktopWindow::setFullscreen(bool on) {
     }
     fullscreen_ = on;
     updateViewport();
-}
-
-Vec2 DesktopWindow::windowToDesign(int x, int y) const {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (ww <= 0 || wh <= 0) return Vec2();
-    Size vis = renderer_->getVisibleSize();
-    return Vec2(static_cast<float>(x) * vis.width / static_cast<float>(ww),
-                (static_cast<float>(wh) - static_cast<float>(y)) * vis.height / static_cast<float>(wh));
 }
 
 }  // namespace eng
