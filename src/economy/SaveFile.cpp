@@ -155,8 +155,9 @@ ReadResult ReadFile(const std::string& fullPath, rapidjson::Document& doc, std::
     std::string word = lastWord(bytes);
     if (word.empty()) return ReadResult::Missing;
     std::string text = DataEncode::GetInstance()->GetDecodeData(word);
-    // The iterative parser keeps any nesting depth off the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    // The iterative parser keeps any nesting depth off the stack; full precision reads back the very
+    // double that was written, so a value does not drift from save to save.
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         why = doc.HasParseError() ? "does not decode to a record" : "not a record";
         return ReadResult::Corrupt;

@@ -227,3 +227,20 @@ TEST_F(SaveFileTest, ConcurrentWritersNeverShareATemporaryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A double read back from a save is the very double that was written: saving again changes nothing.
+TEST_F(SaveFileTest, DoublesReadBackExactly) {
+    ChanceMgr* chance = ChanceMgr::GetInstance();
+    chance->getBonusCycle().Buffer = -0.30811112158237423;
+    chance->getItemCycle().Buffer = 1234.5678901234567;
+    chance->save();
+    std::string first = ReadRaw(SavePath("_1"));
+    ChanceMgr::DestroyInstance();
+    ChanceMgr::GetInstance()->save();
+    EXPECT_EQ(ReadRaw(SavePath("_1")), first);
+    EXPECT_EQ(ChanceMgr::GetInstance()->getBonusCycle().Buffer, -0.30811112158237423);
+}
+
+}  // namespace
