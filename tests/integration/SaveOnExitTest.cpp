@@ -155,6 +155,7 @@ TEST_F(SaveOnExitTest, ASecondInstanceOnOneDataDirectorySaysSoAndExits) {
     ASSERT_NE(first.readLine().find("\"ok\":true"), std::string::npos);
     std::string secondErr = dir_ + "/second.txt";
     Program second(Control(), secondErr);
+    second.closeInput();  // were it to run, it would end at once instead of waiting for commands
     EXPECT_EQ(second.wait(), 1);
     std::ifstream in(secondErr);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
