@@ -11,12 +11,12 @@
 #include "app/AppDelegate.h"
 #include "app/GameSettings.h"
 #include "economy/UserDataMgr.h"
+#include "engine-demo/EngineDemo.h"
 #include "engine/base/Log.h"
 #include "engine/desktop/DesktopPlatform.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/DirectoryLock.h"
-#include "engine/platform/EngineDemo.h"
-#include "engine/io/FileUtils.h"
 #include "engine/platform/StopSignal.h"
 #include "frontend/SeaPreviewScene.h"
 
@@ -40,6 +40,10 @@ const char* kUsage =
     "  --sim N               SIM operator type the desktop activity reports (default 4)\n"
     "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
     "  --help                this text\n";
+
+// Windows and offscreen surfaces start at the game's design size, in pixels.
+constexpr int kSurfaceWidth = static_cast<int>(AppDelegate::DESIGN_WIDTH);
+constexpr int kSurfaceHeight = static_cast<int>(AppDelegate::DESIGN_HEIGHT);
 
 // How the game runs: picked from the options, run by one switch.
 enum class RunMode { Window, Headless, Render, Demo, Control };
@@ -165,7 +169,9 @@ int runDemo(eng::Application& app, const Options& o) {
         return 1;
     }
     int shots = 0;
-    if (int rc = eng::DesktopApplication::runDemo(app, o.frames, o.screenshotDir, shots)) return rc;
+    if (int rc = eng::DesktopApplication::runDemo(app, o.frames, o.screenshotDir, shots, kSurfaceWidth,
+                                                  kSurfaceHeight))
+        return rc;
     std::fprintf(stderr, "reefshot: demo played %ld frames; %d screenshots in %s/\n", o.frames, shots,
                  std::filesystem::absolute(o.screenshotDir).string().c_str());
     return 0;
@@ -180,16 +186,22 @@ int runHeadless(eng::Application& app, const Options& o) {
 
 int run(eng::Application& app, const Options& o) {
     switch (o.mode) {
-        case RunMode::Window:
-            return eng::DesktopApplication::runWindowed(app);
+        case RunMode::Window: {
+            eng::WindowOptions window;
+            window.width = kSurfaceWidth;
+            window.height = kSurfaceHeight;
+            return eng::DesktopApplication::runWindowed(app, window);
+        }
         case RunMode::Headless:
             return runHeadless(app, o);
         case RunMode::Render:
-            return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot);
+            return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot, kSurfaceWidth,
+                                                              kSurfaceHeight);
         case RunMode::Demo:
             return runDemo(app, o);
         case RunMode::Control:
-            return eng::DesktopApplication::runControl(app, o.render, addGameState);
+            return eng::DesktopApplication::runControl(app, o.render, addGameState, kSurfaceWidth,
+                                                       kSurfaceHeight);
     }
     return 1;
 }
@@ -204,6 +216,7 @@ int main(int argc, char** argv) {
     // The saves need a directory of their own: one we can write, and no other instance in it.
     std::unique_ptr<eng::DirectoryLock> dataLock;
     if (!o.engineDemo) {
+        eng::FileUtils::getInstance()->setSaveFolder(AppDelegate::SAVE_FOLDER, AppDelegate::SAVE_DIR_VARIABLE);
         std::string dir, why;
         if (!eng::FileUtils::getInstance()->checkWritablePath(dir, why)) {
             std::fprintf(stderr, "reefshot: cannot use the data directory %s: %s\n", dir.c_str(),

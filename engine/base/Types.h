@@ -6,6 +6,8 @@
 namespace eng {
 
 constexpr float kPi = 3.14159265358979323846f;
+// The design resolution (design units) until the application sets its own on the view.
+constexpr int kDefaultDesignWidth = 1136, kDefaultDesignHeight = 640;
 inline float degToRad(float d) { return d * kPi / 180.0f; }
 inline float radToDeg(float r) { return r * 180.0f / kPi; }
 

@@ -9,11 +9,11 @@
 #include <iostream>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/desktop/DesktopGLView.h"
+#include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/input/Event.h"
 #include "engine/platform/Application.h"
-#include "engine/desktop/DesktopGLView.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FrameStepper.h"
 #include "engine/render/HeadlessRenderer.h"
@@ -238,9 +238,10 @@ int DesktopApplication::runHeadlessRender(Application& app, long frames, const s
     return 0;
 }
 
-int DesktopApplication::runDemo(Application& app, long frames, const std::string& screenshotDir, int& shots) {
+int DesktopApplication::runDemo(Application& app, long frames, const std::string& screenshotDir, int& shots,
+                                int width, int height) {
     shots = 0;
-    std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createOffscreen(kSurfaceWidth, kSurfaceHeight);
+    std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createOffscreen(width, height);
     if (!platform) {
         log("no offscreen GL surface; cannot render");
         return 1;
@@ -260,10 +261,11 @@ int DesktopApplication::runDemo(Application& app, long frames, const std::string
     return 0;
 }
 
-int DesktopApplication::runControl(Application& app, bool render, ControlChannel::StateProvider state) {
+int DesktopApplication::runControl(Application& app, bool render, ControlChannel::StateProvider state,
+                                   int width, int height) {
     std::unique_ptr<DesktopPlatform> platform;
     if (render) {
-        platform = DesktopPlatform::createOffscreen(kSurfaceWidth, kSurfaceHeight);
+        platform = DesktopPlatform::createOffscreen(width, height);
         if (!platform) {
             log("no offscreen GL surface; cannot render");
             return 1;

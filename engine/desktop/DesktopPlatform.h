@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/base/Ref.h"
-#include "engine/platform/ControlChannel.h"
 #include "engine/desktop/DesktopWindow.h"
+#include "engine/platform/ControlChannel.h"
 #include "engine/platform/FrameStepper.h"
 
 union SDL_Event;
@@ -64,8 +64,6 @@ private:
 // The run modes a main() picks from; each steps its frames through a FrameStepper.
 class DesktopApplication {
 public:
-    // The offscreen surface of the demo and the control channel, in pixels.
-    static constexpr int kSurfaceWidth = 1136, kSurfaceHeight = 640;
     // The demo writes a screenshot every this many frames (and after the last).
     static constexpr long kDemoShotEvery = 120;
 
@@ -76,15 +74,17 @@ public:
     // Launches the application on an offscreen surface, runs `frames` frames of exactly 1/60 s and writes
     // the last one to `screenshotPath` (nothing written when empty). 0 on success, 1 on failure.
     static int runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,
-                                 int width = kSurfaceWidth, int height = kSurfaceHeight);
+                                 int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
     // No window and no GL: `frames` frames of exactly 1/60 s (see Application::runHeadless).
     static int runHeadless(Application& app, long frames);
-    // Renders offscreen for `frames` frames and writes demo_001.png, demo_002.png ... into `screenshotDir`
-    // (which must exist); `shots` says how many. 0 on success, 1 on failure.
-    static int runDemo(Application& app, long frames, const std::string& screenshotDir, int& shots);
+    // Renders offscreen (width x height pixels) for `frames` frames and writes demo_001.png, demo_002.png ...
+    // into `screenshotDir` (which must exist); `shots` says how many. 0 on success, 1 on failure.
+    static int runDemo(Application& app, long frames, const std::string& screenshotDir, int& shots,
+                       int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
     // Reads control commands on standard input and answers on standard output (everything else printed
-    // goes to standard error); `render` draws offscreen so that screenshots work.
-    static int runControl(Application& app, bool render, ControlChannel::StateProvider state);
+    // goes to standard error); `render` draws offscreen (width x height pixels) so that screenshots work.
+    static int runControl(Application& app, bool render, ControlChannel::StateProvider state,
+                          int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
 
 private:
     static bool launch(Application& app);

@@ -32,7 +32,6 @@ std::unique_ptr<DesktopWindow> DesktopWindow::create(const WindowOptions& option
         return nullptr;
     }
     std::unique_ptr<DesktopWindow> w(new DesktopWindow());
-    w->designHeight_ = options.designHeight > 0 ? options.designHeight : 640;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -101,7 +100,7 @@ void DesktopWindow::updateViewport() {
     int pw = 0, ph = 0;
     drawableSize(pw, ph);
     if (pw <= 0 || ph <= 0) return;  // minimised
-    renderer_->setViewport(pw, ph, GLRenderer::fixedHeightVisibleSize(pw, ph, designHeight_));
+    renderer_->setViewport(pw, ph, renderer_->getVisibleSize());
 }
 
 void DesktopWindow::makeCurrent() {

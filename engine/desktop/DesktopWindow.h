@@ -12,12 +12,11 @@ namespace eng {
 
 struct WindowOptions {
     std::string title = "My Game";
-    int width = 1136, height = 640;  // pixels
+    int width = kDefaultDesignWidth, height = kDefaultDesignHeight;  // pixels
     bool resizable = true;
     bool hidden = false;
     bool vsync = true;
     bool fullscreen = false;
-    float designHeight = 640;  // fixed-height policy: the visible width follows the aspect ratio
 };
 
 class DesktopWindow {
@@ -35,9 +34,8 @@ public:
     SDL_Window* sdlWindow() const { return window_; }
     // Pixels of the drawable (may differ from the window size on high-density screens).
     void drawableSize(int& width, int& height) const;
-    // Design units the window shows: (visible width, design height).
-    Size visibleSize() const { return renderer_->getVisibleSize(); }
-    // Follows a new window size: viewport and visible design size.
+    // Follows a new window size with the viewport; what it shows in design units is the view's to say
+    // (DesktopPlatform passes it on).
     void updateViewport();
     // Makes this window's GL context the current one (several windows may live in one process).
     void makeCurrent();
@@ -54,7 +52,6 @@ private:
     std::unique_ptr<GLRenderer> renderer_;
     bool fullscreen_ = false;
     bool vsync_ = false;
-    float designHeight_ = 640;
 };
 
 }  // namespace eng

@@ -157,23 +157,33 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     return parsePlistDictionary(getStringFromFile(path), filename);
 }
 
+void FileUtils::setSaveFolder(const std::string& folder, const std::string& dirVariable) {
+    if (folder.empty() || folder.find('/') != std::string::npos || folder == "." || folder == "..") {
+        log("FileUtils: bad save folder name \"%s\"", folder.c_str());
+        return;
+    }
+    saveFolder_ = folder;
+    saveDirVariable_ = dirVariable;
+}
+
 void FileUtils::setWritablePath(const std::string& dir) {
     writablePath_ = dir;
     if (!writablePath_.empty() && writablePath_.back() != '/') writablePath_ += '/';
 }
 
-std::string FileUtils::defaultWritablePath() {
+std::string FileUtils::defaultWritablePath() const {
     // The XDG rule: $XDG_DATA_HOME when it is absolute, else the home directory's .local/share (the home
     // from $HOME, else the account's entry). Never the current folder.
-    if (const char* e = std::getenv("REEFSHOT_DATA_DIR"); e && *e) return e;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return std::string(x) + "/reefshot";
+    const char* e = saveDirVariable_.empty() ? nullptr : std::getenv(saveDirVariable_.c_str());
+    if (e && *e) return e;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return std::string(x) + "/" + saveFolder_;
     std::string home;
     if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
         home = h;
     } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
         home = pw->pw_dir;
     }
-    return home.empty() ? "" : home + "/.local/share/reefshot";
+    return home.empty() ? "" : home + "/.local/share/" + saveFolder_;
 }
 
 std::string FileUtils::getWritablePath() const {
@@ -192,7 +202,7 @@ std::string FileUtils::getWritablePath() const {
 bool FileUtils::checkWritablePath(std::string& dir, std::string& error) const {
     dir = writablePath_.empty() ? defaultWritablePath() : writablePath_;
     if (dir.empty()) {
-        error = "there is no home directory; name one with --data-dir or $REEFSHOT_DATA_DIR";
+        error = "there is no home directory to put it in; name a data directory";
         return false;
     }
     std::error_code ec;

@@ -32,13 +32,15 @@ public:
     // Parses property-list text already in memory.
     static ValueMap parsePlistDictionary(const std::string& text, const std::string& nameForLog);
 
-    // Where saves live, ending in '/': the setting, else $REEFSHOT_DATA_DIR, else
-    // $XDG_DATA_HOME/reefshot, else ~/.local/share/reefshot (home from $HOME or the account). Created on
-    // first use; "" (and a log line) when there is no home to put it in.
+    // Where saves live, ending in '/': the setting, else the application's environment variable, else
+    // $XDG_DATA_HOME/<folder> (when absolute), else ~/.local/share/<folder> (home from $HOME or the
+    // account). Created on first use; "" (and a log line) when there is no home to put it in.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
+    // The application names its save folder and the variable that may point elsewhere (empty: none).
+    void setSaveFolder(const std::string& folder, const std::string& dirVariable);
     // The writable directory without its setting: "" when there is no home directory.
-    static std::string defaultWritablePath();
+    std::string defaultWritablePath() const;
     // Creates the writable directory and checks that it is a directory we can write; false with the
     // reason otherwise. `dir` is the directory meant.
     bool checkWritablePath(std::string& dir, std::string& error) const;
@@ -54,6 +56,8 @@ public:
 private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    std::string saveFolder_ = "eng-app";
+    std::string saveDirVariable_;
 };
 
 }  // namespace eng

@@ -13,7 +13,7 @@ enum class ResolutionPolicy { FIXED_HEIGHT, EXACT_FIT };
 
 class GLView : public Ref {
 public:
-    static RefPtr<GLView> create(const std::string& name = "reefshot");
+    static RefPtr<GLView> create(const std::string& name = "");
     const std::string& getName() const { return name_; }
 
     // Pixels.
@@ -43,9 +43,9 @@ private:
     void update();
 
     std::string name_;
-    Size frameSize_{1136, 640};
-    Size designSize_{1136, 640};
-    Size visibleSize_{1136, 640};
+    Size frameSize_{kDefaultDesignWidth, kDefaultDesignHeight};
+    Size designSize_{kDefaultDesignWidth, kDefaultDesignHeight};
+    Size visibleSize_{kDefaultDesignWidth, kDefaultDesignHeight};
     ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
     float scaleX_ = 1, scaleY_ = 1;
 };

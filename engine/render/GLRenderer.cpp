@@ -38,7 +38,7 @@ std::unique_ptr<GLRenderer> GLRenderer::create() {
     }
     r->gl_.GenBuffers(1, &r->vbo_);
     r->gl_.GenBuffers(1, &r->ibo_);
-    r->setViewport(1136, 640, Size(1136, 640));
+    r->setViewport(kDefaultDesignWidth, kDefaultDesignHeight, Size(kDefaultDesignWidth, kDefaultDesignHeight));
     // Drain errors left by whoever used the context before.
     while (r->gl_.GetError() != gl::kNoError) {
     }
@@ -61,7 +61,8 @@ const char* GLRenderer::glRendererName() const {
 }
 
 Size GLRenderer::fixedHeightVisibleSize(int pixelWidth, int pixelHeight, float designHeight) {
-    if (pixelWidth <= 0 || pixelHeight <= 0) return Size(designHeight * 1136.0f / 640.0f, designHeight);
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        return Size(designHeight * kDefaultDesignWidth / kDefaultDesignHeight, designHeight);
     return Size(designHeight * static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight),
                 designHeight);
 }

@@ -89,8 +89,8 @@ private:
     std::unique_ptr<GLTextureCache> textures_;
     std::unique_ptr<GLProgramCache> programs_;
     gl::GLuint vbo_ = 0, ibo_ = 0, vao_ = 0;
-    int viewportW_ = 1136, viewportH_ = 640;
-    Size visible_{1136, 640};
+    int viewportW_ = kDefaultDesignWidth, viewportH_ = kDefaultDesignHeight;
+    Size visible_{kDefaultDesignWidth, kDefaultDesignHeight};
     float mvp_[16] = {};
     float time_ = 0;
     double clock_ = 0;  // summed in double so that long runs keep their precision

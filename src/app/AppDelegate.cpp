@@ -7,17 +7,18 @@
 #include "app/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
-#include "engine/cache/SpriteFrameCache.h"
+#include "economy/ChanceMgr.h"
+#include "economy/DataEncode.h"
+#include "economy/ShowWinValueMgr.h"
+#include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
+#include "engine/cache/SpriteFrameCache.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "frontend/ProgressBar.h"
-#include "economy/ChanceMgr.h"
-#include "economy/DataEncode.h"
-#include "economy/ShowWinValueMgr.h"
-#include "economy/UserDataMgr.h"
 #include "items/ItemMgr.h"
 #include "shop/PaymentMgr.h"
 
@@ -78,7 +79,9 @@ const std::vector<AppDelegate::ManagerStep>& AppDelegate::ManagerDestroyOrder() 
     return steps;
 }
 
-AppDelegate::AppDelegate(GameSettings settings) : settings_(std::move(settings)) {}
+AppDelegate::AppDelegate(GameSettings settings) : settings_(std::move(settings)) {
+    eng::FileUtils::getInstance()->setSaveFolder(SAVE_FOLDER, SAVE_DIR_VARIABLE);
+}
 
 AppDelegate::~AppDelegate() { Finish(); }
 

@@ -17,6 +17,9 @@ class AppDelegate : public eng::Application {
 public:
     static constexpr float DESIGN_WIDTH = 1136.0f;
     static constexpr float DESIGN_HEIGHT = 640.0f;
+    // The saves' folder under the user's data directory, and the variable that may put them elsewhere.
+    static constexpr const char* SAVE_FOLDER = "reefshot";
+    static constexpr const char* SAVE_DIR_VARIABLE = "REEFSHOT_DATA_DIR";
 
     explicit AppDelegate(GameSettings settings = {});
     // Runs Finish (which does nothing when it already ran).

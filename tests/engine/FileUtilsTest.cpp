@@ -92,11 +92,12 @@ TEST(FileUtils, WritablePathFollowsTheXdgRuleWithoutHome) {
     unsetenv("REEFSHOT_DATA_DIR");
     unsetenv("HOME");
     setenv("XDG_DATA_HOME", "relative/dir", 1);  // a relative XDG directory is not used
-    std::string dir = FileUtils::defaultWritablePath();
-    EXPECT_TRUE(dir.empty() || (dir[0] == '/' && dir.find("/.local/share/reefshot") != std::string::npos))
-        << dir;
+    FileUtils files;
+    files.setSaveFolder("game", "REEFSHOT_DATA_DIR");
+    std::string dir = files.defaultWritablePath();
+    EXPECT_TRUE(dir.empty() || (dir[0] == '/' && dir.find("/.local/share/game") != std::string::npos)) << dir;
     setenv("XDG_DATA_HOME", "/somewhere/data", 1);
-    EXPECT_EQ(FileUtils::defaultWritablePath(), "/somewhere/data/reefshot");
+    EXPECT_EQ(files.defaultWritablePath(), "/somewhere/data/game");
     for (auto& v : vars) {
         if (v.set)
             setenv(v.name, v.value.c_str(), 1);

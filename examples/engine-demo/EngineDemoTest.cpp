@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine-demo/EngineDemo.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
-#include "engine/platform/Application.h"
 #include "engine/desktop/DesktopPlatform.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/EngineDemo.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 
 using namespace eng;

@@ -1,25 +1,26 @@
-#include "engine/platform/EngineDemo.h"
+#include "engine-demo/EngineDemo.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <cairo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "assetgen/Canvas.h"
 #include "engine/action/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrame.h"
 #include "engine/cache/SpriteFrameCache.h"
-#include "engine/platform/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Director.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
@@ -40,159 +41,197 @@ namespace {
 // The fish swim above this height (design units), clear of the armature and its label.
 constexpr float kFishLaneBottom = 392;
 
-// Straight-alpha RGBA pixels, top row first.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    Picture(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_ * 4, 0) {}
-    void set(int x, int y, Color4B c) {
-        uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-        p[3] = c.a;
-    }
-    // Paints over what is there with coverage 0..1.
-    void blend(int x, int y, Color4B c, float coverage) {
-        if (x < 0 || y < 0 || x >= w || y >= h || coverage <= 0) return;
-        uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-        float a = std::min(1.0f, coverage) * c.a / 255.0f, da = p[3] / 255.0f;
-        float oa = a + da * (1 - a);
-        auto mix = [&](uint8_t s, uint8_t d) {
-            return oa > 0 ? static_cast<uint8_t>(std::lround((s * a + d * da * (1 - a)) / oa)) : uint8_t{0};
-        };
-        p[0] = mix(c.r, p[0]);
-        p[1] = mix(c.g, p[1]);
-        p[2] = mix(c.b, p[2]);
-        p[3] = static_cast<uint8_t>(std::lround(oa * 255));
-    }
-    // Fills where `inside` (signed distance in pixels, negative inside) says, anti-aliased over a pixel.
-    void fill(const std::function<float(float, float)>& distance, Color4B c) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) blend(x, y, c, 0.5f - distance(x + 0.5f, y + 0.5f));
-    }
-    // The engine's textures hold premultiplied pixels.
-    RefPtr<Texture2D> texture() const {
-        std::vector<uint8_t> pm(px);
-        for (size_t i = 0; i < pm.size(); i += 4)
-            for (int k = 0; k < 3; ++k) pm[i + k] = static_cast<uint8_t>((pm[i + k] * pm[i + 3] + 127) / 255);
-        return Texture2D::createWithPixels(w, h, std::move(pm), true);
-    }
-    bool save(const std::string& path) const { return Screenshot::writePng(path, w, h, px); }
-};
+using assetgen::Canvas;
 
-float ellipse(float x, float y, float cx, float cy, float rx, float ry) {
-    float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
+void setColor(cairo_t* cr, Color4B c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
+
+void fillEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, Color4B c) {
+    assetgen::ellipsePath(cr, cx, cy, rx, ry);
+    setColor(cr, c);
+    cairo_fill(cr);
+}
+
+// The engine's textures hold premultiplied pixels, as the canvas does.
+RefPtr<Texture2D> texture(const Canvas& c) {
+    return Texture2D::createWithPixels(c.width(), c.height(), c.rgbaPremultiplied(), true);
+}
+
+bool save(const Canvas& c, const std::string& path) {
+    return Screenshot::writePng(path, c.width(), c.height(), c.rgba());
 }
 
 RefPtr<Texture2D> gradient() {
-    Picture p(4, 128);
-    for (int y = 0; y < p.h; ++y) {
-        float t = y / 127.0f;  // 0 at the top (the surface)
-        Color4B c(static_cast<uint8_t>(70 - 62 * t), static_cast<uint8_t>(180 - 140 * t),
-                  static_cast<uint8_t>(225 - 120 * t), 255);
-        for (int x = 0; x < p.w; ++x) p.set(x, y, c);
-    }
-    return p.texture();
+    Canvas c(4, 128);
+    // From the surface (top) down into the deep.
+    assetgen::setLinear(c.cr(), 0, 0.5, 0, 127.5,
+                        {{0, {70 / 255.0, 180 / 255.0, 225 / 255.0}}, {1, {8 / 255.0, 40 / 255.0, 105 / 255.0}}});
+    cairo_paint(c.cr());
+    return texture(c);
 }
 
 RefPtr<Texture2D> fish(Color4B body, Color4B stripe) {
-    Picture p(96, 48);
+    Canvas c(96, 48);
+    cairo_t* cr = c.cr();
     // Tail: a triangle on the left, body: an ellipse, facing right.
-    p.fill(
-        [](float x, float y) {
-            float d1 = (std::fabs(y - 24) - (26 - x) * 0.9f);
-            return x > 30 ? 10.0f : std::max(d1, 4 - x);
-        },
-        Color4B(stripe.r, stripe.g, stripe.b, 255));
-    p.fill([](float x, float y) { return ellipse(x, y, 54, 24, 38, 19); }, body);
-    p.fill([](float x, float y) { return std::max(ellipse(x, y, 54, 24, 38, 19), std::fabs(x - 48) - 4); },
-           stripe);
-    p.fill([](float x, float y) { return ellipse(x, y, 76, 19, 5, 5); }, Color4B(255, 255, 255, 255));
-    p.fill([](float x, float y) { return ellipse(x, y, 77.5f, 19, 2.5f, 2.5f); }, Color4B(20, 20, 30, 255));
-    return p.texture();
+    cairo_move_to(cr, 4, 4.2);
+    cairo_line_to(cr, 26, 24);
+    cairo_line_to(cr, 4, 43.8);
+    cairo_close_path(cr);
+    setColor(cr, Color4B(stripe.r, stripe.g, stripe.b, 255));
+    cairo_fill(cr);
+    fillEllipse(cr, 54, 24, 38, 19, body);
+    // A band across the body.
+    cairo_save(cr);
+    assetgen::ellipsePath(cr, 54, 24, 38, 19);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 44, 0, 8, 48);
+    setColor(cr, stripe);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    fillEllipse(cr, 76, 19, 5, 5, Color4B(255, 255, 255, 255));
+    fillEllipse(cr, 77.5, 19, 2.5, 2.5, Color4B(20, 20, 30, 255));
+    return texture(c);
 }
 
+// White, opaque out to `hardness` of the radius, fading to nothing at the rim.
 RefPtr<Texture2D> softDisc(int size, float hardness) {
-    Picture p(size, size);
-    float r = size / 2.0f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
-            float a = std::clamp((1 - d) / (1 - hardness), 0.0f, 1.0f);
-            p.set(x, y, Color4B(255, 255, 255, static_cast<uint8_t>(a * 255)));
-        }
-    return p.texture();
+    Canvas c(size, size);
+    const double r = size / 2.0;
+    const assetgen::Rgb white{1, 1, 1};
+    assetgen::setRadial(c.cr(), r, r, 0, r, r, r, {{0, white, 1}, {hardness, white, 1}, {1, white, 0}});
+    cairo_paint(c.cr());
+    return texture(c);
 }
 
 RefPtr<Texture2D> panel() {
-    Picture p(48, 48);
-    auto box = [](float x, float y, float inset, float radius) {
-        float qx = std::fabs(x - 24) - (24 - inset - radius), qy = std::fabs(y - 24) - (24 - inset - radius);
-        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
-    };
-    p.fill([&](float x, float y) { return box(x, y, 1, 12); }, Color4B(250, 220, 120, 255));
-    p.fill([&](float x, float y) { return box(x, y, 5, 8); }, Color4B(10, 40, 80, 215));
-    return p.texture();
+    Canvas c(48, 48);
+    cairo_t* cr = c.cr();
+    assetgen::roundedRectPath(cr, 1, 1, 46, 46, 12);
+    setColor(cr, Color4B(250, 220, 120, 255));
+    cairo_fill(cr);
+    assetgen::roundedRectPath(cr, 5, 5, 38, 38, 8);
+    setColor(cr, Color4B(10, 40, 80, 215));
+    cairo_fill(cr);
+    return texture(c);
 }
 
 RefPtr<Texture2D> pattern() {
-    Picture p(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            bool a = ((x / 16) + (y / 16)) % 2 == 0;
-            p.set(x, y, a ? Color4B(255, 120, 40, 255) : Color4B(255, 230, 90, 255));
+    Canvas c(64, 64);
+    cairo_t* cr = c.cr();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            cairo_rectangle(cr, x * 16, y * 16, 16, 16);
+            setColor(cr, (x + y) % 2 == 0 ? Color4B(255, 120, 40, 255) : Color4B(255, 230, 90, 255));
+            cairo_fill(cr);
         }
-    p.fill([](float x, float y) { return ellipse(x, y, 32, 32, 12, 12); }, Color4B(40, 200, 120, 255));
-    return p.texture();
+    fillEllipse(cr, 32, 32, 12, 12, Color4B(40, 200, 120, 255));
+    return texture(c);
 }
 
 // A ring 144 pixels across; `lit` shades it around from teal (top) to gold, else a dim track.
 RefPtr<Texture2D> ring(bool lit) {
-    Picture p(144, 144);
-    for (int y = 0; y < 144; ++y)
-        for (int x = 0; x < 144; ++x) {
-            float dx = x + 0.5f - 72, dy = 72 - (y + 0.5f);
-            float r = std::hypot(dx, dy);
-            float cover = std::clamp(std::min(r - 51.5f, 72.5f - r), 0.0f, 1.0f);
-            if (cover <= 0) continue;
-            float t = std::fmod(std::atan2(dx, dy) / (2 * kPi) + 1, 1);  // 0 at twelve o'clock, clockwise
-            Color4B c = lit ? Color4B(static_cast<uint8_t>(60 + 195 * t), static_cast<uint8_t>(220 - 10 * t),
-                                      static_cast<uint8_t>(200 - 140 * t), 255)
-                            : Color4B(20, 50, 70, 170);
-            p.blend(x, y, c, cover);
-        }
-    return p.texture();
+    Canvas c(144, 144);
+    cairo_t* cr = c.cr();
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_arc(cr, 72, 72, 72, 0, 2 * kPi);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 72, 72, 52, 0, 2 * kPi);
+    if (!lit) {
+        setColor(cr, Color4B(20, 50, 70, 170));
+        cairo_fill(cr);
+        return texture(c);
+    }
+    // A sweep of wedges from twelve o'clock clockwise, each shading into the next.
+    auto colourAt = [](double t, double& r, double& g, double& b) {
+        r = (60 + 195 * t) / 255;
+        g = (220 - 10 * t) / 255;
+        b = (200 - 140 * t) / 255;
+    };
+    cairo_pattern_t* sweep = cairo_pattern_create_mesh();
+    const int wedges = 72;
+    for (int i = 0; i < wedges; ++i) {
+        double t0 = static_cast<double>(i) / wedges, t1 = static_cast<double>(i + 1) / wedges;
+        // Angle 0 at twelve o'clock, clockwise on screen (y down).
+        auto at = [](double t, double& x, double& y) {
+            x = 72 + 80 * std::sin(2 * kPi * t);
+            y = 72 - 80 * std::cos(2 * kPi * t);
+        };
+        double x0, y0, x1, y1, r, g, b;
+        at(t0, x0, y0);
+        at(t1, x1, y1);
+        cairo_mesh_pattern_begin_patch(sweep);
+        cairo_mesh_pattern_move_to(sweep, 72, 72);
+        cairo_mesh_pattern_line_to(sweep, x0, y0);
+        cairo_mesh_pattern_line_to(sweep, x1, y1);
+        cairo_mesh_pattern_line_to(sweep, 72, 72);
+        colourAt(t0, r, g, b);
+        cairo_mesh_pattern_set_corner_color_rgb(sweep, 0, r, g, b);
+        cairo_mesh_pattern_set_corner_color_rgb(sweep, 1, r, g, b);
+        colourAt(t1, r, g, b);
+        cairo_mesh_pattern_set_corner_color_rgb(sweep, 2, r, g, b);
+        cairo_mesh_pattern_set_corner_color_rgb(sweep, 3, r, g, b);
+        cairo_mesh_pattern_end_patch(sweep);
+    }
+    cairo_set_source(cr, sweep);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sweep);
+    return texture(c);
+}
+
+// The glyph's coverage (alpha of an SDL surface) as a Cairo mask; null when it cannot be made.
+cairo_surface_t* glyphMask(SDL_Surface* rgba) {
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, rgba->w, rgba->h);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return nullptr;
+    }
+    cairo_surface_flush(mask);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int y = 0; y < rgba->h; ++y)
+        for (int x = 0; x < rgba->w; ++x)
+            data[y * stride + x] = static_cast<const uint8_t*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3];
+    cairo_surface_mark_dirty(mask);
+    return mask;
+}
+
+// One character rendered by SDL_ttf in white, as RGBA32; null on failure.
+SDL_Surface* renderGlyph(TTF_Font* font, int c) {
+    char text[2] = {static_cast<char>(c), 0};
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return rgba;
 }
 
 // Digits 0-9 in cells of 24 x 32, drawn with the system font: a character map for LabelAtlas.
 bool writeCharMap(TTF_Font* font, const std::string& path) {
-    Picture p(240, 32);
+    Canvas c(240, 32);
+    cairo_t* cr = c.cr();
     for (int i = 0; i < 10; ++i) {
-        char text[2] = {static_cast<char>('0' + i), 0};
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
-        if (!s) return false;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
+        SDL_Surface* rgba = renderGlyph(font, '0' + i);
         if (!rgba) return false;
-        int ox = i * 24 + (24 - rgba->w) / 2, oy = (32 - rgba->h) / 2;
-        for (int y = 0; y < rgba->h; ++y)
-            for (int x = 0; x < rgba->w; ++x) {
-                const uint8_t* q = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-                // Gold digits with a dark rim: the outline shows the cells line up.
-                if (ox + x >= i * 24 && ox + x < (i + 1) * 24 && oy + y >= 0 && oy + y < 32)
-                    p.blend(ox + x, oy + y, Color4B(255, 215, 60, 255), q[3] / 255.0f);
-            }
+        cairo_surface_t* mask = glyphMask(rgba);
+        const int ox = i * 24 + (24 - rgba->w) / 2, oy = (32 - rgba->h) / 2;
         SDL_FreeSurface(rgba);
+        if (!mask) return false;
+        // Gold digits, each kept inside its cell: the cells line up.
+        cairo_save(cr);
+        cairo_rectangle(cr, i * 24, 0, 24, 32);
+        cairo_clip(cr);
+        setColor(cr, Color4B(255, 215, 60, 255));
+        cairo_mask_surface(cr, mask, ox, oy);
+        cairo_restore(cr);
+        cairo_surface_destroy(mask);
     }
-    return p.save(path);
+    return save(c, path);
 }
 
 // Printable ASCII on one page with its .fnt description: a bitmap font for LabelBMFont.
 bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& name) {
     const int pageW = 512, pageH = 256;
-    Picture page(pageW, pageH);
+    Canvas page(pageW, pageH);
     std::string fnt;
     char line[256];
     int lineHeight = TTF_FontLineSkip(font), base = TTF_FontAscent(font);
@@ -207,10 +246,7 @@ bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& 
         TTF_GlyphMetrics(font, static_cast<Uint16>(c), &minx, &maxx, &miny, &maxy, &advance);
         int gw = 0, gh = 0, x = penX, y = penY;
         if (c != ' ') {
-            char text[2] = {static_cast<char>(c), 0};
-            SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
-            SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-            if (s) SDL_FreeSurface(s);
+            SDL_Surface* rgba = renderGlyph(font, c);
             if (!rgba) return false;
             gw = rgba->w;
             gh = rgba->h;
@@ -225,12 +261,12 @@ bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& 
                 SDL_FreeSurface(rgba);
                 return false;
             }
-            for (int yy = 0; yy < gh; ++yy)
-                for (int xx = 0; xx < gw; ++xx) {
-                    const uint8_t* q = static_cast<const uint8_t*>(rgba->pixels) + yy * rgba->pitch + xx * 4;
-                    page.set(x + xx, y + yy, Color4B(255, 255, 255, q[3]));
-                }
+            cairo_surface_t* mask = glyphMask(rgba);
             SDL_FreeSurface(rgba);
+            if (!mask) return false;
+            cairo_set_source_rgb(page.cr(), 1, 1, 1);
+            cairo_mask_surface(page.cr(), mask, x, y);
+            cairo_surface_destroy(mask);
             penX += gw + 1;
             rowH = std::max(rowH, gh);
         }
@@ -241,14 +277,36 @@ bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& 
             y, gw, gh, advance);
         fnt += line;
     }
-    if (!page.save(dir + name + ".png")) return false;
+    if (!save(page, dir + name + ".png")) return false;
     return FileUtils::getInstance()->writeDataAtomically(fnt, dir + name + ".fnt");
 }
 
-// A tapered stroke from (cx, y0) down to (cx, y1), radius r0 at the top and r1 at the bottom.
-float taper(float x, float y, float cx, float y0, float r0, float y1, float r1) {
-    float t = std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f);
-    return std::hypot(x - cx, y - (y0 + (y1 - y0) * t)) - (r0 + (r1 - r0) * t);
+// A tapered stroke from (cx, y0) down to (cx, y1), radius r0 at the top and r1 at the bottom, grown by
+// `grow` all round.
+void fillTaper(cairo_t* cr, double cx, double y0, double r0, double y1, double r1, double grow, Color4B c) {
+    setColor(cr, c);
+    cairo_move_to(cr, cx - r0 - grow, y0);
+    cairo_line_to(cr, cx + r0 + grow, y0);
+    cairo_line_to(cr, cx + r1 + grow, y1);
+    cairo_line_to(cr, cx - r1 - grow, y1);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    assetgen::ellipsePath(cr, cx, y0, r0 + grow, r0 + grow);
+    cairo_fill(cr);
+    assetgen::ellipsePath(cr, cx, y1, r1 + grow, r1 + grow);
+    cairo_fill(cr);
+}
+
+// An arc of the circle (cx, cy, r) below the line y = fromY, stroked `width` wide.
+void strokeLowerArc(cairo_t* cr, double cx, double cy, double r, double fromY, double width, Color4B c) {
+    cairo_save(cr);
+    cairo_rectangle(cr, cx - r - width, fromY, 2 * (r + width), r + width + cy - fromY + 1);
+    cairo_clip(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_set_line_width(cr, width);
+    setColor(cr, c);
+    cairo_stroke(cr);
+    cairo_restore(cr);
 }
 
 // The octopus: its pictures, the sheet that holds them and the armature that moves them.
@@ -257,72 +315,73 @@ const Color4B kOctopusSkin(242, 106, 122, 255), kOctopusRim(150, 40, 70, 255),
 
 struct SheetPicture {
     std::string name;
-    Picture picture;
+    Canvas picture;
     float anchorY;  // where the bone sits on the picture, 0 bottom .. 1 top
 };
 
 // Mantle, 96 x 80: the rim (row 60 from the top) sits on the bone.
-Picture octopusHead() {
-    Picture p(96, 80);
-    auto dome = [](float x, float y) { return ellipse(x, y, 48, 36, 42, 34); };
-    auto skirt = [](float x, float y) { return ellipse(x, y, 48, 60, 46, 12); };
-    auto shape = [&](float x, float y) { return std::min(dome(x, y), skirt(x, y)); };
-    p.fill([&](float x, float y) { return shape(x, y) - 2; }, kOctopusRim);
-    p.fill(shape, kOctopusSkin);
-    p.fill([](float x, float y) { return ellipse(x, y, 62, 15, 4, 4); }, kOctopusSpot);
-    p.fill([](float x, float y) { return ellipse(x, y, 72, 27, 3, 3); }, kOctopusSpot);
-    p.fill([](float x, float y) { return ellipse(x, y, 22, 28, 3, 3); }, kOctopusSpot);
-    p.fill([](float x, float y) { return ellipse(x, y, 32, 16, 9, 5); }, Color4B(255, 255, 255, 120));
-    p.fill([](float x, float y) { return ellipse(x, y, 22, 50, 7, 4); }, Color4B(255, 150, 170, 255));
-    p.fill([](float x, float y) { return ellipse(x, y, 74, 50, 7, 4); }, Color4B(255, 150, 170, 255));
+Canvas octopusHead() {
+    Canvas c(96, 80);
+    cairo_t* cr = c.cr();
+    // A dome over a skirt, outlined: the outline is stroked first and the skin covers its inner half.
+    for (double grow : {2.0, 0.0}) {
+        assetgen::ellipsePath(cr, 48, 36, 42 + grow, 34 + grow);
+        cairo_new_sub_path(cr);
+        assetgen::ellipsePath(cr, 48, 60, 46 + grow, 12 + grow);
+        setColor(cr, grow > 0 ? kOctopusRim : kOctopusSkin);
+        cairo_fill(cr);
+    }
+    fillEllipse(cr, 62, 15, 4, 4, kOctopusSpot);
+    fillEllipse(cr, 72, 27, 3, 3, kOctopusSpot);
+    fillEllipse(cr, 22, 28, 3, 3, kOctopusSpot);
+    fillEllipse(cr, 32, 16, 9, 5, Color4B(255, 255, 255, 120));
+    fillEllipse(cr, 22, 50, 7, 4, Color4B(255, 150, 170, 255));
+    fillEllipse(cr, 74, 50, 7, 4, Color4B(255, 150, 170, 255));
     // A small smile under the eyes.
-    p.fill([](float x, float y) { return y < 50 ? 10.0f : std::fabs(std::hypot(x - 48, y - 48) - 5) - 1.2f; },
-           kInk);
-    return p;
+    strokeLowerArc(cr, 48, 48, 5, 50, 2.4, kInk);
+    return c;
 }
 
 // Two eyes, 56 x 24: open, or shut as two curved lids.
-Picture octopusEyes(bool open) {
-    Picture p(56, 24);
-    for (float cx : {14.0f, 42.0f}) {
+Canvas octopusEyes(bool open) {
+    Canvas c(56, 24);
+    cairo_t* cr = c.cr();
+    for (double cx : {14.0, 42.0}) {
         if (open) {
-            p.fill([=](float x, float y) { return ellipse(x, y, cx, 12, 10, 11); },
-                   Color4B(255, 255, 255, 255));
-            p.fill([=](float x, float y) { return ellipse(x, y, cx + 2, 14, 5, 6); }, kInk);
-            p.fill([=](float x, float y) { return ellipse(x, y, cx + 3.5f, 11, 1.8f, 1.8f); },
-                   Color4B(255, 255, 255, 255));
+            fillEllipse(cr, cx, 12, 10, 11, Color4B(255, 255, 255, 255));
+            fillEllipse(cr, cx + 2, 14, 5, 6, kInk);
+            fillEllipse(cr, cx + 3.5, 11, 1.8, 1.8, Color4B(255, 255, 255, 255));
         } else {
-            p.fill([=](float x,
-                       float y) { return y < 10 ? 10.0f : std::fabs(std::hypot(x - cx, y - 8) - 8) - 1.6f; },
-                   kInk);
+            strokeLowerArc(cr, cx, 8, 8, 10, 3.2, kInk);
         }
     }
-    return p;
+    return c;
 }
 
 // One arm segment hanging from its joint: 20 x 46 (upper) or 16 x 44 (lower), suckers down the middle.
-Picture octopusArm(bool upper) {
+Canvas octopusArm(bool upper) {
     const int w = upper ? 20 : 16, h = upper ? 46 : 44;
-    const float cx = w / 2.0f, top = upper ? 9 : 7, bottom = upper ? 40 : 38;
-    const float r0 = upper ? 8.5f : 6.5f, r1 = upper ? 6.5f : 3.0f;
-    Picture p(w, h);
-    p.fill([=](float x, float y) { return taper(x, y, cx, top, r0, bottom, r1) - 1.5f; }, kOctopusRim);
-    p.fill([=](float x, float y) { return taper(x, y, cx, top, r0, bottom, r1); }, kOctopusSkin);
+    const double cx = w / 2.0, top = upper ? 9 : 7, bottom = upper ? 40 : 38;
+    const double r0 = upper ? 8.5 : 6.5, r1 = upper ? 6.5 : 3.0;
+    Canvas c(w, h);
+    cairo_t* cr = c.cr();
+    fillTaper(cr, cx, top, r0, bottom, r1, 1.5, kOctopusRim);
+    fillTaper(cr, cx, top, r0, bottom, r1, 0, kOctopusSkin);
     for (int i = 0; i < 3; ++i) {
-        float sy = top + 9 + 8.0f * i, sr = (upper ? 2.6f : 2.0f) - 0.3f * i;
-        p.fill([=](float x, float y) { return ellipse(x, y, cx, sy, sr, sr); }, kOctopusSucker);
+        double sy = top + 9 + 8.0 * i, sr = (upper ? 2.6 : 2.0) - 0.3 * i;
+        fillEllipse(cr, cx, sy, sr, sr, kOctopusSucker);
     }
-    return p;
+    return c;
 }
 
 // Packs the pictures side by side into `name`.png and describes them in `name`.plist.
 bool writeSheet(const std::vector<SheetPicture>& pictures, const std::string& dir, const std::string& name) {
     int w = 0, h = 0;
     for (const SheetPicture& s : pictures) {
-        w += s.picture.w + 2;
-        h = std::max(h, s.picture.h);
+        w += s.picture.width() + 2;
+        h = std::max(h, s.picture.height());
     }
-    Picture sheet(w, h);
+    Canvas sheet(w, h);
     std::string plist =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -331,20 +390,17 @@ bool writeSheet(const std::vector<SheetPicture>& pictures, const std::string& di
     int x = 0;
     char line[512];
     for (const SheetPicture& s : pictures) {
-        const Picture& p = s.picture;
-        for (int yy = 0; yy < p.h; ++yy)
-            for (int xx = 0; xx < p.w; ++xx) {
-                const uint8_t* q = &p.px[(static_cast<size_t>(yy) * p.w + xx) * 4];
-                sheet.set(x + xx, yy, Color4B(q[0], q[1], q[2], q[3]));
-            }
+        const Canvas& p = s.picture;
+        cairo_set_source_surface(sheet.cr(), p.surface(), x, 0);
+        cairo_paint(sheet.cr());
         std::snprintf(line, sizeof line,
                       "<key>%s</key>\n<dict><key>frame</key><string>{{%d,0},{%d,%d}}</string>"
                       "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
                       "<key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>"
                       "<key>sourceSize</key><string>{%d,%d}</string></dict>\n",
-                      s.name.c_str(), x, p.w, p.h, p.w, p.h, p.w, p.h);
+                      s.name.c_str(), x, p.width(), p.height(), p.width(), p.height(), p.width(), p.height());
         plist += line;
-        x += p.w + 2;
+        x += p.width() + 2;
     }
     std::snprintf(line, sizeof line,
                   "</dict>\n<key>metadata</key>\n<dict><key>format</key><integer>2</integer>"
@@ -352,7 +408,7 @@ bool writeSheet(const std::vector<SheetPicture>& pictures, const std::string& di
                   "</dict>\n</dict>\n</plist>\n",
                   name.c_str(), w, h);
     plist += line;
-    return sheet.save(dir + name + ".png") &&
+    return save(sheet, dir + name + ".png") &&
            FileUtils::getInstance()->writeDataAtomically(plist, dir + name + ".plist");
 }
 
