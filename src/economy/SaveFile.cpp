@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sys/stat.h>
@@ -9,6 +12,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -26,6 +31,63 @@ namespace {
 std::set<std::string>& blockedSaves() {
     static std::set<std::string> names;
     return names;
+}
+
+// Builds the document as the plain parser would, but reads every number itself: a double comes back as
+// the very double that was written (so nothing drifts from save to save), without the library's own
+// full-precision path.
+struct ExactNumbers {
+    rapidjson::Document& doc;
+    bool Null() { return doc.Null(); }
+    bool Bool(bool b) { return doc.Bool(b); }
+    bool Int(int i) { return doc.Int(i); }
+    bool Uint(unsigned u) { return doc.Uint(u); }
+    bool Int64(int64_t i) { return doc.Int64(i); }
+    bool Uint64(uint64_t u) { return doc.Uint64(u); }
+    bool Double(double d) { return doc.Double(d); }
+    bool String(const char* str, rapidjson::SizeType length, bool copy) { return doc.String(str, length, copy); }
+    bool StartObject() { return doc.StartObject(); }
+    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return doc.Key(str, length, copy); }
+    bool EndObject(rapidjson::SizeType members) { return doc.EndObject(members); }
+    bool StartArray() { return doc.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return doc.EndArray(elements); }
+    // The text is a JSON number already checked by the reader.
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
+        std::string text(str, length);
+        bool integral = text.find_first_of(".eE") == std::string::npos;
+        char* end = nullptr;
+        errno = 0;
+        if (integral && text[0] == '-') {
+            long long i = std::strtoll(text.c_str(), &end, 10);
+            if (errno == 0)
+                return i >= INT32_MIN ? doc.Int(static_cast<int>(i)) : doc.Int64(static_cast<int64_t>(i));
+        } else if (integral) {
+            unsigned long long u = std::strtoull(text.c_str(), &end, 10);
+            if (errno == 0)
+                return u <= UINT32_MAX ? doc.Uint(static_cast<unsigned>(u)) : doc.Uint64(static_cast<uint64_t>(u));
+        }
+        errno = 0;
+        double d = std::strtod(text.c_str(), &end);
+        if (!std::isfinite(d)) return false;  // too big for a double: not a save of ours
+        return doc.Double(d);
+    }
+};
+
+bool parseExactly(const std::string& text, rapidjson::Document& doc) {
+    bool ok = false;
+    auto generate = [&](rapidjson::Document& d) {
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
+        rapidjson::Reader reader;
+        ExactNumbers handler{d};
+        // The iterative parser keeps any nesting depth off the stack.
+        ok = !reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(in, handler)
+                  .IsError();
+        return ok;
+    };
+    doc.Populate(generate);
+    if (!ok) doc.SetNull();
+    return ok;
 }
 
 // The whole file, up to kMaxBytes + 1 bytes (so that an oversized file shows as such).
@@ -155,11 +217,9 @@ ReadResult ReadFile(const std::string& fullPath, rapidjson::Document& doc, std::
     std::string word = lastWord(bytes);
     if (word.empty()) return ReadResult::Missing;
     std::string text = DataEncode::GetInstance()->GetDecodeData(word);
-    // The iterative parser keeps any nesting depth off the stack; full precision reads back the very
-    // double that was written, so a value does not drift from save to save.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        why = doc.HasParseError() ? "does not decode to a record" : "not a record";
+    bool parsed = parseExactly(text, doc);
+    if (!parsed || !doc.IsObject()) {
+        why = !parsed ? "does not decode to a record" : "not a record";
         return ReadResult::Corrupt;
     }
     return ReadResult::Loaded;
