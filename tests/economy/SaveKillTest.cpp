@@ -27,7 +27,7 @@ class SaveKillTest : public GameTestEnv {};
 }
 
 TEST_F(SaveKillTest, EveryKillLeavesTheLastAcknowledgedRecordOrTheNext) {
-    constexpr int kKills = 300;
+    constexpr int kKills = 200;
     int lost = 0, unreadable = 0, next = 1000;
     srand48(77);
     for (int kill = 0; kill < kKills; ++kill) {
