@@ -261,9 +261,13 @@ void UserDataMgr::readOpenPurchases(const rapidjson::Value& doc) {
             out = it->value.GetInt();
             return true;
         };
+        if (!e.IsObject()) {
+            eng::log("userData: an open purchase that cannot be read is skipped");
+            continue;
+        }
         OpenPurchase p{};
-        auto paid = e.IsObject() ? e.FindMember("Paid") : e.MemberEnd();
-        if (!e.IsObject() || !intMember("PayMode", p.payMode) || !intMember("Amount", p.amount) ||
+        auto paid = e.FindMember("Paid");
+        if (!intMember("PayMode", p.payMode) || !intMember("Amount", p.amount) ||
             !intMember("ItemID", p.itemId) || !intMember("Price", p.price) || paid == e.MemberEnd() ||
             !paid->value.IsBool() || (p.payMode != 1 && p.payMode != 2) || p.amount < 0 || p.price < 0) {
             eng::log("userData: an open purchase that cannot be read is skipped");

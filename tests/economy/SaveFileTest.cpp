@@ -244,3 +244,18 @@ TEST_F(SaveFileTest, DoublesReadBackExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Open purchases of a file written by hand: what cannot be one is skipped, the rest is kept.
+TEST_F(SaveFileTest, OpenPurchasesThatCannotBeReadAreSkipped) {
+    WriteRaw("_0", Encode(R"({"OpenPurchases":[7,"x",[],{"PayMode":9,"Amount":1,"ItemID":7,"Price":8,"Paid":false},)"
+                          R"({"PayMode":2,"Amount":1,"ItemID":7,"Price":8},)"
+                          R"({"PayMode":2,"Amount":1,"ItemID":7,"Price":8,"Paid":true}]})"));
+    auto& open = UserDataMgr::GetInstance()->GetOpenPurchases();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_TRUE(open[0].paid);
+    EXPECT_EQ(open[0].itemId, 7);
+}
+
+}  // namespace
