@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test demo asan-test bench contact-sheets format clean fuzz fuzz-build
+.PHONY: all bootstrap configure build run test demo asan-test bench contact-sheets format format-check include-graph clean fuzz fuzz-build
 
 all: build
 
@@ -45,7 +45,15 @@ contact-sheets: build
 	@echo "contact sheets in $(BUILD)/contact-sheets/"
 
 format:
-	@find engine src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@find engine src tests tools bench examples -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+# Lists the files that differ from .clang-format; fails when there are any.
+format-check: bootstrap
+	@scripts/check-format
+
+# The include arrows between the engine's folders; UP marks one that runs up the floors.
+include-graph:
+	@scripts/include-graph
 
 clean:
 	@rm -rf build

@@ -11,16 +11,15 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Clock.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Clock.h"
 
 namespace fuzzenv {
 
 inline const std::string& DataDir() {
     static const std::string dir = [] {
         std::string d =
-            (std::filesystem::temp_directory_path() / ("reefshot-fuzz-" + std::to_string(::getpid())))
-                .string();
+            (std::filesystem::temp_directory_path() / ("reefshot-fuzz-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(d);
         return d;
     }();

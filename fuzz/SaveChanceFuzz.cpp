@@ -11,9 +11,7 @@
 #include "items/ItemMgr.h"
 
 namespace {
-std::string ReadSave() {
-    return eng::FileUtils::getInstance()->getStringFromFile(SaveFile::PathFor("_1"));
-}
+std::string ReadSave() { return eng::FileUtils::getInstance()->getStringFromFile(SaveFile::PathFor("_1")); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -18,9 +18,7 @@ void EmptyStock() {
     ItemMgr::GetInstance()->ReadOwnItems(none);
 }
 
-std::string ReadSave() {
-    return eng::FileUtils::getInstance()->getStringFromFile(SaveFile::PathFor("_0"));
-}
+std::string ReadSave() { return eng::FileUtils::getInstance()->getStringFromFile(SaveFile::PathFor("_0")); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,11 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/GameSettings.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplaySession.h"
+#include "app/StateHash.h"
 #include "economy/UserDataMgr.h"
 #include "engine-demo/EngineDemo.h"
 #include "engine/base/Log.h"
@@ -18,7 +23,8 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/DirectoryLock.h"
 #include "engine/platform/StopSignal.h"
-#include "frontend/SeaPreviewScene.h"
+#include "fish/FishLayer.h"
+#include "scene/GameScene.h"
 
 namespace {
 
@@ -34,11 +40,16 @@ const char* kUsage =
     "  --screenshot-dir DIR  where --demo writes its screenshots (default ./demo)\n"
     "  --control             with --headless: read JSON commands on standard input, answer on standard output\n"
     "  --engine-demo         show the engine's own demo scene instead of the game\n"
+    "  --scene game          open the fishing scene directly\n"
+    "  --location N          with --scene game: the location to fish in (1..4, default the player's)\n"
     "  --seed K              seed the random generator with K instead of the time\n"
     "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else ~/.local/share/reefshot)\n"
     "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
     "  --sim N               SIM operator type the desktop activity reports (default 4)\n"
     "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
+    "  --record FILE         write the session (start, every input, its end state) to FILE\n"
+    "  --replay FILE         play a recorded session back (with --headless: no window) and compare its end\n"
+    "  --state-hash          print a hash of the game state at the end (\"state-hash HEX\" on standard output)\n"
     "  --help                this text\n";
 
 // Windows and offscreen surfaces start at the game's design size, in pixels.
@@ -52,7 +63,11 @@ struct Options {
     RunMode mode = RunMode::Window;
     bool headless = false, render = false, demo = false, control = false, engineDemo = false;
     long frames = 600;
-    std::string screenshot, screenshotDir = "demo", dataDir;
+    std::string scene;  // empty: what the launch opens; "game": the fishing scene
+    long location = 0;  // 0: the player's current location
+    std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
+    bool stateHash = false;
+    int viewWidth = kSurfaceWidth, viewHeight = kSurfaceHeight;  // a replay takes the recorded size
     GameSettings game;
 };
 
@@ -89,6 +104,14 @@ int parse(int argc, char** argv, Options& o) {
             o.control = true;
         } else if (a == "--engine-demo") {
             o.engineDemo = true;
+        } else if (a == "--scene") {
+            const char* v = value();
+            if (!v || std::string(v) != "game") return usage("--scene takes game");
+            o.scene = v;
+        } else if (a == "--location") {
+            const char* v = value();
+            if (!v || !parseLong(v, o.location) || o.location < 1 || o.location > 4)
+                return usage("--location takes a location number from 1 to 4");
         } else if (a == "--frames") {
             const char* v = value();
             if (!v || !parseLong(v, o.frames)) return usage("--frames needs a whole number of frames");
@@ -115,6 +138,12 @@ int parse(int argc, char** argv, Options& o) {
             const char* v = value();
             if (!v || !*v) return usage("--data-dir needs a directory");
             o.dataDir = v;
+        } else if (a == "--record" || a == "--replay") {
+            const char* v = value();
+            if (!v || !*v) return usage(a + " needs a file");
+            (a == "--record" ? o.record : o.replay) = v;
+        } else if (a == "--state-hash") {
+            o.stateHash = true;
         } else if (a == "--channel") {
             const char* v = value();
             if (!v || !*v) return usage("--channel needs a channel id");
@@ -132,8 +161,11 @@ int parse(int argc, char** argv, Options& o) {
             return usage("unknown option: " + a);
         }
     }
+    if (o.location && o.scene.empty()) return usage("--location goes with --scene game");
     if ((o.render || o.control || o.demo) && !o.headless)
         return usage("--render, --screenshot, --demo and --control go with --headless");
+    if (!o.replay.empty() && (!o.record.empty() || o.control || o.demo))
+        return usage("--replay plays a recording; it does not go with --record, --control or --demo");
     if (!o.headless) o.mode = RunMode::Window;
     else if (o.control) o.mode = RunMode::Control;
     else if (o.demo) o.mode = RunMode::Demo;
@@ -159,6 +191,29 @@ void addGameState(eng::ValueMap& state) {
     state["coins"] = user->getGold();
     state["level"] = user->getLevel();
     state["exp"] = user->getExp();
+    auto* game = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+    if (!game || !game->getFishLayer()) return;
+    FishLayer* sea = game->getFishLayer();
+    state["location"] = game->getNowGuankaIndex();
+    state["fishActive"] = static_cast<int>(sea->getActiveCount());
+    state["fishPooled"] = static_cast<int>(sea->getPooledCount());
+    eng::ValueMap byType;
+    for (Fish* fish : sea->getFishes()) {
+        std::string type = std::to_string(static_cast<int>(fish->getFishType()));
+        byType[type] = (byType.count(type) ? byType[type].asInt() : 0) + 1;
+    }
+    state["fishByType"] = byType;
+    state["pauseCounter"] = sea->GetPauseCounter();
+    state["groupCountdown"] = sea->GetGroupCountdown();
+    state["special"] = sea->getSpecial();
+}
+
+// What the launch opens: the fishing scene at the asked location, else at the player's current one
+// (until the location select scene takes this place).
+eng::RefPtr<eng::Scene> openingScene(long location) {
+    int number = static_cast<int>(location);
+    if (number == 0) number = UserDataMgr::GetInstance()->getCurrentLevel();
+    return eng::RefPtr<eng::Scene>(GameScene::createForLocation(number));
 }
 
 int runDemo(eng::Application& app, const Options& o) {
@@ -184,24 +239,53 @@ int runHeadless(eng::Application& app, const Options& o) {
     return rc;
 }
 
-int run(eng::Application& app, const Options& o) {
+// Takes the recording's options, seed and view size in place of the command line's.
+int useReplay(const ReplayFile& file, Options& o) {
+    std::vector<std::string> options = file.args;
+    std::vector<char*> args{const_cast<char*>("reefshot")};
+    for (std::string& a : options) args.push_back(a.data());
+    Options recorded;
+    if (parse(static_cast<int>(args.size()), args.data(), recorded) != 0) {
+        std::fprintf(stderr, "reefshot: %s holds options this game does not take\n", o.replay.c_str());
+        return 2;
+    }
+    o.game = recorded.game;
+    o.engineDemo = recorded.engineDemo;
+    o.scene = recorded.scene;
+    o.location = recorded.location;
+    o.game.seed = file.seed;
+    o.viewWidth = file.viewWidth;
+    o.viewHeight = file.viewHeight;
+    o.frames = std::numeric_limits<long>::max();  // the recording says when it ends
+    return 0;
+}
+
+int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
     switch (o.mode) {
         case RunMode::Window: {
             eng::WindowOptions window;
-            window.width = kSurfaceWidth;
-            window.height = kSurfaceHeight;
+            window.width = o.viewWidth;
+            window.height = o.viewHeight;
             return eng::DesktopApplication::runWindowed(app, window);
         }
         case RunMode::Headless:
             return runHeadless(app, o);
         case RunMode::Render:
-            return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot, kSurfaceWidth,
-                                                              kSurfaceHeight);
+            return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot, o.viewWidth,
+                                                              o.viewHeight);
         case RunMode::Demo:
             return runDemo(app, o);
         case RunMode::Control:
-            return eng::DesktopApplication::runControl(app, o.render, addGameState, kSurfaceWidth,
-                                                       kSurfaceHeight);
+            return eng::DesktopApplication::runControl(
+                app, o.render,
+                [&](eng::ControlChannel& channel) {
+                    channel.setStateProvider(addGameState);
+                    if (recorder)
+                        channel.setCommandTap([recorder](const std::string& line) { recorder->RecordControl(line); });
+                    if (o.stateHash)
+                        channel.setLastLine([] { return "state-hash " + StateHash::ToHex(StateHash::Compute()); });
+                },
+                kSurfaceWidth, kSurfaceHeight);
     }
     return 1;
 }
@@ -213,10 +297,29 @@ int main(int argc, char** argv) {
     if (int rc = parse(argc, argv, o)) return rc < 0 ? 0 : rc;
     setSearchPaths();
     if (!o.dataDir.empty()) eng::FileUtils::getInstance()->setWritablePath(o.dataDir);
-    // The saves need a directory of their own: one we can write, and no other instance in it.
+    eng::FileUtils::getInstance()->setSaveFolder(AppDelegate::SAVE_FOLDER, AppDelegate::SAVE_DIR_VARIABLE);
+    eng::StopSignal::install();
+    if (o.mode != RunMode::Window && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (o.mode != RunMode::Window) setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    ReplaySession session;
+    std::string error;
+    if (!o.replay.empty()) {
+        if (int rc = session.Replay(o.replay, error)) {
+            std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+            return rc;
+        }
+        if (int rc = useReplay(*session.GetReplay(), o)) return rc;
+    } else if (!o.record.empty() && !session.Record(o.record, o.game, ReplaySession::GameOptions(argc, argv),
+                                                    kSurfaceWidth, kSurfaceHeight, error)) {
+        std::fprintf(stderr, "reefshot: %s\n", error.c_str());
+        return 1;
+    }
+
+    // The saves need a directory of their own (a replay's is its own): one we can write, and no other
+    // instance in it.
     std::unique_ptr<eng::DirectoryLock> dataLock;
     if (!o.engineDemo) {
-        eng::FileUtils::getInstance()->setSaveFolder(AppDelegate::SAVE_FOLDER, AppDelegate::SAVE_DIR_VARIABLE);
         std::string dir, why;
         if (!eng::FileUtils::getInstance()->checkWritablePath(dir, why)) {
             std::fprintf(stderr, "reefshot: cannot use the data directory %s: %s\n", dir.c_str(),
@@ -232,18 +335,20 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    eng::StopSignal::install();
-    if (o.mode != RunMode::Window && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (o.mode != RunMode::Window) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::unique_ptr<eng::Application> app;
     if (o.engineDemo) {
         app = std::make_unique<eng::EngineDemo>();
     } else {
-        AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(SeaPreviewScene::create()); });
+        long location = o.location;
+        AppDelegate::SetFirstSceneFactory([location] { return openingScene(location); });
         app = std::make_unique<AppDelegate>(o.game);
     }
-    int rc = run(*app, o);
+    session.Attach(o.game);
+    int rc = run(*app, o, session.GetRecorder());
+    uint64_t hash = StateHash::Compute();
+    rc = session.Finish(rc, hash);
+    if (o.stateHash && o.mode != RunMode::Control) std::printf("state-hash %s\n", StateHash::ToHex(hash).c_str());
     app.reset();  // the delegate's Finish saves while the engine still stands
     eng::Director::destroyInstance();
     if (int signal = eng::StopSignal::requested())

@@ -39,8 +39,6 @@ void Runtime::clear(uint64_t serial) {
     gInstalled = false;
 }
 
-void Runtime::setMaker(std::function<void()> m) {
-    maker() = std::move(m);
-}
+void Runtime::setMaker(std::function<void()> m) { maker() = std::move(m); }
 
 }  // namespace eng

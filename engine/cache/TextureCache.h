@@ -83,7 +83,7 @@ private:
     std::condition_variable queueCv_;
     std::deque<std::string> queue_;
     bool stop_ = false;
-        uint64_t pollQueuedOn_ = 0;  // serial of the director holding our queued poll; 0 = none
+    uint64_t pollQueuedOn_ = 0;  // serial of the director holding our queued poll; 0 = none
 };
 
 }  // namespace eng

@@ -263,6 +263,13 @@ int DesktopApplication::runDemo(Application& app, long frames, const std::string
 
 int DesktopApplication::runControl(Application& app, bool render, ControlChannel::StateProvider state,
                                    int width, int height) {
+    return runControl(
+        app, render, [&state](ControlChannel& channel) { channel.setStateProvider(std::move(state)); }, width,
+        height);
+}
+
+int DesktopApplication::runControl(Application& app, bool render,
+                                   const std::function<void(ControlChannel&)>& configure, int width, int height) {
     std::unique_ptr<DesktopPlatform> platform;
     if (render) {
         platform = DesktopPlatform::createOffscreen(width, height);
@@ -281,7 +288,7 @@ int DesktopApplication::runControl(Application& app, bool render, ControlChannel
     std::ostream out(&buf);
     if (!app.applicationDidFinishLaunching()) return 1;
     ControlChannel channel;
-    channel.setStateProvider(std::move(state));
+    if (configure) configure(channel);
     FrameStepper stepper(platform.get());
     channel.setStepFunction(stepper.stepFunction());
     if (platform) {

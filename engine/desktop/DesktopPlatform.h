@@ -85,6 +85,9 @@ public:
     // goes to standard error); `render` draws offscreen (width x height pixels) so that screenshots work.
     static int runControl(Application& app, bool render, ControlChannel::StateProvider state,
                           int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
+    // The same, with the channel set up by `configure` (state provider, command tap, last line).
+    static int runControl(Application& app, bool render, const std::function<void(ControlChannel&)>& configure,
+                          int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
 
 private:
     static bool launch(Application& app);

@@ -24,6 +24,8 @@ int64_t Clock::localMidnight(int64_t epochSeconds) const {
 
 Clock& Clock::get() { return *current(); }
 
+std::shared_ptr<Clock> Clock::getShared() { return current(); }
+
 void Clock::set(std::shared_ptr<Clock> clock) {
     current() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }

@@ -15,6 +15,8 @@ public:
 
     // The clock in use; the system clock unless a test installed another.
     static Clock& get();
+    // The clock in use, shared (a clock that wraps it keeps it alive).
+    static std::shared_ptr<Clock> getShared();
     // Installs a clock (nullptr restores the system clock).
     static void set(std::shared_ptr<Clock> clock);
 };

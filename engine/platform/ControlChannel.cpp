@@ -142,6 +142,7 @@ bool numberMember(const rapidjson::Document& d, const char* key, double& out) {
 
 std::string ControlChannel::handleLine(const std::string& line) {
     if (line.size() > kMaxLine) return error("line too long");
+    if (commandTap_) commandTap_(line);
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(line.c_str(),
                                                                                       line.size());
@@ -258,6 +259,7 @@ void ControlChannel::run(std::istream& in, std::ostream& out) {
             quit_ = true;
         }
     }
+    if (lastLine_) out << lastLine_() << std::endl;
 }
 
 }  // namespace eng

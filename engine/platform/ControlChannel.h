@@ -29,6 +29,10 @@ public:
     // Steps one frame of dt seconds (default: a FrameStepper without a surface).
     using StepFunction = std::function<void(float dt)>;
     void setStepFunction(StepFunction step) { step_ = std::move(step); }
+    // Hears every command line before it is handled (a recording keeps them).
+    void setCommandTap(std::function<void(const std::string& line)> tap) { commandTap_ = std::move(tap); }
+    // A line written after the last answer, when the input ends or "quit" came (a run's summary).
+    void setLastLine(std::function<std::string()> lastLine) { lastLine_ = std::move(lastLine); }
 
     // Handles one command line and returns its one-line answer (without the line break).
     std::string handleLine(const std::string& line);
@@ -50,6 +54,8 @@ private:
     ScreenshotWriter screenshotWriter_;
     long maxStep_ = kMaxStep;
     StepFunction step_;
+    std::function<void(const std::string& line)> commandTap_;
+    std::function<std::string()> lastLine_;
     bool quit_ = false;
 };
 

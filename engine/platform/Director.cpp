@@ -170,22 +170,26 @@ void Director::performInMainThread(std::function<void()> task) {
     tasks_.push_back(std::move(task));
 }
 
-void Director::queueTouch(EventTouch::EventCode phase, int id, float x, float y) {
+void Director::queueInput(const QueuedInput& in) {
+    if (inputFilter_ && !inFrame_ && !inputFilter_(in)) return;
     std::lock_guard<std::mutex> lock(inputMutex_);
+    input_.push_back(in);
+}
+
+void Director::queueTouch(EventTouch::EventCode phase, int id, float x, float y) {
     QueuedInput in;
     in.phase = phase;
     in.id = id;
     in.location = Vec2(x, y);
-    input_.push_back(in);
+    queueInput(in);
 }
 
 void Director::queueKey(EventKeyboard::KeyCode code, bool pressed) {
-    std::lock_guard<std::mutex> lock(inputMutex_);
     QueuedInput in;
     in.isKey = true;
     in.key = code;
     in.pressed = pressed;
-    input_.push_back(in);
+    queueInput(in);
 }
 
 void Director::cancelActiveTouches() {
@@ -231,6 +235,7 @@ void Director::dispatchInput() {
 
 void Director::mainLoop(float dt) {
     if (!animating_) return;
+    inFrame_ = true;
     deltaTime_ = dt;
     std::vector<std::function<void()>> tasks;
     {
@@ -247,6 +252,7 @@ void Director::mainLoop(float dt) {
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
     renderer_->endFrame();
     ++totalFrames_;
+    inFrame_ = false;
 }
 
 }  // namespace eng

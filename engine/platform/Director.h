@@ -14,6 +14,7 @@
 #include "engine/base/Types.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/QueuedInput.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/sched/Scheduler.h"
@@ -83,6 +84,11 @@ public:
     // The dt of the frame being run.
     float getDeltaTime() const { return deltaTime_; }
 
+    // Sees the input queued between frames (from a window or the control channel) and returns false to
+    // drop it; input the game queues during a frame does not pass here. Empty for none.
+    using InputFilter = std::function<bool(const QueuedInput& input)>;
+    void setInputFilter(InputFilter filter) { inputFilter_ = std::move(filter); }
+
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
 
@@ -93,14 +99,7 @@ private:
     void dispatchInput();
     void cancelActiveTouches();
 
-    struct QueuedInput {
-        bool isKey = false;
-        EventTouch::EventCode phase = EventTouch::EventCode::BEGAN;
-        int id = 0;
-        Vec2 location;
-        EventKeyboard::KeyCode key = EventKeyboard::KeyCode::KEY_NONE;
-        bool pressed = false;
-    };
+    void queueInput(const QueuedInput& in);
 
     static Director* instance_;
     RefPtr<Scheduler> scheduler_;
@@ -118,6 +117,8 @@ private:
     bool displayStats_ = false;
     uint64_t totalFrames_ = 0;
     uint64_t serial_ = 0;
+    bool inFrame_ = false;
+    InputFilter inputFilter_;
 
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;

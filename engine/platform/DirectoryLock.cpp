@@ -28,8 +28,6 @@ std::unique_ptr<DirectoryLock> DirectoryLock::acquire(const std::string& dir, st
     return std::unique_ptr<DirectoryLock>(new DirectoryLock(fd));
 }
 
-DirectoryLock::~DirectoryLock() {
-    ::close(fd_);
-}
+DirectoryLock::~DirectoryLock() { ::close(fd_); }
 
 }  // namespace eng

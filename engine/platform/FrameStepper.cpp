@@ -4,9 +4,21 @@
 
 namespace eng {
 
+namespace {
+FrameTap* gTap = nullptr;
+}
+
+void FrameStepper::setTap(FrameTap* tap) { gTap = tap; }
+FrameTap* FrameStepper::getTap() { return gTap; }
+
 void FrameStepper::step(float dt, bool present) {
     if (surface_) surface_->prepareFrame();
-    Director::getInstance()->mainLoop(dt);
+    Director* director = Director::getInstance();
+    // A stopped Director runs no frame, so the tap sees none.
+    FrameTap* tap = director->isAnimationRunning() ? gTap : nullptr;
+    if (tap) dt = tap->beginFrame(director->getTotalFrames(), dt);
+    director->mainLoop(dt);
+    if (tap) tap->endFrame(director->getTotalFrames());
     if (present && surface_) surface_->presentFrame();
 }
 

@@ -4,6 +4,8 @@
 // followed), the Director runs one frame of dt seconds, and the surface shows it when asked.
 #include <functional>
 
+#include "engine/platform/FrameTap.h"
+
 namespace eng {
 
 // A place frames are drawn to (a window or an offscreen surface).
@@ -30,6 +32,10 @@ public:
     long run(long frames);
     // step(dt) as a function (for the control channel).
     std::function<void(float)> stepFunction();
+
+    // Sees every frame any stepper runs (recording, replaying); null for none. The caller keeps it.
+    static void setTap(FrameTap* tap);
+    static FrameTap* getTap();
 
 private:
     FrameSurface* surface_;

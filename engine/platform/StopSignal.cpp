@@ -8,9 +8,7 @@ namespace eng {
 namespace {
 volatile std::sig_atomic_t gStopSignal = 0;
 
-void onStopSignal(int signal) {
-    gStopSignal = signal;
-}
+void onStopSignal(int signal) { gStopSignal = signal; }
 }  // namespace
 
 void StopSignal::install() {
@@ -25,12 +23,8 @@ void StopSignal::install() {
     sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-int StopSignal::requested() {
-    return gStopSignal;
-}
+int StopSignal::requested() { return gStopSignal; }
 
-void StopSignal::reset() {
-    gStopSignal = 0;
-}
+void StopSignal::reset() { gStopSignal = 0; }
 
 }  // namespace eng

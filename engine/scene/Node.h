@@ -32,7 +32,8 @@ public:
 
     static RefPtr<Node> create();
     ~Node() override;
-    // Takes the Director's scheduler, action manager and event dispatcher; subclasses call it first.
+    // Subclasses call it first. A node starts on the running engine's scheduler, action runner and event
+    // dispatcher (from Runtime).
     virtual bool init();
 
     // --- children --------------------------------------------------------------------------------

@@ -29,13 +29,9 @@ const SceneListenerGraph* SceneListenerGraph::shared() {
     return &graph;
 }
 
-bool SceneListenerGraph::isRunning(const Node* node) const {
-    return node->isRunning();
-}
+bool SceneListenerGraph::isRunning(const Node* node) const { return node->isRunning(); }
 
-bool SceneListenerGraph::isPaused(const Node* node) const {
-    return node->isPaused();
-}
+bool SceneListenerGraph::isPaused(const Node* node) const { return node->isPaused(); }
 
 Ref* SceneListenerGraph::holdable(Node* node) const {
     return node && node->getReferenceCount() > 0 ? node : nullptr;

@@ -14,6 +14,15 @@ std::function<void()>& AndroidEventMgr::quitSlot() {
     return handler;
 }
 
+std::function<void(int, const std::string&)>& AndroidEventMgr::tapSlot() {
+    static std::function<void(int, const std::string&)> tap;
+    return tap;
+}
+
+void AndroidEventMgr::SetMessageTap(std::function<void(int type, const std::string& text)> tap) {
+    tapSlot() = std::move(tap);
+}
+
 void AndroidEventMgr::SetBridge(std::unique_ptr<AndroidBridge> bridge) { bridgeSlot() = std::move(bridge); }
 
 AndroidBridge* AndroidEventMgr::GetBridge() {
@@ -42,6 +51,7 @@ void AndroidEventMgr::OnNativeMessage(int type, const std::string& text) {
         eng::log("AndroidEventMgr: message %d after shutdown ignored", type);
         return;
     }
+    if (tapSlot()) tapSlot()(type, text);
     GetInstance()->Notify(static_cast<uint32_t>(type), text);
     if (type == 5) {
         // Finish destroys this manager; nothing here touches it afterwards.

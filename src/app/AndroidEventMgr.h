@@ -40,10 +40,13 @@ public:
     static void SetBridge(std::unique_ptr<AndroidBridge> bridge);
     static AndroidBridge* GetBridge();
     static bool HasBridge() { return bridgeSlot() != nullptr; }
+    // Hears every activity message before it is raised (a recording keeps them); empty for none.
+    static void SetMessageTap(std::function<void(int type, const std::string& text)> tap);
     // What message 5 does after raising its event; installed by the application delegate.
     static void SetQuitHandler(std::function<void()> handler);
 
 private:
     static std::unique_ptr<AndroidBridge>& bridgeSlot();
     static std::function<void()>& quitSlot();
+    static std::function<void(int, const std::string&)>& tapSlot();
 };

@@ -202,13 +202,9 @@ void keepBackup(const std::string& path, const std::string& backup) {
 
 }  // namespace
 
-std::string PathFor(const std::string& name) {
-    return eng::FileUtils::getInstance()->getWritablePath() + name;
-}
+std::string PathFor(const std::string& name) { return eng::FileUtils::getInstance()->getWritablePath() + name; }
 
-std::string BackupPathFor(const std::string& name) {
-    return PathFor(name) + ".bak";
-}
+std::string BackupPathFor(const std::string& name) { return PathFor(name) + ".bak"; }
 
 ReadResult ReadFile(const std::string& fullPath, rapidjson::Document& doc, std::string& why) {
     std::string bytes;
@@ -254,8 +250,7 @@ LoadResult Load(const std::string& name, rapidjson::Document& doc) {
     } else if (kept == ReadResult::Unreadable) {
         eng::log("backup %s cannot be read (%s); it is kept", backup.c_str(), backupWhy.c_str());
     }
-    return main == ReadResult::Missing && kept == ReadResult::Missing ? LoadResult::Missing
-                                                                      : LoadResult::Corrupt;
+    return main == ReadResult::Missing && kept == ReadResult::Missing ? LoadResult::Missing : LoadResult::Corrupt;
 }
 
 bool Write(const std::string& fullPath, const std::string& text) {
@@ -279,9 +274,8 @@ bool Save(const std::string& name, const rapidjson::Document& doc) {
         return false;
     }
     if (buffer.GetSize() > kMaxBytes) {
-        eng::log(
-            "save failed: %s would be %zu bytes, over the %zu bytes a save may hold; the old save is kept",
-            name.c_str(), buffer.GetSize(), kMaxBytes);
+        eng::log("save failed: %s would be %zu bytes, over the %zu bytes a save may hold; the old save is kept",
+                 name.c_str(), buffer.GetSize(), kMaxBytes);
         return false;
     }
     const std::string path = PathFor(name);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "FakeAudioEngine.h"
 #include "app/PersonalAudioEngine.h"
@@ -22,20 +25,17 @@ TEST(PersonalAudioEngineInitTest, FillsTheTablePreloadsAndTurnsBothVolumesUp) {
     FakeAudioEngine* fake = FakeAudioEngine::install();
     PersonalAudioEngine* audio = PersonalAudioEngine::GetInstance();
     const auto& table = audio->getSoundTable();
+    // Sound numbers 1 to 19 are the ones the game plays; each names an OGG file the build drew.
     ASSERT_EQ(table.size(), 19u);
-    const std::pair<int, const char*> rows[] = {
-        {1, "music/01_Lobbymusic.ogg"},     {2, "music/02_Backgroundmusic1.ogg"},
-        {3, "music/03_Bottoncomfirm.ogg"},  {4, "music/04_Bottoncancel.ogg"},
-        {5, "music/05_Canonchange.ogg"},    {6, "music/06_Ratiochange.ogg"},
-        {7, "music/07_Nonbullet.ogg"},      {8, "music/08_Coindrop.ogg"},
-        {9, "music/09_Levelup.ogg"},        {10, "music/10_Rewardsmall.ogg"},
-        {11, "music/11_Rewardmiddle.ogg"},  {12, "music/12_Rewardbig.ogg"},
-        {13, "music/13_Flashchain.ogg"},    {14, "music/14_Flashline.ogg"},
-        {15, "music/15_Phasershot_01.ogg"}, {16, "music/16_BounceSmall_01.ogg"},
-        {17, "music/17_Normalshot_01.ogg"}, {18, "music/18_Shark.ogg"},
-        {19, "music/19_Login.ogg"},
-    };
-    for (auto& [n, file] : rows) EXPECT_EQ(table.at(n), file) << n;
+    for (int n = 1; n <= 19; ++n) {
+        ASSERT_TRUE(table.count(n)) << n;
+        const std::filesystem::path file = std::filesystem::path(REEFSHOT_BUILD_ASSET_DIR) / table.at(n);
+        EXPECT_EQ(file.extension(), ".ogg") << n;
+        std::ifstream in(file, std::ios::binary);
+        char magic[4] = {};
+        in.read(magic, sizeof magic);
+        EXPECT_TRUE(in && std::string(magic, 4) == "OggS") << n << " " << file;
+    }
     EXPECT_EQ(fake->calls, (std::vector<std::string>{
                                "preloadMusic music/01_Lobbymusic.ogg", "preloadMusic music/02_Backgroundmusic1.ogg",
                                "preloadEffect music/03_Bottoncomfirm.ogg", "preloadEffect music/04_Bottoncancel.ogg",

@@ -278,7 +278,9 @@ TEST_F(AssetTree, TheFourSeaBackgroundsExist) {
         if (f.where == Where::Sea) present += fs::exists(kAssetDir / f.name) ? 1 : 0;
     if (present == 0) GTEST_SKIP() << "the sea backgrounds are not generated in this tree";
     for (const Fixed& f : kFixedNames)
-        if (f.where == Where::Sea) EXPECT_TRUE(fs::exists(kAssetDir / f.name)) << f.name;
+        if (f.where == Where::Sea) {
+            EXPECT_TRUE(fs::exists(kAssetDir / f.name)) << f.name;
+        }
 }
 
 // Fish swim with frames found by the game's rule: the digit before the '.' of the first frame is replaced by
@@ -416,7 +418,9 @@ TEST_F(AssetTree, BitmapFontsLoadAndCarryTheGlyphsTheLabelsPrint) {
             const eng::BitmapGlyph* g = f->getGlyph(static_cast<uint32_t>(c));
             ASSERT_NE(g, nullptr) << font << " lacks '" << c << "'";
             EXPECT_GT(g->xAdvance, 0) << font << " '" << c << "'";
-            if (c != ' ') EXPECT_GT(g->rect.size.width, 0) << font << " '" << c << "'";
+            if (c != ' ') {
+                EXPECT_GT(g->rect.size.width, 0) << font << " '" << c << "'";
+            }
         }
     }
 }
@@ -476,8 +480,9 @@ TEST_F(AssetTree, FragmentShadersGuardTheirPrecision) {
     for (const auto& entry : fs::directory_iterator(kSourceRoot / "assets/shader")) {
         const std::string text = readFile(entry.path());
         EXPECT_NE(text.find("void main()"), std::string::npos) << entry.path();
-        if (entry.path().extension() == ".fsh")
+        if (entry.path().extension() == ".fsh") {
             EXPECT_NE(text.find("#ifdef GL_ES"), std::string::npos) << entry.path();
+        }
     }
 }
 
@@ -517,9 +522,11 @@ void checkWidget(const rapidjson::Value& w, const LayoutExpectation& layout, std
                                                 "ScrollView"};
     EXPECT_TRUE(known.count(cls)) << layout.file << ": " << name << " has class " << cls;
     const bool scale9 = w.HasMember("isScale9") && w["isScale9"].IsBool() && w["isScale9"].GetBool();
-    if (scale9)
-        for (const char* key : {"ImageCapInsetsX", "ImageCapInsetsY", "ImageCapInsetsW", "ImageCapInsetsH"})
+    if (scale9) {
+        for (const char* key : {"ImageCapInsetsX", "ImageCapInsetsY", "ImageCapInsetsW", "ImageCapInsetsH"}) {
             EXPECT_TRUE(w.HasMember(key) && w[key].IsNumber()) << name << " lacks " << key;
+        }
+    }
     if (cls == "Button" || cls == "ImageView" || (cls == "Layout" && sprite.size() >= 2)) {
         bool found = false;
         for (const auto& sheet : layout.sheets) found = found || FrameIndex::get().inSheet(sprite, sheet);
@@ -587,15 +594,18 @@ TEST_F(AssetTree, ArmatureFilesHoldTheAnimationsTheGamePlays) {
         for (pugi::xml_node bone : armature.children("bone")) {
             const std::string name = bone.attribute("name").as_string();
             ASSERT_FALSE(name.empty()) << expected.file;
-            if (bone.attribute("parent")) EXPECT_TRUE(bones.count(bone.attribute("parent").as_string())) << name;
+            if (bone.attribute("parent")) {
+                EXPECT_TRUE(bones.count(bone.attribute("parent").as_string())) << name;
+            }
             EXPECT_TRUE(bones.insert(name).second) << expected.file << ": bone " << name << " twice";
             for (pugi::xml_node display : bone.children("display"))
                 EXPECT_TRUE(index.inSheet(display.attribute("frame").as_string(), "dragon/bonus.plist"))
                     << expected.file << ": " << display.attribute("frame").as_string();
         }
         const std::string defaultName = armature.attribute("default").as_string();
-        if (!defaultName.empty())
+        if (!defaultName.empty()) {
             EXPECT_TRUE(armature.find_child_by_attribute("animation", "name", defaultName.c_str())) << defaultName;
+        }
         for (size_t i = 0; i < expected.animations.size(); ++i) {
             const std::string& animName = expected.animations[i];
             pugi::xml_node anim = armature.find_child_by_attribute("animation", "name", animName.c_str());

@@ -160,8 +160,7 @@ TEST_F(SaveFileTest, LoadedValuesAreCheckedAgainstWhatPlayCanReach) {
         DestroyManagers();
     }
     // The odds file likewise.
-    WriteRaw("_1",
-             Encode(R"({"ItemBuffer":1e300,"DedicateBuffer":900,"NextLevel":-2,"NegtiveBuffer":-7.5})"));
+    WriteRaw("_1", Encode(R"({"ItemBuffer":1e300,"DedicateBuffer":900,"NextLevel":-2,"NegtiveBuffer":-7.5})"));
     ChanceMgr* chance = ChanceMgr::GetInstance();
     EXPECT_EQ(chance->getItemCycle().Buffer, 200.0);
     EXPECT_EQ(chance->getDedicateBuffer(), 0);
@@ -249,9 +248,10 @@ namespace {
 
 // Open purchases of a file written by hand: what cannot be one is skipped, the rest is kept.
 TEST_F(SaveFileTest, OpenPurchasesThatCannotBeReadAreSkipped) {
-    WriteRaw("_0", Encode(R"({"OpenPurchases":[7,"x",[],{"PayMode":9,"Amount":1,"ItemID":7,"Price":8,"Paid":false},)"
-                          R"({"PayMode":2,"Amount":1,"ItemID":7,"Price":8},)"
-                          R"({"PayMode":2,"Amount":1,"ItemID":7,"Price":8,"Paid":true}]})"));
+    WriteRaw("_0",
+             Encode(R"({"OpenPurchases":[7,"x",[],{"PayMode":9,"Amount":1,"ItemID":7,"Price":8,"Paid":false},)"
+                    R"({"PayMode":2,"Amount":1,"ItemID":7,"Price":8},)"
+                    R"({"PayMode":2,"Amount":1,"ItemID":7,"Price":8,"Paid":true}]})"));
     auto& open = UserDataMgr::GetInstance()->GetOpenPurchases();
     ASSERT_EQ(open.size(), 1u);
     EXPECT_TRUE(open[0].paid);

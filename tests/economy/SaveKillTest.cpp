@@ -68,8 +68,8 @@ TEST_F(SaveKillTest, EveryKillLeavesTheLastAcknowledgedRecordOrTheNext) {
     }
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(unreadable, 0);
-    std::printf("[ kill test ] %d kills, %d records lost, %d loads that needed the backup or failed\n",
-                kKills, lost, unreadable);
+    std::printf("[ kill test ] %d kills, %d records lost, %d loads that needed the backup or failed\n", kKills,
+                lost, unreadable);
 }
 
 }  // namespace

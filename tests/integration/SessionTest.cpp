@@ -99,7 +99,7 @@ TEST(Program, ControlChannelAnswersEveryLineWithJsonOnly) {
     EXPECT_EQ(answers[0], "{\"ok\":true,\"frame\":30}");
     rapidjson::Document state;
     state.Parse(answers[1].c_str());
-    EXPECT_EQ(std::string(state["scene"].GetString()), "SeaPreviewScene");
+    EXPECT_EQ(std::string(state["scene"].GetString()), "GameScene");
     EXPECT_EQ(state["coins"].GetInt(), 500);
     EXPECT_EQ(state["level"].GetInt(), 1);
     EXPECT_FALSE(answers[2].find("\"ok\":false") == std::string::npos);
@@ -117,7 +117,9 @@ TEST(Program, SameSeedSameAnswers) {
 
 TEST(Program, BadOptionsAreRefused) {
     if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
-    const char* cases[] = {"--frames", "--frames -3", "--store maybe", "--render", "--no-such-option", "--seed x"};
+    const char* cases[] = {"--frames",  "--frames -3",       "--store maybe",           "--render",
+                           "--no-such-option", "--seed x", "--scene lobby", "--scene game --location 5",
+                           "--location 2"};
     for (const char* args : cases) {
         int status = 0;
         RunProgram(std::string(args), "", status);

@@ -1,6 +1,6 @@
 #pragma once
 // A clean game world for one test: fixed time zone and clock, a fresh writable directory, a fixed seed,
-// and every manager destroyed afterwards.
+// and every manager destroyed afterwards, in the order the application destroys them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,13 +10,14 @@
 #include <string>
 
 #include "app/AndroidEventMgr.h"
+#include "app/AppDelegate.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
-#include "engine/platform/Clock.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Clock.h"
 #include "items/ItemMgr.h"
 #include "shop/PaymentMgr.h"
 
@@ -47,15 +48,10 @@ protected:
         eng::Clock::set(nullptr);
         std::filesystem::remove_all(dir_);
     }
+    // In the application's own order (AppDelegate::Finish), without its saves.
     static void DestroyManagers() {
-        PaymentMgr::DestroyInstance();
-        ShowWinValueMgr::DestroyInstance();
-        ChanceMgr::DestroyInstance();
-        UserDataMgr::DestroyInstance();
-        DataEncode::DestroyInstance();
-        ItemMgr::DestroyInstance();
-        DataDefine::DestroyInstance();
-        AndroidEventMgr::DestroyInstance();
+        for (const AppDelegate::ManagerStep& step : AppDelegate::ManagerDestroyOrder())
+            if (step.run) step.run();
     }
 
     std::string SavePath(const char* name) const { return dir_ + "/" + name; }

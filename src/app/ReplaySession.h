@@ -1,0 +1,48 @@
+#pragma once
+// The command line's side of recording and replaying: opens the recording (--record) or loads and
+// checks a replay (--replay) and gives it a data directory of its own, installs the recorder or the
+// player before launch, and closes or compares at the end of the run.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameSettings.h"
+#include "app/ReplayFile.h"
+
+class ReplayPlayer;
+class ReplayRecorder;
+
+class ReplaySession {
+public:
+    ReplaySession();
+    // Removes a replay's data directory.
+    ~ReplaySession();
+
+    // The options of a command line that shape the game: all but those that say how the run is driven
+    // or what it writes (--headless, --frames N, --record FILE ...), which a recording leaves out.
+    static std::vector<std::string> GameOptions(int argc, char** argv);
+
+    // Opens the recording. A run without a seed gets one now, so that the recording can name it.
+    bool Record(const std::string& path, GameSettings& settings, const std::vector<std::string>& gameOptions,
+                int viewWidth, int viewHeight, std::string& error);
+    // Loads a replay and checks it was made by this version; its saves go into a new directory that
+    // becomes the writable one (the player's own saves stay as they are). 0, or the exit code: 2 for a
+    // file that cannot be replayed, 1 when the directory cannot be made.
+    int Replay(const std::string& path, std::string& error);
+    // The replay being played, null when none.
+    const ReplayFile* GetReplay() const;
+    ReplayRecorder* GetRecorder() const { return recorder_.get(); }
+
+    // Installs the recorder or the player. Before launching, with the settings the run uses.
+    void Attach(const GameSettings& settings);
+    // The end of the run, with the state it ended in: the recording is closed, or the replay compared
+    // (its report goes to standard error). Returns the exit code: `rc` unless that is 0 and the
+    // recording failed (1) or the replay diverged (3).
+    int Finish(int rc, uint64_t stateHash);
+
+private:
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::unique_ptr<ReplayPlayer> player_;
+    std::string replayDir_;
+};

@@ -1,0 +1,133 @@
+#pragma once
+// The fishing scene: a physics scene that owns every layer of play in a fixed order, steps the physics
+// manager's per-frame pass, decides contacts, pauses and resumes the fish, saves the player's state and
+// receives the events of its panels and managers.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Observer.h"
+#include "engine/base/Ref.h"
+#include "engine/physics/EventListenerPhysicsContact.h"
+#include "engine/scene/Scene.h"
+#include "items/ItemData.h"
+
+namespace eng {
+class EventListenerKeyboard;
+class Layer;
+class PhysicsWorld;
+class Sprite;
+}  // namespace eng
+
+class BackgroundLayer;
+class Fish;
+class FishLayer;
+class PhysicsMgr;
+
+enum MainGameState { MAINGAME_CHANGING_BG = 0, MAINGAME_PLAYING = 1 };
+enum OperateFlag { OPERATE_PAUSE = 0, OPERATE_RESUME = 1 };
+
+class GameScene : public eng::Scene, public Observer {
+public:
+    // The scene's name, as the control channel reports it.
+    static constexpr const char* kName = "GameScene";
+    // Priority of the contact listener.
+    static constexpr int kContactPriority = 10;
+    static constexpr const char* kSoundListenerKey = "dbe_global_snd";
+
+    // locationName: the background picture's path; locationNumber 1..4. Null when the scene cannot be made.
+    static eng::RefPtr<GameScene> create(const std::string& locationName, int locationNumber);
+    // The scene of location `locationNumber` (1..4; others give location 1) with its background picture.
+    static eng::RefPtr<GameScene> createForLocation(int locationNumber);
+    ~GameScene() override;
+
+    virtual MainGameState getGameState() { return gameState_; }
+    virtual void setGameState(MainGameState state) { gameState_ = state; }
+    virtual int getNowGuankaIndex() { return locationNumber_; }
+    virtual void setNowGuankaIndex(int index) { locationNumber_ = index; }
+    void MyOnEvnet(const std::string& name, uint32_t event, const std::string& text) override;
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    // Stop and restart the fish while a dialog is open (not while the pause skill holds them).
+    void GlobalPause();
+    void GlobalResume();
+    bool IsGlobalPaused() const { return paused_; }
+    // Set while the pause skill holds the fish.
+    void SetPauseSkillRunning(bool running) { pauseSkillRunning_ = running; }
+    // Every schedule and action of the scene tree.
+    void pause() override;
+    void resume() override;
+    static void operateAllSchedulerAndActions(eng::Node* node, OperateFlag flag);
+    void Save();
+
+    // True when a width x height rectangle centred on `point` (world) overlaps the visible area; strict.
+    static bool CheckObjectInWindow(const eng::Vec2& point, float width, float height);
+    // False unless the fish, its picture and its body are on and it runs; then the test above.
+    static bool CheckFishInWindow(Fish* fish);
+
+    // The location caption: the word picture the location table gives location `index` (1..4).
+    void SetLocationLabelFromGunka(int index);
+    // The caption by level: location 1 up to level 10, 2 for levels 11 to 20, 3 above.
+    void SetLocaltionLabel(int level);
+    // The caption's frame name; empty when none.
+    const std::string& GetLocationCaption() const { return locationCaption_; }
+    static std::string CaptionOfLocation(int index);
+
+    // The background layer reports the end of a change of location.
+    void ChangeBGFinishCB();
+    // The leave dialog, when the back key is released.
+    void OnBackKey();
+
+    // The bet of the shot in play; the smallest bet of the location until the cannon takes over.
+    int getCurrentBet() const { return currentBet_; }
+    // The bet of the game scene that holds `node`; 1 outside one.
+    static int GetCurrentBetOf(const eng::Node* node);
+
+    // A dropped card has reached its holder: the item joins the player's stock.
+    void DropOwnItem(const DropItem& drop);
+
+    // Decides each contact by the categories of its bodies (edge 1, fish 4, shots 8).
+    bool onCollisionContactBeginPre(eng::PhysicsContact& contact, eng::PhysicsContactPreSolve& solve);
+
+    BackgroundLayer* getBackgroundLayer() const { return backgroundLayer_; }
+    FishLayer* getFishLayer() const { return fishLayer_; }
+    PhysicsMgr* getPhysicsMgr() const { return physicsMgr_.get(); }
+    eng::PhysicsWorld* getPhysicsWorld() const { return world_; }
+    eng::Sprite* getScreenEdge() const { return edge_; }
+    // The names of the layers in the order they were added (tests read the order of creation).
+    const std::vector<std::string>& getCreationOrder() const { return creationOrder_; }
+    bool getFireReady() const { return fireReady_; }
+    bool getGiftTipsFlag() const { return giftTips_ != 0; }
+    bool getBestGiftFromButtonFlag() const { return bestGiftFromButton_ != 0; }
+
+protected:
+    GameScene() = default;
+    bool initWithLocation(const std::string& locationName, int locationNumber);
+
+private:
+    void addLayer(eng::Node* layer, const char* name);
+    void createScreenEdge();
+
+    MainGameState gameState_ = MAINGAME_PLAYING;
+    int32_t locationNumber_ = 1;
+    uint8_t giftTips_ = 0;
+    uint8_t bestGiftFromButton_ = 0;
+    uint8_t fireReady_ = 0;
+    uint8_t paused_ = 0;
+    bool pauseSkillRunning_ = false;
+    int currentBet_ = 1;
+    std::string locationCaption_;
+
+    // Layers, owned by the scene's child list.
+    BackgroundLayer* backgroundLayer_ = nullptr;
+    FishLayer* fishLayer_ = nullptr;
+    eng::RefPtr<PhysicsMgr> physicsMgr_;
+    eng::PhysicsWorld* world_ = nullptr;
+    eng::Sprite* edge_ = nullptr;
+    eng::RefPtr<eng::EventListenerPhysicsContact> contactListener_;
+    eng::RefPtr<eng::EventListenerKeyboard> keyListener_;
+    std::vector<std::string> creationOrder_;
+};

@@ -1,0 +1,99 @@
+#include "weapons/PhysicsMgr.h"
+
+#include <cmath>
+
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Sprite.h"
+#include "fish/Fish.h"
+#include "weapons/FishUserData.h"
+
+namespace {
+int gLiveRecords = 0;
+
+// Density 0, restitution 1, friction 0: shots bounce off the edge at full speed and nothing weighs.
+constexpr eng::PhysicsMaterial kMaterial{0.0f, 1.0f, 0.0f};
+
+void deleteRecord(eng::Node* node) {
+    auto* record = static_cast<FishUserData*>(node->getUserData());
+    if (!record) return;
+    record->onDestory(node);
+    delete record;
+    --gLiveRecords;
+    node->setUserData(nullptr);
+}
+}  // namespace
+
+eng::RefPtr<PhysicsMgr> PhysicsMgr::create() { return eng::makeRef<PhysicsMgr>(); }
+
+int PhysicsMgr::GetLiveRecordCount() { return gLiveRecords; }
+
+eng::PhysicsBody* PhysicsMgr::Create(int kind, eng::Node* node, const eng::Size& size, int type, int id) {
+    (void)size;
+    (void)id;
+    if (!node) return nullptr;
+    switch (kind) {
+        case CREATE_FISH: return CreateFishBody(node, type);
+        // Bullets (kind 0) and nets (kind 2) are built by the weapons.
+        default: return nullptr;
+    }
+}
+
+eng::PhysicsBody* PhysicsMgr::CreateFishBody(eng::Node* node, int fishType) {
+    auto* fish = dynamic_cast<Fish*>(node);
+    eng::Size box =
+        fish && fish->getFishSprite() ? fish->getFishSprite()->getContentSize() : node->getContentSize();
+    FishUserData* record = FishUserData::createFishData(fishType);
+    ++gLiveRecords;
+
+    // A recycled fish keeps its one body; only its shape and record are new.
+    eng::PhysicsBody* body = eng::PhysicsBody::of(node);
+    if (body) {
+        deleteRecord(node);
+        body->removeAllShapes();
+        body->addShape(eng::PhysicsShape::createBox(box, kMaterial));
+    } else {
+        eng::RefPtr<eng::PhysicsBody> made = eng::PhysicsBody::createBox(box, kMaterial);
+        body = made.get();
+        node->addComponent(made);
+    }
+    body->setDynamic(false);
+    body->setGravityEnable(false);
+    body->setRotationEnable(false);
+    body->setCategoryBitmask(record->getCategoryBitmask());
+    body->setContactTestBitmask(record->getContactTestBitmask());
+    body->setEnabled(true);
+    node->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    node->setUserData(record);
+    record->Init(0, 0, node);
+    return body;
+}
+
+void PhysicsMgr::Destory(eng::Node* node) {
+    if (!node) return;
+    if (eng::PhysicsBody* body = eng::PhysicsBody::of(node)) body->setEnabled(false);
+    deleteRecord(node);
+}
+
+bool PhysicsMgr::Get2DRotationAngle(const eng::Vec2& from, const eng::Vec2& to, float& angle) {
+    eng::Vec2 d = to - from;
+    if (d.x != 0) {
+        angle = -(std::atan(d.y / d.x) * 57.29578f + (d.x < 0 ? 90.0f : 270.0f));
+    } else {
+        angle = d.y < 0 ? 180.0f : 0.0f;
+    }
+    return true;
+}
+
+void PhysicsMgr::internalUpdate(eng::PhysicsWorld* world, float dt) {
+    if (!world) return;
+    for (const eng::RefPtr<eng::PhysicsBody>& body : world->getAllBodies()) {
+        eng::Node* node = body->getNode();
+        if (!node) continue;
+        auto* record = static_cast<FishUserData*>(node->getUserData());
+        if (!record) continue;
+        // Records that work every frame (beams, chains).
+        if (record->enableSchedualeLoop()) record->invokeScheduleLoop(node, dt);
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// One per fishing scene: builds the physics body and collision record of fish, bullets and nets, destroys
+// them, and runs the per-frame pass over the world's bodies.
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace eng {
+class Node;
+class PhysicsBody;
+class PhysicsWorld;
+}  // namespace eng
+
+class PhysicsMgr : public eng::Ref {
+public:
+    enum CreateType { CREATE_BULLET = 0, CREATE_FISH = 1, CREATE_NET = 2 };
+
+    static eng::RefPtr<PhysicsMgr> create();
+
+    // The node's body, attached, with the node anchored at its middle and the record as its user data; null
+    // for an unknown kind. `size` is not used: sizes come from the sprites. A fish that still has the body
+    // of an earlier life keeps that one body: its shape is replaced and the old record freed.
+    eng::PhysicsBody* Create(int kind, eng::Node* node, const eng::Size& size, int type, int id);
+    // Disables the node's body and deletes its record (after the record's onDestory).
+    void Destory(eng::Node* node);
+    // The rotation (degrees, clockwise) that turns a sprite drawn pointing up from `from` towards `to`.
+    static bool Get2DRotationAngle(const eng::Vec2& from, const eng::Vec2& to, float& angle);
+    // The per-frame pass, after the physics step.
+    void internalUpdate(eng::PhysicsWorld* world, float dt);
+
+    // Records alive now (made by Create and not yet destroyed), for tests and diagnostics.
+    static int GetLiveRecordCount();
+
+private:
+    eng::PhysicsBody* CreateFishBody(eng::Node* node, int fishType);
+};

@@ -1,0 +1,280 @@
+// Physics bodies on nodes in a running scene: following, moving nodes, leaving the scene, auto-step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "support/LogCapture.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+class PhysicsBodyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = Scene::create();
+        world = PhysicsWorld::createForScene(scene);
+        world->setGravity(Vec2::ZERO);
+        Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override {
+        scene.reset();
+        Director::destroyInstance();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kDt);
+    }
+    // A node carrying a box body, added to `parent`.
+    Node* addBoxNode(Node* parent, Vec2 position, Size size, bool dynamic) {
+        RefPtr<Node> node = Node::create();
+        node->setAnchorPoint(Vec2(0.5f, 0.5f));
+        node->setContentSize(size);
+        node->setPosition(position);
+        RefPtr<PhysicsBody> body = PhysicsBody::createBox(size, PhysicsMaterial(1, 1, 0));
+        body->setDynamic(dynamic);
+        body->setGravityEnable(false);
+        body->setRotationEnable(false);
+        node->addComponent(body);
+        parent->addChild(node);
+        return node.get();
+    }
+    static Vec2 worldPosition(Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
+
+    RefPtr<Scene> scene;
+    PhysicsWorld* world = nullptr;
+};
+
+void expectNear(Vec2 actual, Vec2 expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+}  // namespace
+
+TEST_F(PhysicsBodyTest, BodyJoinsTheWorldWithItsNodeAndLeavesWithIt) {
+    RefPtr<Node> node = Node::create();
+    node->addComponent(PhysicsBody::createBox(Size(10, 10)));
+    PhysicsBody* body = PhysicsBody::of(node);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getNode(), node.get());
+    EXPECT_EQ(body->getWorld(), nullptr);
+    scene->addChild(node);
+    EXPECT_EQ(body->getWorld(), world);
+    node->removeFromParent();
+    EXPECT_EQ(body->getWorld(), nullptr);
+    EXPECT_EQ(world->getBodyCount(), 0u);
+    scene->addChild(node);
+    EXPECT_EQ(body->getWorld(), world);
+    node->removeComponent(PhysicsBody::kComponentName);
+    EXPECT_EQ(world->getBodyCount(), 0u);
+}
+
+TEST_F(PhysicsBodyTest, WorldAddedToARunningSceneTakesInItsBodies) {
+    RefPtr<Scene> other = Scene::create();
+    Node* node = addBoxNode(other, Vec2(10, 10), Size(10, 10), true);
+    Director::getInstance()->replaceScene(other);
+    frames(1);
+    EXPECT_EQ(PhysicsBody::of(node)->getWorld(), nullptr);
+    PhysicsWorld* late = PhysicsWorld::createForScene(other);
+    EXPECT_EQ(PhysicsBody::of(node)->getWorld(), late);
+}
+
+TEST_F(PhysicsBodyTest, AutoStepStepsOncePerFrameUntilSwitchedOff) {
+    frames(5);
+    EXPECT_EQ(world->getStepCount(), 5u);
+    world->setAutoStep(false);
+    frames(5);
+    EXPECT_EQ(world->getStepCount(), 5u);
+    world->step(kDt);
+    EXPECT_EQ(world->getStepCount(), 6u);
+    world->setAutoStep(true);
+    frames(1);
+    EXPECT_EQ(world->getStepCount(), 7u);
+}
+
+TEST_F(PhysicsBodyTest, KinematicBodyFollowsAMovingRotatingNode) {
+    RefPtr<Node> layer = Node::create();
+    layer->setPosition(Vec2(50, 20));
+    scene->addChild(layer);
+    Node* fish = addBoxNode(layer, Vec2(250, 280), Size(100, 10), false);
+    PhysicsBody* body = PhysicsBody::of(fish);
+    body->setContactTestBitmask(0xFFFFFFFF);
+    // A probe 40 units above the fish's centre: only a fish turned upright reaches it.
+    RefPtr<PhysicsBody> probe = PhysicsBody::createBox(Size(10, 10));
+    probe->setDynamic(false);
+    probe->setPosition(Vec2(300 + 60, 300 + 40));
+    world->addBody(probe);
+    int touches = 0;
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&](PhysicsContact&) {
+        ++touches;
+        return true;
+    };
+    world->addContactListener(listener);
+
+    for (int i = 1; i <= 30; ++i) {
+        fish->setPosition(fish->getPosition() + Vec2(2, 0));
+        fish->setRotation(i * 3.0f);
+        frames(1);
+        expectNear(body->getPosition(), worldPosition(fish), 1e-3f);
+        EXPECT_NEAR(body->getRotation(), i * 3.0f, 1e-3f);
+    }
+    expectNear(body->getVelocity(), Vec2(120, 0), 0.01f);
+    EXPECT_NEAR(body->getAngularVelocity(), 180, 0.01f);
+    EXPECT_EQ(touches, 1);  // turned 90 degrees, its end reaches the probe
+    EXPECT_NEAR(fish->getRotation(), 90, 1e-4f);
+}
+
+TEST_F(PhysicsBodyTest, DynamicBodyMovesItsNodeUnderAScaledRotatedParent) {
+    RefPtr<Node> weapon = Node::create();
+    weapon->setPosition(Vec2(400, 200));
+    weapon->setRotation(90);
+    weapon->setScale(2);
+    scene->addChild(weapon);
+    Node* bullet = addBoxNode(weapon, Vec2(10, 5), Size(6, 12), true);
+    PhysicsBody* body = PhysicsBody::of(bullet);
+    frames(1);
+    Vec2 start = worldPosition(bullet);
+    expectNear(start, body->getPosition(), 1e-3f);
+    body->setVelocity(Vec2(60, 30));
+    frames(60);
+    expectNear(worldPosition(bullet), start + Vec2(60, 30), 0.05f);
+    expectNear(body->getPosition(), start + Vec2(60, 30), 0.05f);
+
+    // Without rotation by the physics, the body takes the node's rotation.
+    bullet->setRotation(30);
+    frames(1);
+    EXPECT_NEAR(body->getRotation(), 120, 1e-3f);
+    // With it, the physics turns the node: 90 degrees a second, seen in the parent's frame.
+    body->setRotationEnable(true);
+    body->setAngularVelocity(90);
+    frames(60);
+    EXPECT_NEAR(body->getRotation(), 210, 0.1f);
+    EXPECT_NEAR(bullet->getRotation(), 120, 0.1f);
+}
+
+TEST_F(PhysicsBodyTest, PlacingTheNodeOfADynamicBodyMovesTheBody) {
+    Node* bullet = addBoxNode(scene, Vec2(100, 100), Size(10, 10), true);
+    PhysicsBody* body = PhysicsBody::of(bullet);
+    body->setVelocity(Vec2(60, 0));
+    frames(30);
+    EXPECT_NEAR(bullet->getPosition().x, 130, 0.01f);
+    bullet->setPosition(Vec2(500, 500));
+    frames(1);
+    expectNear(bullet->getPosition(), Vec2(501, 500), 0.01f);
+    expectNear(body->getPosition(), Vec2(501, 500), 0.01f);
+}
+
+TEST_F(PhysicsBodyTest, NodesRemovedAndAddedInsideCallbacksTakeEffectAfterTheStep) {
+    Node* fish = addBoxNode(scene, Vec2(300, 100), Size(60, 60), false);
+    PhysicsBody::of(fish)->setCategoryBitmask(4);
+    PhysicsBody::of(fish)->setContactTestBitmask(13);
+    Node* bullets[3];
+    for (int i = 0; i < 3; ++i) {
+        bullets[i] = addBoxNode(scene, Vec2(250, 80.0f + 20 * i), Size(10, 10), true);
+        PhysicsBody* b = PhysicsBody::of(bullets[i]);
+        b->setCategoryBitmask(8);
+        b->setContactTestBitmask(13);
+        b->setTag(i);
+        b->setVelocity(Vec2(240, 0));
+    }
+    Node* net = nullptr;
+    int reports = 0;
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactPreSolve = [&](PhysicsContact& c, PhysicsContactPreSolve& solve) {
+        ++reports;
+        PhysicsBody* a = c.getBodyA();
+        PhysicsBody* b = c.getBodyB();
+        PhysicsBody* shot = a->getCategoryBitmask() == 8 ? a : b;
+        if (a->getCategoryBitmask() == 24 || b->getCategoryBitmask() == 24) return false;
+        if (shot->getTag() == 0) {
+            // The bullet ends and opens a net where it is: its node goes, destroyed at once.
+            Vec2 at = shot->getNode()->getPosition();
+            shot->getNode()->removeFromParent();
+            net = addBoxNode(scene, at, Size(80, 80), false);
+            PhysicsBody::of(net)->setCategoryBitmask(24);
+            PhysicsBody::of(net)->setContactTestBitmask(13);
+        } else if (shot->getTag() == 1) {
+            shot->setEnabled(false);
+        } else {
+            solve.ignore();
+        }
+        return false;
+    };
+    world->addContactListener(listener);
+    frames(60);
+    EXPECT_GE(reports, 3);
+    ASSERT_NE(net, nullptr);
+    PhysicsBody* netBody = PhysicsBody::of(net);
+    EXPECT_EQ(netBody->getWorld(), world);
+    EXPECT_TRUE(netBody->isActive());
+    EXPECT_EQ(world->getBodyCount(), 4u);  // fish, two bullets, the net
+    EXPECT_FALSE(PhysicsBody::of(bullets[1])->isActive());
+    EXPECT_GT(bullets[2]->getPosition().x, 400);  // passed through the fish
+}
+
+TEST_F(PhysicsBodyTest, RemovingTheFishInsideItsOwnContactIsSafe) {
+    Node* fish = addBoxNode(scene, Vec2(300, 100), Size(60, 60), false);
+    Node* bullet = addBoxNode(scene, Vec2(250, 100), Size(10, 10), true);
+    PhysicsBody::of(bullet)->setContactTestBitmask(0xFFFFFFFF);
+    PhysicsBody::of(bullet)->setVelocity(Vec2(240, 0));
+    int begins = 0, separates = 0;
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&](PhysicsContact& c) {
+        ++begins;
+        fish->removeFromParent();  // destroys the fish node and its body mid-step
+        EXPECT_TRUE(c.getBodyA() == nullptr || c.getBodyB() == nullptr);
+        return true;
+    };
+    listener->onContactSeparate = [&](PhysicsContact&) { ++separates; };
+    world->addContactListener(listener);
+    frames(60);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(separates, 0);  // a destroyed body's pairs end silently
+    EXPECT_EQ(world->getBodyCount(), 1u);
+    EXPECT_NEAR(PhysicsBody::of(bullet)->getVelocity().x, 240, 0.01f);
+}
+
+TEST_F(PhysicsBodyTest, SceneEndingWithBodiesInsideIsClean) {
+    std::vector<RefPtr<PhysicsBody>> bodies;
+    for (int i = 0; i < 20; ++i) {
+        Node* n = addBoxNode(scene, Vec2(20.0f * i, 100), Size(30, 30), i % 2 == 0);
+        PhysicsBody::of(n)->setContactTestBitmask(0xFFFFFFFF);
+        bodies.push_back(PhysicsBody::of(n));
+    }
+    frames(3);
+    ASSERT_EQ(world->getBodyCount(), 20u);
+    scene.reset();
+    Director::destroyInstance();  // the scene exits and is freed with its bodies touching
+    // Every body left its world and its node; only this test still holds them.
+    for (const RefPtr<PhysicsBody>& body : bodies) {
+        EXPECT_EQ(body->getWorld(), nullptr);
+        EXPECT_EQ(body->getNode(), nullptr);
+        EXPECT_EQ(body->getReferenceCount(), 1);
+    }
+}
+
+TEST_F(PhysicsBodyTest, NonFiniteValuesNeverReachChipmunk) {
+    LogCapture logs;
+    Node* fish = addBoxNode(scene, Vec2(100, 100), Size(10, 10), false);
+    Node* bullet = addBoxNode(scene, Vec2(300, 100), Size(10, 10), true);
+    PhysicsBody* body = PhysicsBody::of(bullet);
+    body->setVelocity(Vec2(60, 0));
+    body->setVelocity(Vec2(NAN, 0));
+    body->setPosition(Vec2(INFINITY, 0));
+    EXPECT_TRUE(logs.contains("not finite"));
+    fish->setPosition(Vec2(140, 100));
+    frames(1);
+    fish->setPosition(Vec2(NAN, NAN));  // Chipmunk's debug build would abort on this
+    frames(2);
+    EXPECT_EQ(body->getVelocity(), Vec2(60, 0));
+    expectNear(PhysicsBody::of(fish)->getPosition(), Vec2(140, 100), 1e-3f);  // where it was last seen
+}
