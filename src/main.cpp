@@ -1,5 +1,6 @@
 // Reefshot: the game in a window, or headless (exactly 1/60 s a frame) for tests, demos and automation.
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,13 +19,24 @@
 #include "economy/UserDataMgr.h"
 #include "engine-demo/EngineDemo.h"
 #include "engine/base/Log.h"
+#include "engine/cache/TextureCache.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/DirectoryLock.h"
+#include "engine/platform/FrameStepper.h"
 #include "engine/platform/StopSignal.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 #include "fish/FishLayer.h"
+#include "frontend/LoginScene.h"
+#include "frontend/VisibleDialogs.h"
+#include "items/ItemMgr.h"
+#include "scene/AutoPlayer.h"
 #include "scene/GameScene.h"
+#include "scene/MainGameUILayer.h"
+#include "weapons/CannonLayer.h"
 
 namespace {
 
@@ -38,12 +50,16 @@ const char* kUsage =
     "  --screenshot PATH     with --headless: write the last frame as PNG (implies --render)\n"
     "  --demo                with --headless: play the demo and write a screenshot every 2 s\n"
     "  --screenshot-dir DIR  where --demo writes its screenshots (default ./demo)\n"
-    "  --control             with --headless: read JSON commands on standard input, answer on standard output\n"
+    "  --control             with --headless: read JSON commands on standard input, answer on standard "
+    "output\n"
+    "  --autoplay            with --headless: a bot plays the fishing scene (default 1 minute), then a "
+    "summary\n"
     "  --engine-demo         show the engine's own demo scene instead of the game\n"
     "  --scene game          open the fishing scene directly\n"
     "  --location N          with --scene game: the location to fish in (1..4, default the player's)\n"
     "  --seed K              seed the random generator with K instead of the time\n"
-    "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else ~/.local/share/reefshot)\n"
+    "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else "
+    "~/.local/share/reefshot)\n"
     "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
     "  --sim N               SIM operator type the desktop activity reports (default 4)\n"
     "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
@@ -57,12 +73,14 @@ constexpr int kSurfaceWidth = static_cast<int>(AppDelegate::DESIGN_WIDTH);
 constexpr int kSurfaceHeight = static_cast<int>(AppDelegate::DESIGN_HEIGHT);
 
 // How the game runs: picked from the options, run by one switch.
-enum class RunMode { Window, Headless, Render, Demo, Control };
+enum class RunMode { Window, Headless, Render, Demo, Control, Autoplay };
 
 struct Options {
     RunMode mode = RunMode::Window;
-    bool headless = false, render = false, demo = false, control = false, engineDemo = false;
+    bool headless = false, render = false, demo = false, control = false, engineDemo = false,
+         autoplay = false;
     long frames = 600;
+    bool framesGiven = false;
     std::string scene;  // empty: what the launch opens; "game": the fishing scene
     long location = 0;  // 0: the player's current location
     std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
@@ -102,6 +120,8 @@ int parse(int argc, char** argv, Options& o) {
             o.demo = o.render = true;
         } else if (a == "--control") {
             o.control = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--engine-demo") {
             o.engineDemo = true;
         } else if (a == "--scene") {
@@ -115,12 +135,14 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "--frames") {
             const char* v = value();
             if (!v || !parseLong(v, o.frames)) return usage("--frames needs a whole number of frames");
+            o.framesGiven = true;
         } else if (a == "--seconds") {
             const char* v = value();
             char* end = nullptr;
             double s = v ? std::strtod(v, &end) : -1;
             if (!v || *end || !(s >= 0) || s > 1e7) return usage("--seconds needs a number of seconds");
             o.frames = std::lround(s * 60);
+            o.framesGiven = true;
         } else if (a == "--seed") {
             const char* v = value();
             if (!v || !parseLong(v, n)) return usage("--seed needs a whole number");
@@ -162,12 +184,17 @@ int parse(int argc, char** argv, Options& o) {
         }
     }
     if (o.location && o.scene.empty()) return usage("--location goes with --scene game");
-    if ((o.render || o.control || o.demo) && !o.headless)
-        return usage("--render, --screenshot, --demo and --control go with --headless");
+    if ((o.render || o.control || o.demo || o.autoplay) && !o.headless)
+        return usage("--render, --screenshot, --demo, --control and --autoplay go with --headless");
     if (!o.replay.empty() && (!o.record.empty() || o.control || o.demo))
         return usage("--replay plays a recording; it does not go with --record, --control or --demo");
+    if (o.autoplay && (o.control || o.engineDemo || !o.replay.empty()))
+        return usage("--autoplay plays the game alone");
+    if (o.autoplay && !o.framesGiven) o.frames = 3600;
+    if (o.autoplay && o.scene.empty()) o.scene = "game";  // the bot plays the fishing scene
     if (!o.headless) o.mode = RunMode::Window;
     else if (o.control) o.mode = RunMode::Control;
+    else if (o.autoplay) o.mode = RunMode::Autoplay;
     else if (o.demo) o.mode = RunMode::Demo;
     else if (o.render) o.mode = RunMode::Render;
     else o.mode = RunMode::Headless;
@@ -184,13 +211,63 @@ void setSearchPaths() {
     files->addSearchPath(REEFSHOT_SOURCE_ASSET_DIR);
 }
 
+// The cannon, what is in flight, the stock of items, the skills and the session's ledger.
+void addShotState(GameScene& game, eng::ValueMap& state) {
+    if (CannonLayer* cannon = game.getCannonLayer()) {
+        state["bet"] = cannon->getCurrentBet();
+        Weapon* weapon = cannon->getWeapon();
+        state["cannon"] = weapon ? weapon->getCannon()->getSN() : 0;
+        state["bullets"] = weapon ? static_cast<int>(weapon->getBullet().size()) : 0;
+        state["nets"] = weapon ? static_cast<int>(weapon->getFishingNet().size()) : 0;
+        state["specialArmed"] = cannon->getIsSpecialArmed();
+    }
+    ItemMgr* items = ItemMgr::GetInstance();
+    eng::ValueMap stock;
+    stock["thunderChain"] = items->getItemNum(CATEGORY_THUNDER_CHAIN);
+    stock["lightSword"] = items->getItemNum(CATEGORY_LIGHT_SWORD);
+    stock["torpedo"] = items->getItemNum(CATEGORY_TORPEDO);
+    state["items"] = stock;
+    if (MainGameUILayer* hud = game.getMainGameUILayer()) {
+        auto skill = [](bool running, double waiting) {
+            eng::ValueMap s;
+            s["running"] = running;
+            s["waiting"] = waiting;
+            return s;
+        };
+        eng::ValueMap skills;
+        skills["pause"] = skill(hud->getIsSkillPauseCD(), hud->getPause_UseCDTime());
+        skills["fastFire"] = skill(hud->getIsFastShootCD(), hud->getFast_UseCDTime());
+        skills["lock"] = skill(hud->getIsLockShootCD(), hud->getLock_UseCDTime());
+        state["skills"] = skills;
+    }
+    const PlayLedger& ledger = game.getLedger();
+    state["shots"] = static_cast<int>(ledger.shots);
+    state["catches"] = static_cast<int>(ledger.catches);
+    state["coinsSpent"] = static_cast<int>(ledger.spent);
+    state["coinsWon"] = static_cast<int>(ledger.wins());
+}
+
 // The game's part of the control channel's "state" answer.
 void addGameState(eng::ValueMap& state) {
+    // The scene by its class; during a change of scenes, the one coming in.
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (auto* fade = dynamic_cast<eng::TransitionFade*>(scene)) {
+        state["transition"] = true;
+        scene = fade->getInScene();
+    }
+    state["scene"] = scene ? scene->getName() : std::string();
+    eng::ValueVector dialogs;
+    for (const std::string& name : VisibleDialogs::List(scene)) dialogs.emplace_back(name);
+    state["dialogs"] = std::move(dialogs);
     if (!UserDataMgr::HasInstance()) return;
     UserDataMgr* user = UserDataMgr::GetInstance();
     state["coins"] = user->getGold();
     state["level"] = user->getLevel();
     state["exp"] = user->getExp();
+    state["signInCount"] = user->getDailySignInCount();
+    state["lastSignInTime"] = static_cast<double>(user->getLastGetSignInRewardTime());
+    state["payTimes"] = user->getPayTimes();
+    state["location"] = user->getCurrentLevel();
     auto* game = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
     if (!game || !game->getFishLayer()) return;
     FishLayer* sea = game->getFishLayer();
@@ -206,11 +283,13 @@ void addGameState(eng::ValueMap& state) {
     state["pauseCounter"] = sea->GetPauseCounter();
     state["groupCountdown"] = sea->GetGroupCountdown();
     state["special"] = sea->getSpecial();
+    addShotState(*game, state);
 }
 
-// What the launch opens: the fishing scene at the asked location, else at the player's current one
-// (until the location select scene takes this place).
-eng::RefPtr<eng::Scene> openingScene(long location) {
+// What the launch opens: the location select, or with --scene game the fishing scene at the asked
+// location, else at the player's current one.
+eng::RefPtr<eng::Scene> openingScene(const std::string& scene, long location) {
+    if (scene != "game") return eng::RefPtr<eng::Scene>(LoginScene::create());
     int number = static_cast<int>(location);
     if (number == 0) number = UserDataMgr::GetInstance()->getCurrentLevel();
     return eng::RefPtr<eng::Scene>(GameScene::createForLocation(number));
@@ -220,15 +299,96 @@ int runDemo(eng::Application& app, const Options& o) {
     std::error_code ec;
     std::filesystem::create_directories(o.screenshotDir, ec);
     if (ec) {
-        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(),
+                     ec.message().c_str());
         return 1;
     }
+    // The demo plays as a player would: signs in, taps the sail of the first location, then fishes.
+    struct Tap {
+        long frame;
+        float x, y;
+    };
+    static const Tap kDemoTaps[] = {{135, 307, 350}, {165, 568, 60},  {480, 400, 420}, {520, 760, 380},
+                                    {560, 568, 480}, {700, 300, 300}, {760, 900, 420}, {820, 568, 400}};
+    auto input = [](long frame) {
+        eng::Director* director = eng::Director::getInstance();
+        for (const Tap& tap : kDemoTaps) {
+            if (tap.frame == frame) director->queueTouch(eng::EventTouch::EventCode::BEGAN, 0, tap.x, tap.y);
+            if (tap.frame + 3 == frame) director->queueTouch(eng::EventTouch::EventCode::ENDED, 0, tap.x, tap.y);
+        }
+    };
     int shots = 0;
     if (int rc = eng::DesktopApplication::runDemo(app, o.frames, o.screenshotDir, shots, kSurfaceWidth,
-                                                  kSurfaceHeight))
+                                                  kSurfaceHeight, input))
         return rc;
     std::fprintf(stderr, "reefshot: demo played %ld frames; %d screenshots in %s/\n", o.frames, shots,
                  std::filesystem::absolute(o.screenshotDir).string().c_str());
+    return 0;
+}
+
+// Autoplay runs on simulated time: the wall clock the game reads moves one second every 60 frames, so a
+// seeded session is the same session however fast the machine runs it.
+class SimulatedTime {
+public:
+    SimulatedTime() : clock_(std::make_shared<eng::FixedClock>(eng::SystemClock().now())) {
+        eng::Clock::set(clock_);
+    }
+    ~SimulatedTime() { eng::Clock::set(nullptr); }
+    void frame() {
+        if (++frames_ % 60 == 0) clock_->advance(1);
+    }
+
+private:
+    std::shared_ptr<eng::FixedClock> clock_;
+    long frames_ = 0;
+};
+
+// The bot plays for the given frames, headless; with --render or --demo it draws offscreen (the demo writes
+// a screenshot every 2 s, --screenshot the last frame). Prints the session's summary.
+int runAutoplay(eng::Application& app, const Options& o) {
+    SimulatedTime time;
+    std::unique_ptr<eng::DesktopPlatform> platform;
+    if (o.render) {
+        platform = eng::DesktopPlatform::createOffscreen(kSurfaceWidth,
+                                                         kSurfaceHeight);
+        if (!platform) {
+            std::fprintf(stderr, "reefshot: no offscreen GL surface; cannot render\n");
+            return 1;
+        }
+    }
+    if (o.demo) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.screenshotDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+    }
+    if (!app.applicationDidFinishLaunching()) return 1;
+    eng::Director* director = eng::Director::getInstance();
+    eng::FrameStepper stepper(platform.get());
+    AutoPlayer bot;
+    int shots = 0;
+    const auto start = std::chrono::steady_clock::now();
+    long frames = 0;
+    while (frames < o.frames && !director->isEnding()) {
+        stepper.step(eng::FrameStepper::kHeadlessStep);
+        bot.Step();
+        time.frame();
+        ++frames;
+        if (o.demo && (frames % eng::DesktopApplication::kDemoShotEvery == 0 || frames == o.frames)) {
+            char name[32];
+            std::snprintf(name, sizeof name, "demo_%03d", ++shots);
+            if (!platform->screenshot(o.screenshotDir + "/" + name + ".png")) return 1;
+        }
+    }
+    if (platform && !o.screenshot.empty() && !platform->screenshot(o.screenshot)) return 1;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s\n", AutoPlayer::Summary(AutoPlayer::CurrentScene(), frames / 60.0, wall).c_str());
+    if (o.demo)
+        std::fprintf(stderr, "reefshot: autoplay demo played %ld frames; %d screenshots in %s/\n", frames,
+                     shots, std::filesystem::absolute(o.screenshotDir).string().c_str());
     return 0;
 }
 
@@ -286,6 +446,8 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
                         channel.setLastLine([] { return "state-hash " + StateHash::ToHex(StateHash::Compute()); });
                 },
                 kSurfaceWidth, kSurfaceHeight);
+        case RunMode::Autoplay:
+            return runAutoplay(app, o);
     }
     return 1;
 }
@@ -301,6 +463,9 @@ int main(int argc, char** argv) {
     eng::StopSignal::install();
     if (o.mode != RunMode::Window && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (o.mode != RunMode::Window) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Stepped frames, recordings and replays: a texture preload completes at the same frame on every machine.
+    if (o.mode != RunMode::Window || !o.record.empty() || !o.replay.empty())
+        eng::TextureCache::getInstance()->setWaitForAsyncLoads(true);
 
     ReplaySession session;
     std::string error;
@@ -341,7 +506,8 @@ int main(int argc, char** argv) {
         app = std::make_unique<eng::EngineDemo>();
     } else {
         long location = o.location;
-        AppDelegate::SetFirstSceneFactory([location] { return openingScene(location); });
+        std::string scene = o.scene;
+        AppDelegate::SetFirstSceneFactory([scene, location] { return openingScene(scene, location); });
         app = std::make_unique<AppDelegate>(o.game);
     }
     session.Attach(o.game);

@@ -1,5 +1,6 @@
 #include "engine/cache/TextureCache.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/base/Log.h"
@@ -128,8 +129,11 @@ void TextureCache::workerLoop() {
         Result r;
         r.fullPath = path;
         r.ok = r.image.initWithFile(path);
-        std::lock_guard<std::mutex> lock(inbox_->mutex);
-        inbox_->results.push_back(std::move(r));
+        {
+            std::lock_guard<std::mutex> lock(inbox_->mutex);
+            inbox_->results.push_back(std::move(r));
+        }
+        inbox_->arrived.notify_all();
     }
 }
 
@@ -147,6 +151,12 @@ void TextureCache::ensurePoll() {
 
 void TextureCache::pollTick() {
     pollQueuedOn_ = 0;
+    if (waitForAsyncLoads_ && !pending_.empty()) {
+        // One decode is queued per pending path; a broken worker must not hang the run for ever.
+        std::unique_lock<std::mutex> lock(inbox_->mutex);
+        inbox_->arrived.wait_for(lock, std::chrono::seconds(30),
+                                 [this] { return inbox_->results.size() >= pending_.size(); });
+    }
     deliver();
     if (!pending_.empty()) ensurePoll();
 }

@@ -49,6 +49,10 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
+    // Stepped runs (headless, fixed 1/60 s frames) wait at the start of the next frame for every queued
+    // decode, so completions arrive at the same frame whatever the machine's speed. Off by default.
+    void setWaitForAsyncLoads(bool wait) { waitForAsyncLoads_ = wait; }
+    bool isWaitingForAsyncLoads() const { return waitForAsyncLoads_; }
     // Loads queued or decoding on the worker, plus decoded ones awaiting delivery.
     size_t getPendingAsyncCount() const { return pending_.size(); }
 
@@ -62,6 +66,7 @@ private:
     struct Inbox {
         std::mutex mutex;
         std::deque<Result> results;
+        std::condition_variable arrived;
         TextureCache* owner = nullptr;
     };
 
@@ -83,6 +88,7 @@ private:
     std::condition_variable queueCv_;
     std::deque<std::string> queue_;
     bool stop_ = false;
+    bool waitForAsyncLoads_ = false;
     uint64_t pollQueuedOn_ = 0;  // serial of the director holding our queued poll; 0 = none
 };
 

@@ -239,7 +239,7 @@ int DesktopApplication::runHeadlessRender(Application& app, long frames, const s
 }
 
 int DesktopApplication::runDemo(Application& app, long frames, const std::string& screenshotDir, int& shots,
-                                int width, int height) {
+                                int width, int height, const std::function<void(long frame)>& beforeFrame) {
     shots = 0;
     std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createOffscreen(width, height);
     if (!platform) {
@@ -250,6 +250,7 @@ int DesktopApplication::runDemo(Application& app, long frames, const std::string
     Director* director = Director::getInstance();
     FrameStepper stepper(platform.get());
     for (long i = 1; i <= frames && !director->isEnding(); ++i) {
+        if (beforeFrame) beforeFrame(i);
         stepper.step(FrameStepper::kHeadlessStep);
         if (i % kDemoShotEvery == 0 || i == frames) {
             char name[32];

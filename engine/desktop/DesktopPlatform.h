@@ -3,6 +3,7 @@
 // renderer the Director draws through, with mouse, keyboard and window events turned into the engine's
 // touches, keys and application hooks.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,8 +80,10 @@ public:
     static int runHeadless(Application& app, long frames);
     // Renders offscreen (width x height pixels) for `frames` frames and writes demo_001.png, demo_002.png ...
     // into `screenshotDir` (which must exist); `shots` says how many. 0 on success, 1 on failure.
+    // `beforeFrame`, when given, runs before each frame with its number (from 1): the demo's input.
     static int runDemo(Application& app, long frames, const std::string& screenshotDir, int& shots,
-                       int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
+                       int width = kDefaultDesignWidth, int height = kDefaultDesignHeight,
+                       const std::function<void(long frame)>& beforeFrame = nullptr);
     // Reads control commands on standard input and answers on standard output (everything else printed
     // goes to standard error); `render` draws offscreen (width x height pixels) so that screenshots work.
     static int runControl(Application& app, bool render, ControlChannel::StateProvider state,

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FrameStepper.h"
 #include "engine/platform/StopSignal.h"
@@ -216,6 +217,24 @@ std::string ControlChannel::handleLine(const std::string& line) {
         std::string why;
         if (!screenshotWriter_(path, why)) return error(why.empty() ? "screenshot failed" : why);
         return okWith({{"path", path}});
+    }
+    if (name == "clock") {
+        // Wall-clock time stands still at "now" (epoch seconds) or moves on by "advance" seconds.
+        double now = 0, advance = 0;
+        bool hasNow = doc.HasMember("now"), hasAdvance = doc.HasMember("advance");
+        if (hasNow == hasAdvance) return error("clock needs \"now\" or \"advance\"");
+        if (hasNow && (!numberMember(doc, "now", now) || now < 0 || now > 4e9 || now != std::floor(now)))
+            return error("\"now\" must be whole epoch seconds");
+        if (hasAdvance && (!numberMember(doc, "advance", advance) || std::fabs(advance) > 1e9 ||
+                           advance != std::floor(advance)))
+            return error("\"advance\" must be whole seconds");
+        if (!clock_) {
+            clock_ = std::make_shared<FixedClock>(Clock::get().now());
+            Clock::set(clock_);
+        }
+        if (hasNow) clock_->setNow(static_cast<int64_t>(now));
+        else clock_->advance(static_cast<int64_t>(advance));
+        return okWith({{"now", static_cast<double>(clock_->now())}});
     }
     if (name == "quit") {
         quit_ = true;

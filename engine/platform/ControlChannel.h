@@ -5,15 +5,19 @@
 //   {"op":"key","key":"back","phase":"released"}
 //   {"op":"state"}                                  -> {"ok":true,"frame":..,"scene":..., ...}
 //   {"op":"screenshot","path":"out.png"}
+//   {"op":"clock","now":1773115200} / {"op":"clock","advance":86400}  (wall clock, epoch seconds)
 //   {"op":"quit"}
 // Anything else answers {"ok":false,"error":"..."} and the run goes on.
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "engine/base/Value.h"
 
 namespace eng {
+
+class FixedClock;
 
 class ControlChannel {
 public:
@@ -53,6 +57,8 @@ private:
     StateProvider stateProvider_;
     ScreenshotWriter screenshotWriter_;
     long maxStep_ = kMaxStep;
+    // Installed by the first "clock" command; from then on the game's wall clock stands still between them.
+    std::shared_ptr<FixedClock> clock_;
     StepFunction step_;
     std::function<void(const std::string& line)> commandTap_;
     std::function<std::string()> lastLine_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
 
 namespace eng {
 
@@ -34,8 +35,20 @@ void LabelBMFont::setAlignment(TextHAlignment alignment) {
     rebuild();
 }
 
+size_t LabelBMFont::getPageQuadCount(int page) const {
+    if (page == 0) return getQuadCount();
+    auto it = otherPages_.find(page);
+    return it == otherPages_.end() ? 0 : it->second.size() / 4;
+}
+
+void LabelBMFont::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t flags) {
+    QuadListNode::draw(renderer, nodeToWorld, flags);
+    for (const auto& [page, quads] : otherPages_) drawQuads(renderer, nodeToWorld, font_->getTexture(page), quads);
+}
+
 void LabelBMFont::rebuild() {
     clearQuads();
+    otherPages_.clear();
     if (!font_) {
         setContentSize(Size::ZERO);
         return;
@@ -43,6 +56,7 @@ void LabelBMFont::rebuild() {
     struct Placed {
         Rect quad, tex;
         size_t line;
+        int page;
     };
     std::vector<Placed> placed;
     std::vector<float> lineWidths(1, 0);
@@ -63,11 +77,10 @@ void LabelBMFont::rebuild() {
             continue;
         }
         if (prev) pen += static_cast<float>(font_->getKerning(prev, c));
-        // Only glyphs of the first page are drawn (the game's fonts have one page).
-        if (g->rect.size.width > 0 && g->rect.size.height > 0 && g->page == 0) {
+        if (g->rect.size.width > 0 && g->rect.size.height > 0) {
             float top = -static_cast<float>(g->yOffset);
             placed.push_back({Rect(pen + g->xOffset, top - g->rect.size.height, g->rect.size.width, g->rect.size.height),
-                              g->rect, lineWidths.size() - 1});
+                              g->rect, lineWidths.size() - 1, g->page});
         }
         pen += static_cast<float>(g->xAdvance);
         lineWidths.back() = pen;
@@ -82,7 +95,21 @@ void LabelBMFont::rebuild() {
         else if (alignment_ == TextHAlignment::RIGHT) shift = width - lineWidths[p.line];
         float lineTop = height - lineHeight * static_cast<float>(p.line);
         Rect r(p.quad.origin.x + shift, p.quad.origin.y + lineTop, p.quad.size.width, p.quad.size.height);
-        addQuad(r, p.tex);
+        if (p.page == 0) {
+            addQuad(r, p.tex);
+            continue;
+        }
+        Texture2D* page = font_->getTexture(p.page);
+        if (!page) continue;  // a font parsed without its pictures
+        Vertex q[4];
+        q[0].x = r.getMinX(), q[0].y = r.getMinY();
+        q[1].x = r.getMaxX(), q[1].y = r.getMinY();
+        q[2].x = r.getMinX(), q[2].y = r.getMaxY();
+        q[3].x = r.getMaxX(), q[3].y = r.getMaxY();
+        textureCoordsForRect(p.tex, false, static_cast<float>(page->getPixelsWide()),
+                             static_cast<float>(page->getPixelsHigh()), q);
+        auto& list = otherPages_[p.page];
+        list.insert(list.end(), q, q + 4);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Text drawn with a bitmap font (.fnt text format, see BitmapFont).
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/cache/BitmapFont.h"
 #include "engine/scene/QuadListNode.h"
@@ -22,6 +24,10 @@ public:
     // Loads another font and lays the text out again.
     void setFntFile(const std::string& fntFile);
     BitmapFont* getFont() const { return font_.get(); }
+    // Quads drawn from one page of the font (getQuadCount counts the first page's).
+    size_t getPageQuadCount(int page) const;
+
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t flags) override;
 
 protected:
     LabelBMFont() = default;
@@ -30,6 +36,8 @@ protected:
     RefPtr<BitmapFont> font_;
     std::string text_;
     TextHAlignment alignment_ = TextHAlignment::LEFT;
+    // The glyphs of every page after the first, four vertices each, by page.
+    std::map<int, std::vector<Vertex>> otherPages_;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -97,6 +98,11 @@ void LabelTTF::setAlignment(TextHAlignment alignment) {
     rebuild();
 }
 
+void LabelTTF::setDimensions(const Size& box) {
+    dimensions_ = Size(std::max(0.0f, box.width), std::max(0.0f, box.height));
+    rebuild();
+}
+
 void LabelTTF::rebuild() {
     clearQuads();
     setQuadTexture(nullptr);
@@ -106,14 +112,17 @@ void LabelTTF::rebuild() {
         setContentSize(Size::ZERO);
         return;
     }
+    const int boxWidth = static_cast<int>(dimensions_.width);
     if (text_.empty()) {
-        setContentSize(Size(0, static_cast<float>(TTF_FontLineSkip(font))));
+        setContentSize(Size(dimensions_.width, dimensions_.height > 0 ? dimensions_.height
+                                                                       : static_cast<float>(TTF_FontLineSkip(font))));
         return;
     }
     TTF_SetFontWrappedAlign(font, alignment_ == TextHAlignment::CENTER  ? TTF_WRAPPED_ALIGN_CENTER
                                   : alignment_ == TextHAlignment::RIGHT ? TTF_WRAPPED_ALIGN_RIGHT
                                                                         : TTF_WRAPPED_ALIGN_LEFT);
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255},
+                                                           static_cast<Uint32>(boxWidth));
     if (!rendered) {
         log("LabelTTF: cannot render \"%s\": %s", text_.c_str(), TTF_GetError());
         setContentSize(Size::ZERO);
@@ -138,8 +147,21 @@ void LabelTTF::rebuild() {
     RefPtr<Texture2D> t = Texture2D::createWithPixels(w, h, std::move(pixels), true, "ttf:" + text_);
     setQuadTexture(t.get());
     Size cs(static_cast<float>(w), static_cast<float>(h));
-    setContentSize(cs);
-    addQuad(Rect(Vec2::ZERO, cs), Rect(Vec2::ZERO, cs));
+    if (boxWidth <= 0 && dimensions_.height <= 0) {
+        setContentSize(cs);
+        addQuad(Rect(Vec2::ZERO, cs), Rect(Vec2::ZERO, cs));
+        return;
+    }
+    // In a box: the text at its top, cut at its bottom, placed across by the alignment.
+    Size box(boxWidth > 0 ? dimensions_.width : cs.width, dimensions_.height > 0 ? dimensions_.height : cs.height);
+    setContentSize(box);
+    float shown = std::min(cs.height, box.height);
+    float drawnWidth = std::min(cs.width, box.width);
+    float x = alignment_ == TextHAlignment::CENTER  ? (box.width - drawnWidth) / 2
+              : alignment_ == TextHAlignment::RIGHT ? box.width - drawnWidth
+                                                    : 0;
+    if (shown > 0 && drawnWidth > 0)
+        addQuad(Rect(x, box.height - shown, drawnWidth, shown), Rect(0, 0, drawnWidth, shown));
 }
 
 }  // namespace eng

@@ -22,6 +22,12 @@ public:
     void setFontName(const std::string& fontFile);
     const std::string& getFontName() const { return fontFile_; }
     void setAlignment(TextHAlignment alignment);
+    // A box for the text (design units): a width above 0 wraps the lines at word breaks to fit it (a word
+    // longer than the box is broken where it must be); a height above 0 fixes the label's height, and lines
+    // below the box are cut off. The text sits at the top of the box, aligned left, centred or right within
+    // its width. Size::ZERO (the default) sizes the label to its text.
+    void setDimensions(const Size& box);
+    const Size& getDimensions() const { return dimensions_; }
 
     // Closes every opened font (shutdown; labels keep their textures).
     static void purgeFonts();
@@ -34,6 +40,7 @@ protected:
     std::string text_, fontFile_;
     float fontSize_ = 12;
     TextHAlignment alignment_ = TextHAlignment::LEFT;
+    Size dimensions_;
 };
 
 }  // namespace eng

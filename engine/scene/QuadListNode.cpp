@@ -26,21 +26,27 @@ void QuadListNode::addQuad(const Rect& r, const Rect& textureRect, bool rotated)
 }
 
 void QuadListNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t) {
-    if (vertices_.empty() || !texture_) return;
+    drawQuads(renderer, nodeToWorld, texture_.get(), vertices_);
+}
+
+void QuadListNode::drawQuads(Renderer& renderer, const AffineTransform& nodeToWorld, Texture2D* texture,
+                             const std::vector<Vertex>& vertices) {
+    if (vertices.empty() || !texture) return;
     // 16-bit indices: at most 16384 quads per command.
     const size_t maxQuads = 65536 / 4;
-    Color4B tint = vertexColor(getDisplayedColor(), getDisplayedOpacity(), texture_->hasPremultipliedAlpha());
-    world_.resize(vertices_.size());
-    for (size_t i = 0; i < vertices_.size(); ++i) {
-        world_[i] = vertices_[i];
-        Vec2 p = nodeToWorld.apply(Vec2(vertices_[i].x, vertices_[i].y));
+    Color4B tint = vertexColor(getDisplayedColor(), getDisplayedOpacity(), texture->hasPremultipliedAlpha());
+    // The renderer copies what it is given, so one scratch buffer serves every call.
+    world_.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        world_[i] = vertices[i];
+        Vec2 p = nodeToWorld.apply(Vec2(vertices[i].x, vertices[i].y));
         world_[i].x = p.x;
         world_[i].y = p.y;
         if (tintWithNodeColor_) world_[i].color = tint;
     }
-    size_t quads = vertices_.size() / 4;
+    size_t quads = vertices.size() / 4;
     TrianglesCommand cmd;
-    cmd.texture = texture_.get();
+    cmd.texture = texture;
     cmd.program = getShaderProgram();
     cmd.uniforms = &getUniforms();
     cmd.blend = blend_;

@@ -31,6 +31,9 @@ protected:
     void addQuad(const Rect& rect, const Rect& textureRect, bool rotated = false);
     void addQuadVertices(const Vertex quad[4]) { vertices_.insert(vertices_.end(), quad, quad + 4); }
     std::vector<Vertex>& vertices() { return vertices_; }
+    // Draws `quads` (node space, four vertices each) with `texture`, tinted and blended like the node's own.
+    void drawQuads(Renderer& renderer, const AffineTransform& nodeToWorld, Texture2D* texture,
+                   const std::vector<Vertex>& quads);
 
     bool tintWithNodeColor_ = true;
     RefPtr<Texture2D> texture_;

@@ -43,7 +43,8 @@ public:
     static const std::vector<ManagerStep>& ManagerCreateOrder();
     static const std::vector<ManagerStep>& ManagerDestroyOrder();
 
-    // Builds the first scene (the location select scene once it exists); a plain scene until then.
+    // Builds the first scene: the location select scene (main installs it; a test may put another). Without
+    // one, or when it cannot be made, the game starts on an empty scene.
     static void SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> factory);
 
     const GameSettings& getSettings() const { return settings_; }

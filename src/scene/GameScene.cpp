@@ -1,14 +1,19 @@
 #include "scene/GameScene.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "app/AndroidEventMgr.h"
 #include "app/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
+#include "economy/GoldCounterLayer.h"
+#include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
+#include "engine/action/Actions.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/cache/AnimationCache.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/EventListener.h"
 #include "engine/physics/PhysicsBody.h"
@@ -19,8 +24,15 @@
 #include "fish/FishLayer.h"
 #include "items/ItemMgr.h"
 #include "scene/BackgroundLayer.h"
+#include "scene/MainGameUILayer.h"
+#include "scene/PanelLayer.h"
+#include "shop/PaymentMgr.h"
+#include "weapons/Cannon.h"
+#include "weapons/CannonLayer.h"
 #include "weapons/FishUserData.h"
 #include "weapons/PhysicsMgr.h"
+#include "weapons/TouchLayer.h"
+#include "weapons/Weapon.h"
 
 namespace {
 
@@ -101,10 +113,28 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     fishLayer_ = fish.get();
     addLayer(fish.get(), "FishLayer");
 
-    // Slots of the layers above the fish, in this order as each lands: the touch layer, the HUD (given
-    // this scene), the cannon layer (given the physics manager), the panel layer, the shop, the settings
-    // layer, the gift dialogs (given the level), the announcement layer, the clip layer and the leave
-    // dialog (given the level). Steps 8-10 fill them from the player record.
+    eng::RefPtr<TouchLayer> touch = TouchLayer::create();
+    if (!touch) return false;
+    touchLayer_ = touch.get();
+    addLayer(touch.get(), "TouchLayer");
+    eng::RefPtr<MainGameUILayer> hud = MainGameUILayer::create(this);
+    if (!hud) return false;
+    uiLayer_ = hud.get();
+    addLayer(hud.get(), "MainGameUILayer");
+    eng::RefPtr<CannonLayer> cannon = CannonLayer::create(physicsMgr_.get());
+    if (!cannon) return false;
+    cannonLayer_ = cannon.get();
+    addLayer(cannon.get(), "CannonLayer");
+    eng::RefPtr<PanelLayer> panel = PanelLayer::create();
+    if (!panel) return false;
+    panelLayer_ = panel.get();
+    addLayer(panel.get(), "PanelLayer");
+    // Slots of the layers still to land above these, in this order: the shop, the settings layer, the gift
+    // dialogs (given the level), the announcement layer, the clip layer and the leave dialog (given the
+    // level).
+
+    // 8-9. The HUD and the coin counter from the player record.
+    fillHUD();
 
     // The bet of the location until the cannon layer keeps it.
     std::vector<int> bets;
@@ -116,14 +146,17 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     RegediterNotifier(AndroidEventMgr::GetInstance());
     RegediterNotifier(user);
     RegediterNotifier(ChanceMgr::GetInstance());
+    RegediterNotifier(uiLayer_);
 
     // 12.
     createScreenEdge();
     scheduleUpdate();
     fireReady_ = 1;
 
-    // 13. Music 2; the armatures' sound events through the audio engine.
+    // 13. Music 2; wins show on this scene's coin counter; the armatures' sound events through the audio
+    // engine.
     PersonalAudioEngine::GetInstance()->playMusic(2);
+    ShowWinValueMgr::GetInstance()->reset(getGoldCounterLayer());
     eng::ArmatureDataManager::getInstance()->addSoundEventListener(
         kSoundListenerKey,
         [](eng::Armature*, const std::string& name) { PersonalAudioEngine::GetInstance()->playSound(name); });
@@ -175,6 +208,12 @@ void GameScene::onExit() {
 
 void GameScene::update(float dt) {
     eng::Scene::update(dt);
+    // The fire-rate gate: the scene's update runs before the touch layer's firing step in a frame. A small
+    // slack absorbs the rounding of summed frame times.
+    if (!fireReady_) {
+        shootCountdown_ -= dt;
+        if (shootCountdown_ <= 1e-4f) ShootTimeUp(0);
+    }
     if (physicsMgr_) physicsMgr_->internalUpdate(world_, dt);
 }
 
@@ -219,10 +258,13 @@ bool GameScene::onCollisionContactBeginPre(eng::PhysicsContact& contact, eng::Ph
 }
 
 void GameScene::MyOnEvnet(const std::string& name, uint32_t event, const std::string& text) {
-    // The scene's answers to its panels and managers come with the scene events.
-    (void)name;
-    (void)event;
+    // The scene's answers to its other panels and managers come with the scene events.
     (void)text;
+    if (name == MainGameUILayer::NOTIFIER_NAME) {
+        if (gameState_ != MAINGAME_CHANGING_BG) OnHUDEvent(event);
+    } else if (name == UserDataMgr::GetInstance()->GetName() && event == 0) {
+        OnLevelUp();
+    }
 }
 
 void GameScene::GlobalPause() {
@@ -253,8 +295,13 @@ void GameScene::operateAllSchedulerAndActions(eng::Node* node, OperateFlag flag)
 
 void GameScene::Save() {
     eng::log("GameScene Save");
-    // The skills' waiting times join the record once the HUD counts them.
-    UserDataMgr::GetInstance()->save();
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    if (uiLayer_) {
+        user->setSkill_Pause_UseCDTime(uiLayer_->getPause_UseCDTime());
+        user->setSkill_Lock_UseCDTime(uiLayer_->getLock_UseCDTime());
+        user->setSkill_Fast_UseCDTime(uiLayer_->getFast_UseCDTime());
+    }
+    user->save();
     ChanceMgr::GetInstance()->save();
 }
 
@@ -277,7 +324,10 @@ std::string GameScene::CaptionOfLocation(int index) {
     return location ? location->wordPicture : std::string();
 }
 
-void GameScene::SetLocationLabelFromGunka(int index) { locationCaption_ = CaptionOfLocation(index); }
+void GameScene::SetLocationLabelFromGunka(int index) {
+    locationCaption_ = CaptionOfLocation(index);
+    if (uiLayer_ && !locationCaption_.empty()) uiLayer_->SetLocationLabel(locationCaption_);
+}
 
 void GameScene::SetLocaltionLabel(int level) { SetLocationLabelFromGunka(level <= 10 ? 1 : level <= 20 ? 2 : 3); }
 
@@ -297,8 +347,496 @@ int GameScene::GetCurrentBetOf(const eng::Node* node) {
     return 1;
 }
 
+int GameScene::getCurrentBet() const { return cannonLayer_ ? cannonLayer_->getCurrentBet() : currentBet_; }
+
+void GameScene::ShowShopUI() {
+    // The shop joins the scene with the front end; until then there is nothing to show and nothing to pause.
+    eng::log("GameScene: no shop in this scene yet");
+}
+
+void GameScene::fillHUD() {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    uiLayer_->SetLvLabel(user->getLevel());
+    uiLayer_->SetLvProgress(user->GetExpProgress());
+    uiLayer_->SetSkill_UseCDTime(user->getSkill_Pause_UseCDTime(), user->getSkill_Lock_UseCDTime(),
+                                 user->getSkill_Fast_UseCDTime());
+    uiLayer_->StartFreeGoldCountTime(user->getNextGetFreeGoldTime());
+    SetLocationLabelFromGunka(locationNumber_);
+    // The largest item and skill counts unlocked at or below the player's level.
+    int itemCount = -1, skillCount = -1;
+    const auto& tips = DataDefine::GetInstance()->getTipsList();
+    for (auto it = tips.rbegin(); it != tips.rend() && (itemCount == -1 || skillCount == -1); ++it) {
+        if (it->level > user->getLevel()) continue;
+        if (itemCount == -1 && it->itemCount != -1) itemCount = it->itemCount;
+        if (skillCount == -1 && it->skillCount != -1) skillCount = it->skillCount;
+    }
+    uiLayer_->Show_ItemAndSkill(itemCount, skillCount);
+    uiLayer_->SetBetLabel(cannonLayer_->getCurrentBet());
+    ItemMgr* items = ItemMgr::GetInstance();
+    uiLayer_->InitItem(items->getItemNum(CATEGORY_THUNDER_CHAIN), items->getItemNum(CATEGORY_LIGHT_SWORD),
+                       items->getItemNum(CATEGORY_TORPEDO));
+    if (GoldCounterLayer* counter = getGoldCounterLayer()) counter->SetPlayerGold(user->getGold());
+}
+
+void GameScene::OnHUDEvent(uint32_t event) {
+    PersonalAudioEngine* audio = PersonalAudioEngine::GetInstance();
+    switch (event) {
+        case MainGameUILayer::EVENT_FREE_GOLD: {
+            UserDataMgr* user = UserDataMgr::GetInstance();
+            if (user->CheckGetFreeGold()) {
+                ledger_.freeCoinCredits += UserDataMgr::kFreeGoldAmount;
+                if (GoldCounterLayer* counter = getGoldCounterLayer())
+                    counter->setNumber(UserDataMgr::kFreeGoldAmount, uiLayer_->GetFreeGoldBtnPoint(), 1, true);
+            }
+            uiLayer_->StartFreeGoldCountTime(user->getNextGetFreeGoldTime());
+            audio->playSound(3, false);
+            break;
+        }
+        case MainGameUILayer::EVENT_BET: uiLayer_->SetBetLabel(cannonLayer_->switchBet()); break;
+        case MainGameUILayer::EVENT_SKILL_PAUSE:
+            UseSkill(1);
+            audio->playSound(3, false);
+            break;
+        case MainGameUILayer::EVENT_SKILL_FAST:
+            if (!uiLayer_->getIsFastShootCD()) {
+                UseSkill(2);
+                audio->playSound(3, false);
+            }
+            break;
+        case MainGameUILayer::EVENT_SKILL_LOCK:
+            if (!uiLayer_->getIsLockShootCD()) UseSkill(3);
+            audio->playSound(3, false);
+            break;
+        case MainGameUILayer::EVENT_SKILL_PAUSE_END:
+        case MainGameUILayer::EVENT_SKILL_FAST_END:
+        case MainGameUILayer::EVENT_SKILL_LOCK_END:
+            SkillTimesUp(static_cast<int>(event) - MainGameUILayer::EVENT_SKILL_PAUSE_END + 1);
+            audio->playSound(3, false);
+            break;
+        case MainGameUILayer::EVENT_ITEM_1:
+        case MainGameUILayer::EVENT_ITEM_2:
+        case MainGameUILayer::EVENT_ITEM_3: {
+            const int slot = static_cast<int>(event) - MainGameUILayer::EVENT_ITEM_1 + 1;
+            UseOwnItem(slot + 1, slot);
+            audio->playSound(3, false);
+            break;
+        }
+        default:
+            // Shop, offers, settings and gifts are answered with the scene events.
+            break;
+    }
+}
+
+void GameScene::OnLevelUp() {
+    // The level's bets and cannons; announcements, rewards and offers come with the scene events.
+    const int level = UserDataMgr::GetInstance()->getLevel();
+    if (uiLayer_) uiLayer_->SetLvLabel(level);
+    if (cannonLayer_) cannonLayer_->notifyPlayerLevelUp(level, locationNumber_);
+    if (uiLayer_ && cannonLayer_) uiLayer_->SetBetLabel(cannonLayer_->getCurrentBet());
+}
+
+// ------------------------------------------------------------------ shots
+
+void GameScene::cannonAimAt(const eng::Vec2& point) {
+    if (cannonLayer_) cannonLayer_->aimAt(point);
+}
+
+bool GameScene::canShoot(Cannon* cannon) {
+    if (!fireReady_ || !cannon) return false;
+    fireReady_ = 0;
+    float interval = cannon->getAttackPerSec();
+    if (cannonLayer_ && cannonLayer_->getIsFastShootCD()) interval *= DataDefine::CANNON_SPEEDUP_RATE;
+    // Counted down in the scene's update, which runs before the touch layer's firing step: a held touch
+    // fires exactly at the interval (every 12 frames at 0.2 s and 60 fps).
+    shootCountdown_ = interval;
+    return true;
+}
+
+void GameScene::ShootTimeUp(float dt) {
+    (void)dt;
+    fireReady_ = 1;
+}
+
+void GameScene::scheduleTimeUp(float dt) { (void)dt; }
+
+void GameScene::cannonShootTo(const eng::Vec2& point) {
+    if (gameState_ == MAINGAME_CHANGING_BG || !cannonLayer_) return;
+    // The change-location dialog of the announcement layer also stops shots, once that layer is here.
+    cannonAimAt(point);
+    Weapon* weapon = cannonLayer_->getWeapon();
+    Cannon* cannon = weapon ? weapon->getCannon() : nullptr;
+    if (!canShoot(cannon)) return;
+    const int bet = cannonLayer_->getCurrentBet();
+    const int cost = cannon->getCannonLV() * bet;
+    if (cannonLayer_->getIsSpecialArmed()) {
+        if (cannonLayer_->shootTo(point)) return;
+    }
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    if (user->getGold() >= cost && cannonLayer_->shootTo(point)) {
+        user->AddGold(-cost);
+        if (GoldCounterLayer* counter = getGoldCounterLayer()) counter->SetPlayerGold(user->getGold());
+        ++ledger_.shots;
+        ledger_.spent += cost;
+        user->AddExp(cost);
+        ChanceMgr::GetInstance()->AddItemBufferCounter(bet);
+        if (uiLayer_) uiLayer_->SetLvProgress(user->GetExpProgress());
+        return;
+    }
+    if (weapon->getBulletsNum() > 0) {
+        if (uiLayer_) uiLayer_->ShowGoldNotEnough();
+    } else if (ItemMgr::GetInstance()->getItemsNum() <= 0) {
+        PersonalAudioEngine::GetInstance()->playSound(7, false);
+        PaymentMgr::GetInstance()->internalPay(PAYMODE_COINS, 19, 0);
+    } else if (uiLayer_) {
+        for (int category = CATEGORY_THUNDER_CHAIN; category <= CATEGORY_TORPEDO; ++category) {
+            if (ItemMgr::GetInstance()->getItemNum(category) <= 0) continue;
+            // The clip layer darkens the screen around this holder once it is part of the scene.
+            lastSpotlightSlot_ = category - 1;
+            break;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ settlement
+
+GoldCounterLayer* GameScene::getGoldCounterLayer() const {
+    return panelLayer_ ? panelLayer_->getGoldCounterLayer() : nullptr;
+}
+
+void GameScene::alterGold(int amount, const eng::Vec2& point, int bet, bool flag) {
+    UserDataMgr::GetInstance()->AddGold(amount);
+    ledger_.catchCredits += amount;
+    if (GoldCounterLayer* counter = getGoldCounterLayer()) counter->setNumber(amount, point, bet, flag);
+}
+
+void GameScene::alterGoldWithCycleSprite(int amount, const eng::Vec2& point, int bet, bool flag) {
+    UserDataMgr::GetInstance()->AddGold(amount);
+    ledger_.catchCredits += amount;
+    if (GoldCounterLayer* counter = getGoldCounterLayer())
+        counter->setNumberWithCycleSprite(amount, point, bet, flag);
+}
+
+namespace {
+eng::Vec2 worldPositionOf(const eng::Node* node) {
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+}  // namespace
+
+int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point) {
+    (void)point;
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    ChanceMgr* chance = ChanceMgr::GetInstance();
+    ItemMgr* items = ItemMgr::GetInstance();
+    const int level = user->getLevel();
+    const int gold = user->getGold();
+    const long long shot = static_cast<long long>(cannonLevel) * bet;
+    const float share = fishes.empty() ? 0.0f : static_cast<float>(shot) / static_cast<float>(fishes.size());
+    bool drop = chance->CheckItemBuffer(bet);
+    const bool ownsItems = items->getItemsNum() > 0;
+    bool rescue = false;
+    if (level > 10) {
+        rescue = (gold >= 20 * shot || ownsItems) ? false : chance->Check_DedicateBuffer(bet);
+    } else {
+        const int mod = level == 8 ? 5 : level == 9 ? 36 : level == 10 ? 24 : 0;
+        if (mod > 0 && lrand48() % mod == 0 && !ownsItems) rescue = true;
+        if (gold < 30 * shot && !ownsItems) rescue = true;
+    }
+    chance->AddBounsBufferCounter(cannonLayer_ ? cannonLayer_->getCurrentBet() : bet);
+
+    int total = 0;
+    for (Fish* fish : fishes) {
+        if (!fish || !fish->getCanBeBeaten()) continue;
+        fish->setCanBeBeaten(false);
+        const eng::Vec2 at = worldPositionOf(fish);
+        if (drop) {
+            DropItem item;
+            items->getRandomDropItem(level, item);
+            item.bet = bet;
+            item.value = chance->ExecItemBuffer(bet) + (level <= 12 ? 500 * bet : 0);
+            // The card starts at the fish being settled, not at an earlier catch.
+            if (uiLayer_) DropItemFlyToCard(item, uiLayer_->GetPosition_Item(item.kind), at);
+            drop = false;
+        }
+        const int odds = fish->getOdds();
+        const bool dead = chance->CheckFishDead(level, share, bet, odds);
+        const FishType type = fish->getFishType();
+        if (rescue && type == FISH_NORMAL) {
+            total += odds * bet;
+            ++ledger_.catches;
+            fish->beCaught(true);
+            alterGold(odds * bet, at, bet, false);
+            continue;
+        }
+        if (!dead) {
+            fish->setCanBeBeaten(true);
+            continue;
+        }
+        const int thunderValue = level <= 12 ? 3 * bet : static_cast<int>(1.5 * bet);
+        switch (type) {
+            case FISH_NORMAL:
+            case FISH_MEGA:
+                total += odds * bet;
+                ++ledger_.catches;
+                fish->beCaught(true);
+                alterGold(odds * bet, at, bet, false);
+                break;
+            case FISH_THUNDER_CHAIN:
+                fish->setCanBeBeaten(true);
+                if (cannonLayer_) cannonLayer_->KillThunderFish(fish, thunderValue);
+                break;
+            case FISH_BONUS: {
+                const int value = level <= 12 ? 2 * odds * bet : static_cast<int>(1.5 * odds * bet);
+                total += value;
+                ++ledger_.catches;
+                fish->beCaught(true);
+                alterGoldWithCycleSprite(value, at, bet, false);
+                break;
+            }
+            case FISH_ITEM: {
+                // The item fish pays in a weapon, not in coins: its value is no win to show.
+                ++ledger_.catches;
+                fish->beCaught(true);
+                const int k = fish->getItemNumber();
+                DropItem item;
+                item.kind = k;
+                item.itemid = k == 2 ? 6 : k == 3 ? 8 : 4;
+                item.bet = bet;
+                item.value = odds * bet + (level <= 12 ? 300 * bet : 0);
+                if (uiLayer_) DropItemFlyToCard(item, uiLayer_->GetPosition_Item(k), at);
+                break;
+            }
+            case FISH_BLACK:
+                ++ledger_.catches;
+                StartCaughtBlackFish(fish);
+                total = 0;
+                break;
+            case FISH_THUNDER_DIFFUSION:
+                fish->setCanBeBeaten(true);
+                if (cannonLayer_) cannonLayer_->KillThunderDiffusionFish(fish, thunderValue);
+                break;
+        }
+    }
+    if (total > 0) PersonalAudioEngine::GetInstance()->playSound(8, false);
+    return total;
+}
+
+int GameScene::caughtFishByItemValue(int value, int bet, const std::vector<Fish*>& fishes,
+                                     const eng::Vec2& point) {
+    int sum = 0;
+    for (Fish* fish : fishes) {
+        if (!fish || !fish->getCanBeBeaten()) continue;
+        fish->setCanBeBeaten(false);
+        const int price = fish->getOdds() * bet;
+        const int rest = value - price;
+        if (rest < 1) {
+            fish->setCanBeBeaten(true);
+            continue;
+        }
+        ++ledger_.catches;
+        fish->beCaught(true);
+        sum += price;
+        value = rest;
+    }
+    if (sum > 0) {
+        alterGold(sum, point, bet, false);
+        PersonalAudioEngine::GetInstance()->playSound(8, false);
+    }
+    return sum;
+}
+
+void GameScene::StartCaughtBlackFish(Fish* blackFish) {
+    if (!blackFish || !fishLayer_) return;
+    fishLayer_->SetStopCreateFishes(true);
+    const int bet = cannonLayer_ ? cannonLayer_->getCurrentBet() : 1;
+    int total = blackFish->getOdds() * bet;
+    blackFish->setCanBeBeaten(false);
+    eng::Sprite* blackSprite = blackFish->getFishSprite();
+    const float offset = blackSprite && blackSprite->isFlippedX() ? 250.0f : -250.0f;
+    const eng::Vec2 gather = blackFish->getPosition() + eng::Vec2(offset, 0);
+    eng::Animation* coins = eng::AnimationCache::getInstance()->getAnimation("CoinAnimation");
+    for (Fish* fish : fishLayer_->getFishes()) {
+        if (fish == blackFish || !fish->getCanBeBeaten()) continue;
+        if (fish->getOwnClock()) fish->getOwnClock()->setTimeScale(1);
+        if (eng::Sprite* sprite = fish->getFishSprite()) {
+            sprite->stopAllActions();
+            sprite->setSpriteFrame("ef_c_0004.png");
+            if (coins)
+                if (eng::RefPtr<eng::Animate> turn = eng::Animate::create(coins))
+                    sprite->runAction(eng::RepeatForever::create(turn));
+        }
+        fish->setCanBeBeaten(false);
+        total += fish->getOdds() * bet;
+        ++ledger_.catches;
+        fish->stopAllActions();
+        eng::RefPtr<Fish> keep(fish);
+        fish->runAction(eng::Sequence::create({eng::DelayTime::create(1.2f),
+                                               eng::EaseQuinticActionIn::create(eng::MoveTo::create(1.2f, gather)),
+                                               eng::CallFunc::create([keep] { keep->beCaught(true); })}));
+    }
+    blackFish->stopAllActions();
+    eng::RefPtr<Fish> black(blackFish);
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(2.0f), eng::CallFunc::create([black] { black->ChgToBlackFishDead(); }),
+         eng::DelayTime::create(2.0f), eng::CallFunc::create([this, total] { OnBlackDeadFinish(this, total); })}));
+}
+
+void GameScene::OnBlackDeadFinish(eng::Node* node, int total) {
+    (void)node;
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    user->AddGold(total);
+    ledger_.catchCredits += total;
+    if (GoldCounterLayer* counter = getGoldCounterLayer()) counter->SetPlayerGold(user->getGold());
+    const int bet = cannonLayer_ ? std::max(cannonLayer_->getCurrentBet(), 1) : 1;
+    ShowWinValueMgr::GetInstance()->ShowWinValue(total, total / bet);
+    if (fishLayer_) fishLayer_->SetStopCreateFishes(false);
+    // The pull is paid from the item pool, which may go below zero and refills before its next pay-out.
+    ChanceMgr::GetInstance()->getItemCycle().Buffer -= total;
+}
+
+// ------------------------------------------------------------------ skills
+
+void GameScene::UseSkill(int skill) {
+    if (!uiLayer_) return;
+    bool running = false;
+    double waiting = 0;
+    switch (skill) {
+        case 1:
+            running = uiLayer_->getIsSkillPauseCD();
+            waiting = uiLayer_->getPause_UseCDTime();
+            break;
+        case 2:
+            running = uiLayer_->getIsFastShootCD();
+            waiting = uiLayer_->getFast_UseCDTime();
+            break;
+        case 3:
+            running = uiLayer_->getIsLockShootCD();
+            waiting = uiLayer_->getLock_UseCDTime();
+            break;
+        default: return;
+    }
+    if (!running && waiting <= 0) {
+        if (skill == 1) {
+            uiLayer_->StartSkillPauseCD();
+            SetPauseSkillRunning(true);
+            if (fishLayer_) fishLayer_->PauseFishes();
+        } else if (skill == 2) {
+            uiLayer_->StartSkillFastShootCD();
+            if (cannonLayer_) cannonLayer_->setIsFastShootCD(true);
+        } else {
+            uiLayer_->StartSkillLockShootCD();
+            if (cannonLayer_) cannonLayer_->setIsAutoShootCD(true);
+            if (touchLayer_) touchLayer_->autoStartAutoShoot();
+        }
+        return;
+    }
+    if (uiLayer_->getIsSkillPauseCD()) return;
+    if (waiting > 0) ShowShopUI();
+}
+
+void GameScene::SkillTimesUp(int skill) {
+    if (!uiLayer_) return;
+    DataDefine* data = DataDefine::GetInstance();
+    const bool waived = UserDataMgr::GetInstance()->IsNoUseCD();
+    switch (skill) {
+        case 1:
+            SetPauseSkillRunning(false);
+            if (!paused_ && fishLayer_) fishLayer_->ResumeFishes();
+            if (!waived) uiLayer_->StartSkillPause_UseCD(static_cast<float>(data->getPause_UseCDTime()));
+            break;
+        case 2:
+            if (cannonLayer_) cannonLayer_->setIsFastShootCD(false);
+            if (!waived) uiLayer_->StartSkillFastShoot_UseCD(static_cast<float>(data->getFast_UseCDTime()));
+            break;
+        case 3:
+            if (cannonLayer_) cannonLayer_->setIsAutoShootCD(false);
+            if (fishLayer_) fishLayer_->detachFocusEffect(nullptr);
+            if (touchLayer_) touchLayer_->StopAutoShoot();
+            if (!waived) uiLayer_->StartSkillLockShoot_UseCD(static_cast<float>(data->getLock_UseCDTime()));
+            break;
+        default: break;
+    }
+}
+
+// ------------------------------------------------------------------ items
+
+void GameScene::UseOwnItem(int category, int slot) {
+    if (!cannonLayer_ || cannonLayer_->getIsSpecialArmed()) return;
+    std::deque<OwnItem>* stock = nullptr;
+    if (ItemMgr::GetInstance()->GetCategoryList(category, stock) && stock && !stock->empty()) {
+        CommonItemInfo* row = ItemMgr::GetInstance()->getItemInfo(stock->front().itemid);
+        if (row && !CannonLayer::CanFireSpecialBullet(row->bulletType)) {
+            eng::log("GameScene: %s cannot be fired yet; the item stays in stock", row->name.c_str());
+            return;
+        }
+    }
+    int count = 0;
+    OwnItem item;
+    if (ItemMgr::GetInstance()->UseOwnItem(category, count, item)) UseImmediateItem(slot, item, count);
+}
+
+void GameScene::UseImmediateItem(int slot, const OwnItem& item, int count) {
+    if (uiLayer_) uiLayer_->SetItemNum(slot, count);
+    Save();
+    if (cannonLayer_) cannonLayer_->switchSpecialBullet(item.itemid, item.bet, item.value);
+    if (uiLayer_) uiLayer_->SetLockBet(true, item.bet);
+}
+
+void GameScene::BuyOwnItem(int itemId, int slot) {
+    if (!cannonLayer_ || cannonLayer_->getIsSpecialArmed()) return;
+    const int bet = cannonLayer_->getCurrentBet();
+    const int value = static_cast<int>((500 + lrand48() % 500) * bet * bet);
+    int count = 0;
+    OwnItem out;
+    if (ItemMgr::GetInstance()->BuyOwnItem(itemId, bet, value, count, &out))
+        UseImmediateItem(slot, out, count);
+    else
+        Save();
+    if (uiLayer_) uiLayer_->SetItemNum(slot, count);
+}
+
 void GameScene::DropOwnItem(const DropItem& drop) {
     int count = 0;
-    ItemMgr::GetInstance()->BuyOwnItem(drop.itemid, drop.bet, drop.value, count);
-    Save();
+    OwnItem out;
+    if (ItemMgr::GetInstance()->BuyOwnItem(drop.itemid, drop.bet, drop.value, count, &out))
+        UseImmediateItem(drop.kind, out, count);
+    else
+        Save();
+    if (!uiLayer_) return;
+    eng::Node* holder = uiLayer_->getItemHolder(drop.kind);
+    if (holder && !holder->isVisible()) {
+        lastSpotlightSlot_ = drop.kind;
+        uiLayer_->ShowItem(drop.kind);
+    }
+    uiLayer_->SetItemNum(drop.kind, count);
+}
+
+void GameScene::DropItemFlyToCardFromLastDeadFish(const DropItem& drop, const eng::Vec2& target) {
+    if (!fishLayer_) return;
+    DropItemFlyToCard(drop, target, fishLayer_->getLastCaughtPosition());
+}
+
+void GameScene::DropItemFlyToCard(const DropItem& drop, const eng::Vec2& target, const eng::Vec2& from) {
+    if (!fishLayer_) return;
+    eng::Node* card = fishLayer_->CreateDropItemFlyToCard(drop);
+    if (!card || !card->getParent()) return;
+    eng::Node* parent = card->getParent();
+    const eng::Vec2 start = parent->convertToNodeSpace(from);
+    card->setPosition(start);
+    FishLayer* fishes = fishLayer_;
+    eng::RefPtr<eng::Node> keep(card);
+    card->runAction(eng::Spawn::create(
+        {eng::Sequence::create(
+             {eng::ScaleTo::create(1.0f, 1.5f), eng::DelayTime::create(0.3f), eng::ScaleTo::create(0.2f, 1.0f)}),
+         eng::Sequence::create(
+             {eng::JumpTo::create(1.5f, start, 50, 1),
+              eng::EaseBackOut::create(eng::MoveTo::create(1.0f, parent->convertToNodeSpace(target))),
+              eng::CallFunc::create([fishes, keep] { fishes->DropItemFlyToCardEnd(keep.get()); })})}));
+}
+
+void GameScene::resetUILockBet(int bet) {
+    if (uiLayer_) uiLayer_->SetLockBet(false, bet);
+}
+
+void GameScene::resetSpecialWeapon() {
+    if (cannonLayer_) cannonLayer_->removeSpecialCannon();
 }

@@ -11,6 +11,7 @@
 #include "engine/physics/EventListenerPhysicsContact.h"
 #include "engine/scene/Scene.h"
 #include "items/ItemData.h"
+#include "scene/PlayLedger.h"
 
 namespace eng {
 class EventListenerKeyboard;
@@ -20,9 +21,15 @@ class Sprite;
 }  // namespace eng
 
 class BackgroundLayer;
+class Cannon;
+class CannonLayer;
 class Fish;
 class FishLayer;
+class GoldCounterLayer;
+class MainGameUILayer;
+class PanelLayer;
 class PhysicsMgr;
+class TouchLayer;
 
 enum MainGameState { MAINGAME_CHANGING_BG = 0, MAINGAME_PLAYING = 1 };
 enum OperateFlag { OPERATE_PAUSE = 0, OPERATE_RESUME = 1 };
@@ -82,12 +89,55 @@ public:
     void OnBackKey();
 
     // The bet of the shot in play; the smallest bet of the location until the cannon takes over.
-    int getCurrentBet() const { return currentBet_; }
+    int getCurrentBet() const;
     // The bet of the game scene that holds `node`; 1 outside one.
     static int GetCurrentBetOf(const eng::Node* node);
 
+    // ---- shots, settlement, skills and items
+    // A shot at a screen point, asked for by the touch layer.
+    void cannonShootTo(const eng::Vec2& point);
+    void cannonAimAt(const eng::Vec2& point);
+    // The fire-rate gate: true at most once per firing interval.
+    bool canShoot(Cannon* cannon);
+    void ShootTimeUp(float dt);
+    // Does nothing; the panel layer forwards to it.
+    void scheduleTimeUp(float dt);
+    // The netted fish (a fish under the net for several steps is listed several times); returns the coins
+    // paid and shown as this net's win.
+    int caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point);
+    int caughtFishByItemValue(int value, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point);
+    void StartCaughtBlackFish(Fish* blackFish);
+    void OnBlackDeadFinish(eng::Node* node, int total);
+    // Credits the player and flies coins from point (world) to the counter.
+    void alterGold(int amount, const eng::Vec2& point, int bet, bool flag);
+    void alterGoldWithCycleSprite(int amount, const eng::Vec2& point, int bet, bool flag);
+    // Skill: 1 pause, 2 fast fire, 3 lock.
+    void UseSkill(int skill);
+    void SkillTimesUp(int skill);
+    // category 2..4, slot 1..3 (the HUD's weapon holders).
+    void UseOwnItem(int category, int slot);
+    void UseImmediateItem(int slot, const OwnItem& item, int count);
+    void BuyOwnItem(int itemId, int slot);
     // A dropped card has reached its holder: the item joins the player's stock.
     void DropOwnItem(const DropItem& drop);
+    // The card starts where the fish layer saw the last catch.
+    void DropItemFlyToCardFromLastDeadFish(const DropItem& drop, const eng::Vec2& target);
+    // The card starts at `from` (world).
+    void DropItemFlyToCard(const DropItem& drop, const eng::Vec2& target, const eng::Vec2& from);
+    void resetUILockBet(int bet);
+    void resetSpecialWeapon();
+
+    TouchLayer* getTouchLayer() const { return touchLayer_; }
+    MainGameUILayer* getMainGameUILayer() const { return uiLayer_; }
+    CannonLayer* getCannonLayer() const { return cannonLayer_; }
+    PanelLayer* getPanelLayer() const { return panelLayer_; }
+    GoldCounterLayer* getGoldCounterLayer() const;
+    // What this scene has seen of the economy, for automation and the ledger test.
+    const PlayLedger& getLedger() const { return ledger_; }
+    // Shows the shop and pauses the fish.
+    void ShowShopUI();
+    // The HUD weapon holder the coins-short spotlight last pointed at (1..3), 0 for none.
+    int getLastSpotlightSlot() const { return lastSpotlightSlot_; }
 
     // Decides each contact by the categories of its bodies (edge 1, fish 4, shots 8).
     bool onCollisionContactBeginPre(eng::PhysicsContact& contact, eng::PhysicsContactPreSolve& solve);
@@ -110,6 +160,9 @@ protected:
 private:
     void addLayer(eng::Node* layer, const char* name);
     void createScreenEdge();
+    void fillHUD();
+    void OnHUDEvent(uint32_t event);
+    void OnLevelUp();
 
     MainGameState gameState_ = MAINGAME_PLAYING;
     int32_t locationNumber_ = 1;
@@ -119,11 +172,19 @@ private:
     uint8_t paused_ = 0;
     bool pauseSkillRunning_ = false;
     int currentBet_ = 1;
+    // Seconds until the cannon may fire again (the fire-rate gate's timer).
+    float shootCountdown_ = 0;
+    int lastSpotlightSlot_ = 0;
+    PlayLedger ledger_;
     std::string locationCaption_;
 
     // Layers, owned by the scene's child list.
     BackgroundLayer* backgroundLayer_ = nullptr;
     FishLayer* fishLayer_ = nullptr;
+    TouchLayer* touchLayer_ = nullptr;
+    MainGameUILayer* uiLayer_ = nullptr;
+    CannonLayer* cannonLayer_ = nullptr;
+    PanelLayer* panelLayer_ = nullptr;
     eng::RefPtr<PhysicsMgr> physicsMgr_;
     eng::PhysicsWorld* world_ = nullptr;
     eng::Sprite* edge_ = nullptr;

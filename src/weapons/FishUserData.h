@@ -54,6 +54,10 @@ public:
 
     // A new fish record (BaseCreature) of that fish type; the caller owns it until a node takes it.
     static FishUserData* createFishData(int fishType);
+    // A new bullet record of the class of that bullet type (BulletType 0..7) with its type set; null for any
+    // other type. The caller owns it until a node takes it.
+    static FishUserData* createBulletData(int type);
+    static FishUserData* createFishNetData(int type);
     // Cannon level, bet, item value and win-display slot of another record (a net inherits its bullet's).
     void Copy(FishUserData* other);
     int showWinValueRequareID(int count);

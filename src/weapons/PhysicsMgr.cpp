@@ -2,12 +2,21 @@
 
 #include <cmath>
 
+#include "data/DataDefine.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
+#include "weapons/BaseBullet.h"
+#include "weapons/Bullet.h"
+#include "weapons/FishNetBullet.h"
 #include "weapons/FishUserData.h"
+#include "weapons/FishingNet.h"
+#include "weapons/Launcher.h"
+#include "weapons/NormalBullet.h"
+#include "weapons/Phaser.h"
+#include "weapons/ThunderChainDiffusion.h"
 
 namespace {
 int gLiveRecords = 0;
@@ -34,10 +43,58 @@ eng::PhysicsBody* PhysicsMgr::Create(int kind, eng::Node* node, const eng::Size&
     (void)id;
     if (!node) return nullptr;
     switch (kind) {
+        case CREATE_BULLET: return CreateBulletBody(node, type, id);
         case CREATE_FISH: return CreateFishBody(node, type);
-        // Bullets (kind 0) and nets (kind 2) are built by the weapons.
+        case CREATE_NET: return CreateNetBody(node, type, id);
         default: return nullptr;
     }
+}
+
+eng::PhysicsBody* PhysicsMgr::CreateBulletBody(eng::Node* node, int bulletType, int bulletId) {
+    auto* bullet = dynamic_cast<Bullet*>(node);
+    FishUserData* record = FishUserData::createBulletData(bulletType);
+    if (!bullet || !record) {
+        delete record;
+        return nullptr;
+    }
+    ++gLiveRecords;
+    eng::Size box = bullet->getPicture() ? bullet->getPicture()->getContentSize() : node->getContentSize();
+    const float factor = bulletType == BULLET_PHASER ? 1.0f : 0.3f;
+    box = eng::Size(box.width * factor, box.height * factor);
+    eng::RefPtr<eng::PhysicsBody> body = eng::PhysicsBody::createBox(box, kMaterial);
+    body->setGravityEnable(false);
+    body->setRotationEnable(false);
+    body->setCategoryBitmask(record->getCategoryBitmask());
+    body->setContactTestBitmask(record->getContactTestBitmask());
+    node->addComponent(body);
+    node->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    node->setUserData(record);
+    record->Init(bulletId, bullet->getCannonSN(), node);
+    return body.get();
+}
+
+eng::PhysicsBody* PhysicsMgr::CreateNetBody(eng::Node* node, int netType, int netId) {
+    auto* net = dynamic_cast<FishingNet*>(node);
+    FishUserData* record = FishUserData::createFishNetData(netType);
+    if (!net || !record) {
+        delete record;
+        return nullptr;
+    }
+    ++gLiveRecords;
+    eng::Size box = net->getPicture() ? net->getPicture()->getContentSize() : node->getContentSize();
+    const float scale = DataDefine::GetInstance()->getCannonData(net->getCannonSN()).netScale * 0.7f;
+    box = eng::Size(box.width * scale, box.height * scale);
+    eng::RefPtr<eng::PhysicsBody> body = eng::PhysicsBody::createBox(box, eng::PhysicsMaterial{0.0f, 0.0f, 0.0f});
+    body->setGravityEnable(false);
+    body->setRotationEnable(false);
+    body->setCategoryBitmask(record->getCategoryBitmask());
+    body->setContactTestBitmask(record->getContactTestBitmask());
+    node->addComponent(body);
+    body->setVelocity(eng::Vec2::ZERO);
+    node->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    node->setUserData(record);
+    record->Init(netId, net->getCannonSN(), node);
+    return body.get();
 }
 
 eng::PhysicsBody* PhysicsMgr::CreateFishBody(eng::Node* node, int fishType) {
@@ -93,7 +150,30 @@ void PhysicsMgr::internalUpdate(eng::PhysicsWorld* world, float dt) {
         if (!node) continue;
         auto* record = static_cast<FishUserData*>(node->getUserData());
         if (!record) continue;
+        const uint32_t category = body->getCategoryBitmask();
+        if (category & FishUserData::kCategoryNet) {
+            // A spinning net turns by its angle once a frame, whatever the frame's length.
+            auto* net = dynamic_cast<FishingNet*>(node);
+            auto* bullet = dynamic_cast<BaseBullet*>(record);
+            if (net && net->getPicture() && bullet && bullet->getAniRotAngle() > 0)
+                node->setRotation(node->getRotation() + bullet->getAniRotAngle() - 360);
+            continue;
+        }
         // Records that work every frame (beams, chains).
         if (record->enableSchedualeLoop()) record->invokeScheduleLoop(node, dt);
+        if (category != FishUserData::kCategoryShot) continue;
+        auto* bullet = dynamic_cast<Bullet*>(node);
+        auto* data = dynamic_cast<BaseBullet*>(record);
+        if (!bullet || !data || !bullet->getPicture()) continue;
+        if (data->getAniRotAngle() > 0) {
+            node->setRotation(node->getRotation() + data->getAniRotAngle() - 360);
+        } else {
+            float angle = 0;
+            if (bullet->getLastPosition() != node->getPosition()) {
+                Get2DRotationAngle(bullet->getLastPosition(), node->getPosition(), angle);
+                node->setRotation(angle);
+            }
+        }
+        bullet->setLastPosition(node->getPosition());
     }
 }

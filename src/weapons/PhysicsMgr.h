@@ -32,4 +32,6 @@ public:
 
 private:
     eng::PhysicsBody* CreateFishBody(eng::Node* node, int fishType);
+    eng::PhysicsBody* CreateBulletBody(eng::Node* node, int bulletType, int bulletId);
+    eng::PhysicsBody* CreateNetBody(eng::Node* node, int netType, int netId);
 };

@@ -1,5 +1,3 @@
-#include "frontend/ProgressBar.h"
-
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "frontend/ProgressBar.h"
 
 namespace {
 
@@ -29,13 +28,15 @@ struct ProgressBarTest : ::testing::Test {
     std::vector<float> seen;  // the bar's percentage at every frame where it changed
 
     void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() / ("reefshot-bar-" + std::to_string(::getpid()))).string();
+        dir = (std::filesystem::temp_directory_path() / ("reefshot-bar-" + std::to_string(::getpid())))
+                  .string();
         std::filesystem::create_directories(dir);
         eng::FileUtils::getInstance()->setSearchPaths({dir});
         eng::Director::destroyInstance();
         auto view = eng::GLView::create("test");
         eng::Director::getInstance()->setOpenGLView(view.get());
-        auto texture = eng::Texture2D::createWithPixels(200, 20, std::vector<uint8_t>(200 * 20 * 4, 255), false);
+        auto texture =
+            eng::Texture2D::createWithPixels(200, 20, std::vector<uint8_t>(200 * 20 * 4, 255), false);
         for (const char* name : {"progress_bg.png", "progress_bar.png"}) {
             auto frame = eng::SpriteFrame::createWithTexture(texture.get(), eng::Rect(0, 0, 200, 20));
             eng::SpriteFrameCache::getInstance()->addSpriteFrame(frame.get(), name);
@@ -89,13 +90,12 @@ TEST_F(ProgressBarTest, FourTexturesShowQuartersThenTheCallbackRunsUnderTheOverl
     ProgressBar* bar = ProgressBar::getInstance();
     int calls = 0;
     bool coveredDuringCallback = false;
-    bar->LoadImageX(
-        scene.get(),
-        [&] {
-            ++calls;
-            coveredDuringCallback = covered();
-        },
-        {image("a.png"), image("b.png"), image("c.png"), image("d.png")});
+    bar->LoadImageX(scene.get(),
+                    [&] {
+                        ++calls;
+                        coveredDuringCallback = covered();
+                    },
+                    {image("a.png"), image("b.png"), image("c.png"), image("d.png")});
     EXPECT_TRUE(covered());
     EXPECT_TRUE(bar->isLoading());
     EXPECT_FLOAT_EQ(bar->getPercentage(), 1);

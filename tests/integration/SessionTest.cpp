@@ -15,17 +15,29 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "frontend/SeaPreviewScene.h"
+#include "scene/GameScene.h"
 #include "support/GameTestEnv.h"
 
 namespace {
 
 class SessionTest : public GameTestEnv {
 protected:
+    // Every node under `node`, depth first: where it is, how it is turned and scaled.
+    static void Describe(const eng::Node* node, std::ostream& out) {
+        for (const auto& child : node->getChildren()) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f\n", child->getPositionX(),
+                          child->getPositionY(), child->getRotation(), child->getScaleX());
+            out << line;
+            Describe(child.get(), out);
+        }
+    }
+
     // Runs a fresh game for `frames` frames and describes every node of the running scene.
     std::string Play(long seed, long frames) {
         eng::Director::destroyInstance();
-        AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(SeaPreviewScene::create()); });
+        AppDelegate::SetFirstSceneFactory(
+            [] { return eng::RefPtr<eng::Scene>(GameScene::createForLocation(1)); });
         GameSettings settings;
         settings.seed = seed;
         std::ostringstream out;
@@ -34,14 +46,7 @@ protected:
             app.runHeadless(frames);
             eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
             out << (scene ? scene->getName() : "none") << "\n";
-            if (scene) {
-                for (const auto& child : scene->getChildren()) {
-                    char line[160];
-                    std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f\n", child->getPositionX(),
-                                  child->getPositionY(), child->getRotation(), child->getScaleX());
-                    out << line;
-                }
-            }
+            if (scene) Describe(scene, out);
         }
         eng::Director::destroyInstance();
         AppDelegate::SetFirstSceneFactory(nullptr);
@@ -64,7 +69,8 @@ std::string RunProgram(const std::string& args, const std::string& input, int& s
     std::string in = dir + "/in.txt", out = dir + "/out.txt";
     std::ofstream(in) << input;
     // Under the sanitizers Mesa's own leaks would fail the program's exit; our leaks show in the other tests.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ./reefshot " + args + " --data-dir " + dir + "/data < " + in + " > " + out + " 2>/dev/null";
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ./reefshot " + args + " --data-dir " + dir + "/data < " +
+                      in + " > " + out + " 2>/dev/null";
     status = std::system(cmd.c_str());
     std::ifstream f(out);
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -99,7 +105,7 @@ TEST(Program, ControlChannelAnswersEveryLineWithJsonOnly) {
     EXPECT_EQ(answers[0], "{\"ok\":true,\"frame\":30}");
     rapidjson::Document state;
     state.Parse(answers[1].c_str());
-    EXPECT_EQ(std::string(state["scene"].GetString()), "GameScene");
+    EXPECT_EQ(std::string(state["scene"].GetString()), "LoginScene");
     EXPECT_EQ(state["coins"].GetInt(), 500);
     EXPECT_EQ(state["level"].GetInt(), 1);
     EXPECT_FALSE(answers[2].find("\"ok\":false") == std::string::npos);
@@ -110,15 +116,16 @@ TEST(Program, SameSeedSameAnswers) {
     if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
     const std::string input = "{\"op\":\"step\",\"frames\":120}\n{\"op\":\"state\"}\n{\"op\":\"quit\"}\n";
     int a = 0, b = 0;
-    EXPECT_EQ(RunProgram("--headless --control --seed 9", input, a), RunProgram("--headless --control --seed 9", input, b));
+    EXPECT_EQ(RunProgram("--headless --control --seed 9", input, a),
+              RunProgram("--headless --control --seed 9", input, b));
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);
 }
 
 TEST(Program, BadOptionsAreRefused) {
     if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
-    const char* cases[] = {"--frames",  "--frames -3",       "--store maybe",           "--render",
-                           "--no-such-option", "--seed x", "--scene lobby", "--scene game --location 5",
+    const char* cases[] = {"--frames",         "--frames -3", "--store maybe", "--render",
+                           "--no-such-option", "--seed x",    "--scene lobby", "--scene game --location 5",
                            "--location 2"};
     for (const char* args : cases) {
         int status = 0;
@@ -129,7 +136,8 @@ TEST(Program, BadOptionsAreRefused) {
 
 TEST(Program, DemoWritesItsScreenshots) {
     if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
-    std::string dir = std::filesystem::temp_directory_path() / ("reefshot-demo-" + std::to_string(::getpid()));
+    std::string dir =
+        std::filesystem::temp_directory_path() / ("reefshot-demo-" + std::to_string(::getpid()));
     int status = 0;
     RunProgram("--headless --demo --frames 130 --seed 3 --screenshot-dir " + dir, "", status);
     if (status != 0) {

@@ -27,7 +27,8 @@ TEST_F(GameSceneTest, CreationBuildsTheLayersInOrderOnAPhysicsWorld) {
     EXPECT_FALSE(game->getGiftTipsFlag());
     EXPECT_FALSE(game->getBestGiftFromButtonFlag());
     EXPECT_FALSE(game->IsGlobalPaused());
-    std::vector<std::string> order = {"BackgroundLayer", "PhysicsMgr", "FishLayer"};
+    std::vector<std::string> order = {"BackgroundLayer", "PhysicsMgr",  "FishLayer", "TouchLayer",
+                                      "MainGameUILayer", "CannonLayer", "PanelLayer"};
     EXPECT_EQ(game->getCreationOrder(), order);
     ASSERT_TRUE(game->getBackgroundLayer());
     ASSERT_TRUE(game->getFishLayer());

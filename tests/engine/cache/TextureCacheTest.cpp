@@ -189,3 +189,19 @@ TEST_F(TextureCacheTest, LoadsCompleteUnderANewDirector) {
     EXPECT_GE(stepUntil([&] { return calls == 2; }), 1);
     EXPECT_EQ(c->getPendingAsyncCount(), 0u);
 }
+
+TEST_F(TextureCacheTest, SteppedRunsCompleteAsyncLoadsAtTheNextFrame) {
+    writeSolidPng(dir + "one.png", 512, 512, 1, 2, 3, 255);
+    writeSolidPng(dir + "two.png", 64, 64, 1, 2, 3, 255);
+    TextureCache* c = TextureCache::getInstance();
+    c->setWaitForAsyncLoads(true);
+    std::vector<std::string> order;
+    c->addImageAsync("one.png", [&](Texture2D* t) { order.push_back(t ? "one" : "null"); });
+    c->addImageAsync("missing.png", [&](Texture2D* t) { order.push_back(t ? "?" : "missing"); });
+    c->addImageAsync("two.png", [&](Texture2D* t) { order.push_back(t ? "two" : "null"); });
+    EXPECT_TRUE(order.empty());
+    // No waiting on real time: the first frame delivers every load, the decoded ones in the order asked.
+    Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"one", "two", "missing"}));
+    EXPECT_EQ(c->getPendingAsyncCount(), 0u);
+}

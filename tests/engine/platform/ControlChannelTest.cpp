@@ -1,3 +1,5 @@
+#include "engine/platform/ControlChannel.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -5,7 +7,7 @@
 #include <streambuf>
 
 #include "engine/input/EventListener.h"
-#include "engine/platform/ControlChannel.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -164,6 +166,26 @@ TEST_F(ControlChannelTest, AClosedAnswerChannelEndsTheSession) {
     channel_.run(in, out);
     EXPECT_TRUE(channel_.quitRequested());
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlChannelTest, ClockSetsAndMovesTheWallClock) {
+    EXPECT_EQ(channel_.handleLine(R"({"op":"clock","now":1773115200})"), R"({"ok":true,"now":1773115200.0})");
+    EXPECT_EQ(Clock::get().now(), 1773115200);
+    channel_.handleLine(R"({"op":"step","frames":600})");
+    EXPECT_EQ(Clock::get().now(), 1773115200) << "the clock stands still between commands";
+    EXPECT_EQ(channel_.handleLine(R"({"op":"clock","advance":86400})"), R"({"ok":true,"now":1773201600.0})");
+    EXPECT_EQ(Clock::get().now(), 1773201600);
+    for (const char* bad : {R"({"op":"clock"})", R"({"op":"clock","now":1,"advance":2})", R"({"op":"clock","now":-5})",
+                            R"({"op":"clock","now":1.5})", R"({"op":"clock","advance":"soon"})",
+                            R"({"op":"clock","now":1e300})"}) {
+        EXPECT_NE(channel_.handleLine(bad).find(R"("ok":false)"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(Clock::get().now(), 1773201600) << "a refused command leaves the clock";
+    Clock::set(nullptr);
 }
 
 }  // namespace

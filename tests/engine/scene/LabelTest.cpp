@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/cache/BitmapFont.h"
 #include "engine/cache/TextureCache.h"
 #include "engine/platform/Director.h"
+#include "engine/render/HeadlessRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
@@ -184,4 +188,74 @@ TEST_F(LabelTest, TtfRendersTextIntoATexture) {
     l->setString("");
     EXPECT_EQ(l->getContentSize().width, 0);
     EXPECT_EQ(l->getQuadCount(), 0u);
+}
+
+TEST_F(LabelTest, TtfWrapsToABoxAndCutsWhatFallsBelowIt) {
+    RefPtr<LabelTTF> one = LabelTTF::create("Take today's gift", "fonts/Marker Felt.ttf", 20);
+    ASSERT_TRUE(one && one->getTexture());
+    const float line = one->getContentSize().height;
+    const std::string text = "Take today's gift before you go, captain, the sea will wait for you";
+    RefPtr<LabelTTF> l = LabelTTF::create(text, "fonts/Marker Felt.ttf", 20, TextHAlignment::CENTER);
+    const float unwrapped = l->getContentSize().width;
+    l->setDimensions(Size(200, 0));
+    EXPECT_EQ(l->getContentSize().width, 200);
+    EXPECT_LE(l->getTexture()->getPixelsWide(), 200);
+    EXPECT_GT(unwrapped, 400);
+    EXPECT_GT(l->getContentSize().height, line * 2.5f) << "several lines";
+    ASSERT_EQ(l->getQuadCount(), 1u);
+    // Centred: the text's quad lies in the middle of the box.
+    const auto& v = l->getQuadVertices();
+    EXPECT_NEAR(v[0].x, 200 - v[1].x, 1.0f);
+    // A box lower than the text: the label keeps the box's height and draws only the top of the text.
+    l->setDimensions(Size(200, line));
+    EXPECT_EQ(l->getContentSize().height, line);
+    const auto& cut = l->getQuadVertices();
+    EXPECT_FLOAT_EQ(cut[2].y - cut[0].y, line);
+    EXPECT_FLOAT_EQ(cut[2].y, line) << "the first line at the top";
+    // An empty text in a box keeps the box.
+    l->setString("");
+    EXPECT_EQ(l->getContentSize(), Size(200, line));
+    // Back to sizing by the text.
+    l->setDimensions(Size::ZERO);
+    l->setString(text);
+    EXPECT_FLOAT_EQ(l->getContentSize().width, unwrapped);
+}
+
+TEST_F(LabelTest, BMFontDrawsGlyphsOfEveryPageFromTheirOwnPicture) {
+    writeSolidPng(dir + "p0.png", 64, 64);
+    writeSolidPng(dir + "p1.png", 32, 32);
+    writeText(dir + "two.fnt",
+              "common lineHeight=30 base=24 scaleW=64 scaleH=64 pages=2 packed=0\n"
+              "page id=0 file=\"p0.png\"\n"
+              "page id=1 file=\"p1.png\"\n"
+              "chars count=2\n"
+              "char id=48 x=0 y=0 width=10 height=20 xoffset=0 yoffset=4 xadvance=12 page=0 chnl=15\n"
+              "char id=49 x=16 y=8 width=16 height=16 xoffset=0 yoffset=4 xadvance=18 page=1 chnl=15\n");
+    FileUtils::getInstance()->setSearchPaths({dir});
+    RefPtr<LabelBMFont> l = LabelBMFont::create("0110", "two.fnt");
+    ASSERT_TRUE(l && l->getFont());
+    EXPECT_EQ(l->getContentSize().width, 12 + 18 + 18 + 12);
+    EXPECT_EQ(l->getPageQuadCount(0), 2u);
+    EXPECT_EQ(l->getPageQuadCount(1), 2u);
+    EXPECT_EQ(l->getPageQuadCount(2), 0u);
+
+    auto renderer = std::make_unique<HeadlessRenderer>();
+    HeadlessRenderer* frames = renderer.get();
+    Director::getInstance()->setRenderer(std::move(renderer));
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(l.get());
+    l->setOpacity(128);
+    Director::getInstance()->runWithScene(scene.get());
+    Director::getInstance()->mainLoop(1.0f / 60);
+    std::vector<const HeadlessRenderer::Recorded*> commands;
+    for (const auto& r : frames->getLastFrame())
+        if (!r.isStencil && r.command.texture) commands.push_back(&r);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0]->command.texture, l->getFont()->getTexture(0));
+    EXPECT_EQ(commands[1]->command.texture, l->getFont()->getTexture(1));
+    ASSERT_EQ(commands[1]->vertices.size(), 8u);
+    // The second page's glyph takes its uv from its own 32 x 32 picture: x 16..32 is u 0.5..1.
+    EXPECT_FLOAT_EQ(commands[1]->vertices[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(commands[1]->vertices[1].u, 1.0f);
+    EXPECT_EQ(commands[1]->vertices[0].color.a, commands[0]->vertices[0].color.a) << "tinted like the first page";
 }

@@ -1,0 +1,59 @@
+#pragma once
+// The settings panel: music and sound switches, the return and customer-service buttons. It keeps the two
+// switch states for display and reports on the notifier "SettingLayer" (empty texts): 0 return, 1 customer
+// service, 2 close, 3 sound on, 4 sound off, 5 music on, 6 music off. The owning scene applies them.
+#include "app/Notifier.h"
+#include "engine/scene/LayerColor.h"
+
+namespace eng {
+class Sprite;
+}
+
+class SettingLayer : public eng::LayerColor, public Notifier {
+public:
+    static eng::RefPtr<SettingLayer> create();
+
+    void Show() { setVisible(true); }
+    void Close() { setVisible(false); }
+    // Sets both states and switch pictures without raising anything.
+    void initMusicSoundSetting(bool music, bool sound);
+    // Set one state and its picture and raise its event.
+    void SetMusicBtn(bool on);
+    void SetSoundBtn(bool on);
+    // Flip one state, its picture, and raise its event.
+    void On_Off_Music();
+    void On_Off_Sound();
+
+    bool getIsMusicOn() const { return IsMusicOn; }
+    void setIsMusicOn(bool on) { IsMusicOn = on; }
+    bool getIsSoundOn() const { return IsSoundOn; }
+    void setIsSoundOn(bool on) { IsSoundOn = on; }
+
+    eng::Node* getPanel() const { return panel_; }
+    eng::Node* getCloseButton() const { return close_; }
+    eng::Node* getReturnButton() const { return return_; }
+    eng::Node* getServiceButton() const { return service_; }
+    eng::Node* getMusicBox() const { return musicBox_; }
+    eng::Node* getSoundBox() const { return soundBox_; }
+    eng::Sprite* getMusicSwitch() const { return musicSwitch_; }
+    eng::Sprite* getSoundSwitch() const { return soundSwitch_; }
+
+protected:
+    SettingLayer() = default;
+    bool init() override;
+
+private:
+    void showSwitches();
+
+    bool IsMusicOn = true;
+    bool IsSoundOn = true;
+    // Owned by the scene graph.
+    eng::Node* panel_ = nullptr;
+    eng::Node* close_ = nullptr;
+    eng::Node* return_ = nullptr;
+    eng::Node* service_ = nullptr;
+    eng::Node* musicBox_ = nullptr;
+    eng::Node* soundBox_ = nullptr;
+    eng::Sprite* musicSwitch_ = nullptr;
+    eng::Sprite* soundSwitch_ = nullptr;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The seven-day sign-in panel: shows the rewards, marks claimed days and reports taps on the notifier
+// "SignInLayer": 0 with the day ("1".."7") when a box is tapped, 1 when the close button is. The scene
+// checks the claim and grants the reward.
+#include <array>
+
+#include "app/Notifier.h"
+#include "engine/scene/LayerColor.h"
+
+namespace eng {
+class Scale9Sprite;
+class Sprite;
+}  // namespace eng
+
+class SignInLayer : public eng::LayerColor, public Notifier {
+public:
+    static eng::RefPtr<SignInLayer> create();
+
+    void Show() { setVisible(true); }
+    void Close() { setVisible(false); }
+    // Marks days 1..count as claimed.
+    void SetData(int count);
+    // Stamps the day (the stamp drops from scale 3 to 1 in 0.3 s) and closes the panel.
+    void SignIn(int day);
+
+    int getSignedCount() const { return count_; }
+    eng::Node* getPanel() const { return panel_; }
+    eng::Node* getCloseButton() const { return close_; }
+    // Day 1..7.
+    eng::Node* getDayBox(int day) const { return day >= 1 && day <= 7 ? boxes_[day - 1].box : nullptr; }
+    eng::Node* getVeil(int day) const { return day >= 1 && day <= 7 ? boxes_[day - 1].veil : nullptr; }
+    eng::Node* getStamp(int day) const { return day >= 1 && day <= 7 ? boxes_[day - 1].stamp : nullptr; }
+
+protected:
+    SignInLayer() = default;
+    bool init() override;
+
+private:
+    struct DayBox {
+        eng::Node* box = nullptr;  // all owned by the scene graph
+        eng::Node* veil = nullptr;
+        eng::Node* stamp = nullptr;
+    };
+    void mark(int day);
+
+    int count_ = 0;
+    eng::Node* panel_ = nullptr;
+    eng::Node* close_ = nullptr;
+    std::array<DayBox, 7> boxes_;
+};

@@ -1,0 +1,106 @@
+#pragma once
+// The player's gun at the bottom centre: the weapon, the two cannon-switch buttons, the cannons and bets the
+// level allows, the current bet, the special-bullet state, the muzzle flash and the special glow. The only
+// place where bullets are made and given their physics body and flight data.
+#include <vector>
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "weapons/PhysicsMgr.h"
+#include "weapons/Weapon.h"
+
+class Fish;
+class GameScene;
+
+class CannonLayer : public eng::Layer {
+public:
+    // The physics manager is held until the layer leaves the scene.
+    static eng::RefPtr<CannonLayer> create(PhysicsMgr* physicsMgr);
+
+    // The game scene above a node, or null.
+    static GameScene* findGameScene(const eng::Node* node);
+
+    Weapon* getWeapon() const { return weapon_.get(); }
+    bool getIsFastShootCD() const { return fastShoot_; }
+    void setIsFastShootCD(bool v) { fastShoot_ = v; }
+    bool getIsAutoShootCD() const { return autoShoot_; }
+    void setIsAutoShootCD(bool v) { autoShoot_ = v; }
+    bool getIsLockSwitchCannon() const { return lockSwitchCannon_; }
+    int getSpecialItemValue() const { return specialItemValue_; }
+    void setSpecialItemValue(int v) { specialItemValue_ = v; }
+    void SetPhysicsMgr(PhysicsMgr* physicsMgr) { physicsMgr_ = physicsMgr; }
+    PhysicsMgr* getPhysicsMgr() const { return physicsMgr_.get(); }
+
+    // Seams: what the level allows and what is chosen.
+    int getCurrentBet() const { return currentBet_; }
+    const std::vector<int>& getCannonList() const { return cannonList_; }
+    int getCannonIndex() const { return cannonIndex_; }
+    const std::vector<int>& getBetList() const { return betList_; }
+    int getBetIndex() const { return betIndex_; }
+    int getCannonStage() const { return cannonStage_; }
+    bool getIsSpecialArmed() const { return specialArmed_; }
+    eng::MenuItemSprite* getPrevButton() const { return prevBtn_.get(); }
+    eng::MenuItemSprite* getNextButton() const { return nextBtn_.get(); }
+    eng::Node* getShootEffect() const { return shootEff_.get(); }
+    eng::Node* getSpecialCannonEffect() const { return specialEff_.get(); }
+
+    // Turns the cannon towards a screen point.
+    void aimAt(const eng::Vec2& point);
+    // Fires the current cannon's default bullet at a screen point; non-zero when a bullet was made.
+    int shootTo(const eng::Vec2& target);
+    int shootTo(int bulletId, int cannonLevel, const eng::Vec2& from, const eng::Vec2& to);
+    // Fires without touching the gun's state (special weapons, launcher children); points on screen.
+    int shootTo(int bulletId, int cannonSN, int cannonLevel, const eng::Vec2& from, const eng::Vec2& to,
+                int itemValue, int showWinValueId, bool playEffect);
+    void switchCannon(eng::Ref* sender);
+    // Steps to the next bet (wrapping to the lowest) and returns it.
+    int switchBet();
+    void setCannonRange(int level);
+    void setBetsRange(int level, int location);
+    void notifyPlayerLevelUp(int level, int location);
+    // Whether the weapon of that bullet id can be fired today: the light-sword beam and the thunder chains
+    // fire once their weapons are built; until then their items stay in stock.
+    static bool CanFireSpecialBullet(int bulletId);
+    // Returns 1 when armed, 0 for an item without a catalogue row.
+    int switchSpecialBullet(int itemId, int bet, int specialItemValue);
+    void removeSpecialCannon();
+    void SetLockSwitchCannon(bool lock);
+    void enableShootEff(bool on);
+    void ShootEffEnd();
+    void enableSpecialCannonEffect(bool on);
+    void initBulletData(Bullet* bullet, int cannonLevel, eng::PhysicsBody* body, const eng::Vec2& direction,
+                        int showWinValueId);
+    // The muzzle in screen coordinates.
+    eng::Vec2 getRotatedGunPoint() const;
+    eng::PhysicsBody* CreateFishNet(int bulletType, eng::Node* netNode, const eng::Size& size, int bulletId);
+    void DestoryBullet(eng::Node* bullet);
+    void DestoryFishNet(eng::Node* net);
+    // The thunder chains that start from a caught thunder fish.
+    void KillThunderFish(Fish* fish, int itemValue);
+    void KillThunderDiffusionFish(Fish* fish, int itemValue);
+
+    void onExit() override;
+
+private:
+    CannonLayer() = default;
+    bool initWithPhysicsMgr(PhysicsMgr* physicsMgr);
+    eng::PhysicsBody* makeBulletBody(Bullet* bullet);
+
+    eng::RefPtr<Weapon> weapon_;
+    bool fastShoot_ = false;
+    bool autoShoot_ = false;
+    bool lockSwitchCannon_ = false;
+    int specialItemValue_ = 0;
+    eng::RefPtr<eng::MenuItemSprite> prevBtn_, nextBtn_;
+    eng::RefPtr<eng::Menu> menu_;
+    eng::RefPtr<PhysicsMgr> physicsMgr_;
+    std::vector<int> cannonList_;
+    int cannonIndex_ = 0;
+    std::vector<int> betList_;
+    int betIndex_ = 0;
+    int currentBet_ = 1;
+    int cannonStage_ = 1;
+    bool specialArmed_ = false;
+    eng::RefPtr<eng::Node> specialEff_, shootEff_;
+};

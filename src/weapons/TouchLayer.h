@@ -1,0 +1,47 @@
+#pragma once
+// The layer over the sea that turns touches into an aim point and fires every frame while a finger is down,
+// or while the lock skill runs.
+#include <vector>
+
+#include "engine/input/EventListener.h"
+#include "engine/scene/Layer.h"
+
+class Fish;
+class GameScene;
+
+class TouchLayer : public eng::Layer {
+public:
+    static eng::RefPtr<TouchLayer> create();
+
+    bool getDisableShoot() const { return disableShoot_; }
+    void setDisableShoot(bool v) { disableShoot_ = v; }
+    // The parent scene, or null.
+    GameScene* getGameScene() const;
+    // Starts firing without a touch (the lock skill).
+    void autoStartAutoShoot();
+    void StopAutoShoot();
+    // The per-frame firing step.
+    void Shoot(float dt);
+
+    // Seams: the aim point (screen) and the fish locked under the last touch.
+    const eng::Vec2& getAimPoint() const { return aimPoint_; }
+    const std::vector<eng::RefPtr<Fish>>& getLockList() const { return lockList_; }
+    bool getIsTouching() const { return touching_; }
+    bool isShooting() const;
+    eng::EventListenerTouchOneByOne* getTouchListener() const { return listener_.get(); }
+
+private:
+    TouchLayer() = default;
+    bool init() override;
+    void startShooting();
+    void stopShooting();
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+
+    bool disableShoot_ = false;
+    eng::Vec2 aimPoint_;
+    bool touching_ = false;
+    std::vector<eng::RefPtr<Fish>> lockList_;
+    eng::RefPtr<eng::EventListenerTouchOneByOne> listener_;
+};

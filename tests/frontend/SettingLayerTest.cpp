@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "engine/cache/SpriteFrameCache.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Sprite.h"
+#include "frontend/FrontFixture.h"
+#include "frontend/SettingLayer.h"
+
+namespace {
+
+class SettingLayerTest : public FrontFixture {
+protected:
+    SettingLayer* Make() {
+        RunPlainScene();
+        auto layer = SettingLayer::create();
+        scene_->addChild(layer.get());
+        log_.RegediterNotifier(layer.get());
+        return layer.get();
+    }
+    static bool Shows(eng::Sprite* s, const char* frame) {
+        return s->isFrameDisplayed(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));
+    }
+    std::vector<uint32_t> Events() const {
+        std::vector<uint32_t> out;
+        for (const auto& e : log_.entries) out.push_back(e.event);
+        return out;
+    }
+    EventLog log_;
+};
+
+TEST_F(SettingLayerTest, InitShowsTheStatesWithoutEvents) {
+    SettingLayer* layer = Make();
+    layer->initMusicSoundSetting(false, true);
+    EXPECT_TRUE(Shows(layer->getMusicSwitch(), "off.png"));
+    EXPECT_TRUE(Shows(layer->getSoundSwitch(), "on.png"));
+    EXPECT_FALSE(layer->getIsMusicOn());
+    EXPECT_TRUE(log_.entries.empty());
+}
+
+TEST_F(SettingLayerTest, TapsSwitchAndReport) {
+    SettingLayer* layer = Make();
+    layer->Show();
+    Frames(1);
+    TapNode(layer->getMusicBox());
+    TapNode(layer->getMusicBox());
+    TapNode(layer->getSoundBox());
+    TapNode(layer->getReturnButton());
+    TapNode(layer->getServiceButton());
+    TapNode(layer->getCloseButton());
+    EXPECT_EQ(Events(), (std::vector<uint32_t>{6, 5, 4, 0, 1, 2}));
+    EXPECT_TRUE(Shows(layer->getMusicSwitch(), "on.png"));
+    EXPECT_TRUE(Shows(layer->getSoundSwitch(), "off.png"));
+    EXPECT_TRUE(layer->isVisible());
+}
+
+TEST_F(SettingLayerTest, SetButtonsReportAndTapsOutsideStopAtThePanel) {
+    SettingLayer* layer = Make();
+    int beneath = 0;
+    auto under = eng::EventListenerTouchOneByOne::create();
+    under->onTouchBegan = [&](eng::Touch*, eng::Event*) {
+        ++beneath;
+        return false;
+    };
+    scene_->getEventDispatcher()->addEventListenerWithFixedPriority(under.get(), 1);
+    layer->SetMusicBtn(false);
+    layer->SetSoundBtn(true);
+    EXPECT_EQ(Events(), (std::vector<uint32_t>{6, 3}));
+    layer->Show();
+    Frames(1);
+    Tap(5, 5);
+    EXPECT_EQ(Events().size(), 2u);
+    EXPECT_EQ(beneath, 0) << "the open panel keeps touches from the scene";
+    layer->Close();
+    Frames(1);
+    Tap(5, 5);
+    EXPECT_EQ(beneath, 1);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The program's autoplay: a bot plays headless on simulated time and prints one summary line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+namespace {
+
+// Runs ./reefshot with a fresh save folder; returns its standard output.
+std::string RunGame(const std::string& args, int& status) {
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("reefshot-autoplay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string out = dir + "/out.txt";
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ./reefshot " + args + " --data-dir " + dir + "/data > " +
+                            out + " 2>/dev/null </dev/null";
+    status = std::system(cmd.c_str());
+    std::ifstream f(out);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(dir);
+    return text;
+}
+
+TEST(AutoplayProgram, PlaysAndPrintsWhatItShotCaughtSpentAndWon) {
+    if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
+    int status = 0;
+    const std::string out = RunGame("--headless --autoplay --seconds 40 --seed 3", status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    std::smatch m;
+    const std::regex line(
+        "autoplay: 40 s played; shots (\\d+), catches (\\d+), coins spent (\\d+), won (\\d+), free coins (\\d+); "
+        "coins (\\d+), level (\\d+); (\\d+) frames per second of simulation\n");
+    ASSERT_TRUE(std::regex_match(out, m, line)) << out;
+    EXPECT_GT(std::stoi(m[1]), 10) << "it fires";
+    EXPECT_GT(std::stoi(m[3]), 0);
+    EXPECT_EQ(std::stoi(m[6]), 500 - std::stoi(m[3]) + std::stoi(m[4]) + std::stoi(m[5]))
+        << "a fresh player's 500";
+    // The same seed plays the same session (the speed of the machine aside).
+    const std::string again = RunGame("--headless --autoplay --seconds 40 --seed 3", status);
+    auto played = [](const std::string& s) { return s.substr(0, s.rfind(';')); };
+    EXPECT_EQ(played(again), played(out));
+}
+
+TEST(AutoplayProgram, GoesOnlyWithHeadlessAndAlone) {
+    if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
+    for (const char* args :
+         {"--autoplay", "--headless --autoplay --control", "--headless --autoplay --engine-demo"}) {
+        int status = 0;
+        RunGame(args, status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args;
+    }
+}
+
+}  // namespace

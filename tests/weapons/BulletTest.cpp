@@ -1,0 +1,175 @@
+// Bullets and nets: bounces, the bouncing bullet's chosen pass, the net's gathering and the safety timer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ShotFixture.h"
+#include "economy/ShowWinValueMgr.h"
+#include "weapons/FishNetBullet.h"
+#include "weapons/NormalBullet.h"
+#include "weapons/PhysicsMgr.h"
+
+namespace {
+
+using BulletTest = ShotFixture;
+
+TEST_F(BulletTest, APlainBulletBouncesItsCountThenOpensItsNetAtTheEdge) {
+    struct Case {
+        int bulletId;  // bullet 5 bounces 4 times, bullet 9 never; both open a net
+        int bounces;
+    };
+    for (const Case c : {Case{5, 4}, Case{9, 0}}) {
+        Bullet* bullet = Fire(c.bulletId);
+        ASSERT_TRUE(bullet);
+        eng::RefPtr<Bullet> keep(bullet);
+        BaseBullet* record = RecordOf(bullet);
+        eng::PhysicsBody* body = BodyOf(bullet);
+        const int nets = static_cast<int>(Gun()->getFishingNet().size());
+        for (int i = 0; i < c.bounces; ++i) {
+            EXPECT_TRUE(record->onCollision(body, Edge())) << "bounce " << i;
+            EXPECT_EQ(record->getBulletBounceTimes(), c.bounces - 1 - i);
+        }
+        EXPECT_FALSE(bullet->hasEnded());
+        EXPECT_EQ(static_cast<int>(Gun()->getFishingNet().size()), nets);
+        EXPECT_TRUE(record->onCollision(body, Edge()));
+        EXPECT_TRUE(bullet->hasEnded());
+        ASSERT_EQ(static_cast<int>(Gun()->getFishingNet().size()), nets + 1);
+        EXPECT_EQ(Gun()->getFishingNet().back()->getBulletSN(),
+                  DataDefine::GetInstance()->getBulletData(c.bulletId).childBullet);
+        EXPECT_EQ(bullet->getUserData(), nullptr) << "an ended bullet's record is gone";
+    }
+}
+
+TEST_F(BulletTest, TheBouncingBulletSettlesOnlyOnItsChosenPassThenOpensItsNet) {
+    // With no coins to speak of a level-1 player is rescued: every ordinary fish the settlement sees dies.
+    UserDataMgr::GetInstance()->setGold(0);
+    Bullet* bullet = Fire(6);  // bouncing bullet: 4 passes
+    ASSERT_TRUE(bullet);
+    eng::RefPtr<Bullet> keep(bullet);
+    auto* record = dynamic_cast<NormalBullet*>(RecordOf(bullet));
+    ASSERT_TRUE(record);
+    EXPECT_GE(record->getChosenPass(), 1);
+    EXPECT_LE(record->getChosenPass(), 4);
+    record->setChosenPass(2);
+    eng::PhysicsBody* body = BodyOf(bullet);
+    for (int remaining = 4; remaining >= 1; --remaining) {
+        Fish* fish = StillFish(0, {300.0f + remaining * 100, 380});
+        const int64_t catches = game_->getLedger().catches;
+        EXPECT_TRUE(record->onCollision(body, BodyOf(fish)));
+        EXPECT_EQ(game_->getLedger().catches, catches + (remaining == 2 ? 1 : 0)) << "pass " << remaining;
+        EXPECT_EQ(fish->getDead(), remaining == 2);
+        EXPECT_FALSE(bullet->hasEnded());
+    }
+    EXPECT_EQ(record->getBulletBounceTimes(), 0);
+    Fish* last = StillFish(0, {800, 380});
+    EXPECT_TRUE(record->onCollision(body, BodyOf(last)));
+    EXPECT_TRUE(bullet->hasEnded());
+    EXPECT_EQ(Gun()->getFishingNet().size(), 1u);
+}
+
+TEST_F(BulletTest, AFishOutsideTheWindowIsRefusedAndAskedAgain) {
+    Bullet* bullet = Fire(5);
+    eng::RefPtr<Bullet> keep(bullet);
+    Fish* outside = StillFish(0, {-400, 300});
+    EXPECT_FALSE(RecordOf(bullet)->onCollision(BodyOf(bullet), BodyOf(outside)));
+    EXPECT_FALSE(bullet->hasEnded());
+    Fish* beingSettled = StillFish(0, {500, 300});
+    beingSettled->setCanBeBeaten(false);
+    EXPECT_FALSE(RecordOf(bullet)->onCollision(BodyOf(bullet), BodyOf(beingSettled)));
+}
+
+TEST_F(BulletTest, ANetOverThreeFishOneOfThemForFiveStepsHandsSevenEntries) {
+    Bullet* bullet = Fire(5);
+    eng::RefPtr<Bullet> keep(bullet);
+    FishingNet* net = Gun()->CreateFishNet(Gun()->getCannon()->getSN(), 12, {0, 300}, RecordOf(bullet));
+    ASSERT_TRUE(net);
+    eng::RefPtr<FishingNet> keepNet(net);
+    auto* record = dynamic_cast<FishNetBullet*>(RecordOf(net));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(BodyOf(net)->getCategoryBitmask(), 24u);
+    Fish* a = StillFish(0, {500, 300});
+    Fish* b = StillFish(0, {520, 300});
+    Fish* c = StillFish(0, {540, 300});
+    for (int step = 0; step < 5; ++step) EXPECT_FALSE(record->onCollision(BodyOf(net), BodyOf(a)));
+    EXPECT_FALSE(record->onCollision(BodyOf(net), BodyOf(b)));
+    EXPECT_FALSE(record->onCollision(BodyOf(net), BodyOf(c)));
+    EXPECT_EQ(net->getFishList().size(), 7u);
+    // The net passes through the edge.
+    EXPECT_FALSE(record->onCollision(BodyOf(net), Edge()));
+    EXPECT_EQ(net->getFishList().size(), 7u);
+}
+
+TEST_F(BulletTest, ANetGathersForAQuarterSecondThenSettlesAndFades) {
+    UserDataMgr::GetInstance()->setGold(0);  // rescued: the fish under the net die
+    Fish* fish = StillFish(0, {568, 420});
+    const eng::Vec2 at = fish->getParent()->convertToWorldSpace(fish->getPosition());
+    Bullet* bullet = Fire(5, at);
+    ASSERT_TRUE(bullet);
+    const int gold = UserDataMgr::GetInstance()->getGold();
+    Step(1.0f);
+    EXPECT_TRUE(fish->getDead());
+    EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), gold + fish->getOdds());
+    EXPECT_TRUE(Gun()->getFishingNet().empty()) << "the net's physics data goes at its attack";
+    Step(0.5f);
+    EXPECT_EQ(Gun()->getBulletsNum(), 0);
+}
+
+TEST_F(BulletTest, ABulletThatHitsNothingEndsAfterTenSecondsAndFreesItsSlot) {
+    Bullet* bullet = Fire(26, {568, 639});  // the thunder chain flies out through the edge
+    ASSERT_TRUE(bullet);
+    eng::RefPtr<Bullet> keep(bullet);
+    const int slot = RecordOf(bullet)->showWinValueRequareID(1);
+    ASSERT_GE(slot, 0);
+    Step(9.9f);
+    EXPECT_FALSE(bullet->hasEnded());
+    EXPECT_TRUE(ShowWinValueMgr::GetInstance()->IsInUse(slot));
+    Step(0.2f);
+    EXPECT_TRUE(bullet->hasEnded());
+    EXPECT_FALSE(ShowWinValueMgr::GetInstance()->IsInUse(slot));
+    bullet->end();  // a second end changes nothing
+    Step(0.2f);
+    EXPECT_EQ(bullet->getParent(), nullptr);
+}
+
+TEST_F(BulletTest, RecordsComeByBulletTypeAndCreateRefusesAnUnknownKind) {
+    for (int type = 0; type <= 7; ++type) {
+        std::unique_ptr<FishUserData> record(FishUserData::createBulletData(type));
+        ASSERT_TRUE(record) << type;
+        EXPECT_EQ(record->getType(), type);
+    }
+    EXPECT_EQ(FishUserData::createBulletData(8), nullptr);
+    eng::RefPtr<eng::Node> node = eng::Node::create();
+    EXPECT_EQ(game_->getPhysicsMgr()->Create(3, node.get(), {10, 10}, 0, 5), nullptr);
+    EXPECT_EQ(node->getUserData(), nullptr);
+}
+
+TEST_F(BulletTest, RotationAngleFacesTheFlight) {
+    float angle = 1;
+    PhysicsMgr::Get2DRotationAngle({0, 0}, {1, 0}, angle);
+    EXPECT_FLOAT_EQ(angle, -270);
+    PhysicsMgr::Get2DRotationAngle({0, 0}, {0, -1}, angle);
+    EXPECT_FLOAT_EQ(angle, 180);
+    PhysicsMgr::Get2DRotationAngle({0, 0}, {0, 1}, angle);
+    EXPECT_FLOAT_EQ(angle, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BulletTest, EachFrameABulletFacesItsFlightOrSpinsByItsAngle) {
+    Bullet* straight = Fire(5, {1000, 500});
+    Bullet* spinning = Fire(11, {200, 500});  // turns 5 degrees a frame
+    ASSERT_TRUE(straight && spinning);
+    Frames(2);
+    const float spin = spinning->getRotation();
+    Frames(3);
+    auto turn = [](float degrees) { return std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f); };
+    EXPECT_NEAR(turn(spinning->getRotation() - spin), 15, 0.01);
+    // Flying up and to the right: between straight up (0) and right (90), clockwise.
+    const float facing = turn(straight->getRotation());
+    EXPECT_GT(facing, 0);
+    EXPECT_LT(facing, 90);
+}
+
+}  // namespace

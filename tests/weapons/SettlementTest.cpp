@@ -1,0 +1,164 @@
+// The catch settlement: the low-coin rescue, drops, the special fish, fixed-value shots and the black fish.
+#include <gtest/gtest.h>
+
+#include "ShotFixture.h"
+#include "economy/ChanceMgr.h"
+#include "economy/GoldCounterLayer.h"
+#include "items/ItemMgr.h"
+
+namespace {
+
+class SettlementTest : public ShotFixture {
+protected:
+    // A shot so heavy that the odds catch every fish it is asked about.
+    static constexpr int kSureShot = 1000000;
+    // The item pool is due and full: the next settlement drops a card.
+    static void DropDue(int bet) {
+        ChanceCycle& cycle = ChanceMgr::GetInstance()->getItemCycle();
+        cycle.Counter = cycle.Cycle;
+        cycle.Buffer = static_cast<double>(cycle.Top) * bet + 100;
+    }
+    int Gold() const { return UserDataMgr::GetInstance()->getGold(); }
+    // The drop cards flying over the fish layer.
+    size_t Cards() {
+        size_t n = 0;
+        for (const auto& child : Sea()->getChildren())
+            if (!dynamic_cast<Fish*>(child.get()) && child.get() != Sea()->GetFocusMark()) ++n;
+        return n;
+    }
+};
+
+TEST_F(SettlementTest, ALowOnCoinsPlayerWithoutItemsCatchesEveryOrdinaryFish) {
+    UserDataMgr::GetInstance()->setLevel(5);
+    UserDataMgr::GetInstance()->setGold(100);  // below 30 shots of 5 x 1
+    Fish* a = StillFish(0, {400, 300});
+    Fish* b = StillFish(3, {500, 300});
+    const int paid = a->getOdds() + b->getOdds();
+    const int total = game_->caughtFish(5, 1, {a, b}, {450, 300});
+    EXPECT_EQ(total, paid);
+    EXPECT_TRUE(a->getDead());
+    EXPECT_TRUE(b->getDead());
+    EXPECT_EQ(Gold(), 100 + paid);
+    // An item in stock ends the rescue.
+    ItemMgr::GetInstance()->AddOwnItem(4, 1, 100, 0);
+    int survivors = 0;
+    for (int i = 0; i < 20; ++i) {
+        Fish* fish = StillFish(12, {500, 300});  // a big fish, seldom caught by a 5-coin shot
+        game_->caughtFish(5, 1, {fish}, {500, 300});
+        if (!fish->getDead()) {
+            ++survivors;
+            EXPECT_TRUE(fish->getCanBeBeaten()) << "a fish that survives can be hit again";
+        }
+    }
+    EXPECT_GT(survivors, 0);
+}
+
+TEST_F(SettlementTest, ADropComesAtTheFirstBeatableFishOnlyAndStartsThere) {
+    Fish* settled = StillFish(0, {300, 300});
+    settled->setCanBeBeaten(false);
+    Fish* first = StillFish(0, {700, 420});
+    Fish* second = StillFish(0, {800, 300});
+    DropDue(1);
+    const size_t cards = Cards();
+    game_->caughtFish(1, 1, {settled, first, second}, {0, 0});
+    ASSERT_EQ(Cards(), cards + 1) << "one drop per settlement";
+    // The card starts at the fish being settled (not at an earlier catch, nor at (0, 0)).
+    eng::Node* card = Sea()->getChildren().back().get();
+    const eng::Vec2 start = Sea()->convertToWorldSpace(card->getPosition());
+    const eng::Vec2 fishAt = first->getParent()->convertToWorldSpace(first->getPosition());
+    EXPECT_NEAR(start.x, fishAt.x, 1);
+    EXPECT_NEAR(start.y, fishAt.y, 60);  // it jumps 50 on the spot
+    EXPECT_FALSE(settled->getDead()) << "a fish already being settled is skipped";
+    // The card reaches its holder and the item joins the stock.
+    Step(3);
+    EXPECT_EQ(ItemMgr::GetInstance()->getItemsNum(), 1);
+}
+
+TEST_F(SettlementTest, AnItemFishPaysInAWeaponNotInCoinsAndItsValueIsNoWin) {
+    UserDataMgr::GetInstance()->setLevel(13);
+    Fish* item = StillFish(0, {500, 300}, FISH_ITEM);
+    item->setItemNumber(2);
+    const int gold = Gold();
+    const size_t cards = Cards();
+    const int total = game_->caughtFish(kSureShot, 10, {item}, {500, 300});
+    EXPECT_TRUE(item->getDead());
+    EXPECT_EQ(total, 0) << "nothing was paid, so nothing is shown as won";
+    EXPECT_EQ(Gold(), gold);
+    EXPECT_EQ(Cards(), cards + 1);
+    Step(3);
+    int count = 0;
+    OwnItem out;
+    ASSERT_TRUE(ItemMgr::GetInstance()->UseOwnItem(CATEGORY_LIGHT_SWORD, count, out));
+    EXPECT_EQ(out.itemid, 6);
+    EXPECT_EQ(out.value, item->getOdds() * 10);
+}
+
+TEST_F(SettlementTest, ABonusFishPaysDoubleUpToLevel12AndOneAndAHalfAbove) {
+    for (int level : {12, 13}) {
+        UserDataMgr::GetInstance()->setLevel(level);
+        Fish* bonus = StillFish(0, {500, 300}, FISH_BONUS);
+        const int odds = bonus->getOdds();
+        const int gold = Gold();
+        const int total = game_->caughtFish(kSureShot, 10, {bonus}, {500, 300});
+        const int expected = level <= 12 ? 2 * odds * 10 : static_cast<int>(1.5 * odds * 10);
+        EXPECT_EQ(total, expected) << level;
+        EXPECT_EQ(Gold(), gold + expected);
+    }
+}
+
+TEST_F(SettlementTest, AThunderFishIsNotPaidHereAndStaysBeatableForItsChain) {
+    Fish* thunder = StillFish(0, {500, 300}, FISH_THUNDER_CHAIN);
+    const int gold = Gold();
+    EXPECT_EQ(game_->caughtFish(kSureShot, 1, {thunder}, {500, 300}), 0);
+    EXPECT_TRUE(thunder->getCanBeBeaten());
+    EXPECT_FALSE(thunder->getDead());
+    EXPECT_EQ(Gold(), gold);
+}
+
+TEST_F(SettlementTest, TheBlackFishPullsTheSeaInAndPaysEverythingFourSecondsLater) {
+    Fish* before = StillFish(0, {300, 300});
+    Fish* black = StillFish(0, {600, 300}, FISH_BLACK);
+    Fish* after = StillFish(3, {700, 300});
+    Fish* bystander = StillFish(4, {900, 500});
+    const int bet = Cannon()->getCurrentBet();
+    const int gold = Gold();
+    const int total = game_->caughtFish(kSureShot, bet, {before, black, after}, {600, 300});
+    // The net's total starts again at the black fish: what came before it was paid but is not counted, and
+    // the fish after it are already pulled in by the black fish, which pays them.
+    EXPECT_EQ(total, 0);
+    const int paidByNet = before->getOdds() * bet;
+    EXPECT_EQ(Gold(), gold + paidByNet);
+    EXPECT_TRUE(Sea()->GetStopCreateFishes());
+    EXPECT_FALSE(after->getCanBeBeaten());
+    EXPECT_FALSE(bystander->getCanBeBeaten()) << "every beatable fish is pulled in";
+    const int pull = black->getOdds() * bet + after->getOdds() * bet + bystander->getOdds() * bet;
+    Step(3.9f);
+    EXPECT_EQ(Gold(), gold + paidByNet);
+    const double pool = ChanceMgr::GetInstance()->getItemCycle().Buffer;
+    Step(0.2f);
+    EXPECT_EQ(Gold(), gold + paidByNet + pull);
+    EXPECT_DOUBLE_EQ(ChanceMgr::GetInstance()->getItemCycle().Buffer, pool - pull) << "paid from the item pool";
+    EXPECT_FALSE(Sea()->GetStopCreateFishes());
+    EXPECT_EQ(game_->getGoldCounterLayer()->getPlayerGold(), Gold());
+}
+
+TEST_F(SettlementTest, AFixedValueShotCatchesWhatItsValueStillCovers) {
+    Fish* a = StillFish(0, {400, 300});
+    Fish* b = StillFish(0, {500, 300});
+    Fish* c = StillFish(0, {600, 300});
+    const int bet = 10;
+    const int price = a->getOdds() * bet;
+    ASSERT_EQ(b->getOdds() * bet, price);
+    // A value equal to a fish's price does not catch it (one coin must be left); the next fish is tried.
+    const int gold = Gold();
+    EXPECT_EQ(game_->caughtFishByItemValue(price, bet, {a, b}, {450, 300}), 0);
+    EXPECT_FALSE(a->getDead());
+    EXPECT_TRUE(a->getCanBeBeaten());
+    EXPECT_EQ(game_->caughtFishByItemValue(2 * price + 1, bet, {a, b, c}, {450, 300}), 2 * price);
+    EXPECT_TRUE(a->getDead());
+    EXPECT_TRUE(b->getDead());
+    EXPECT_FALSE(c->getDead());
+    EXPECT_EQ(Gold(), gold + 2 * price);
+}
+
+}  // namespace
