@@ -1,9 +1,17 @@
-// One physics step of a busy fishing scene: 60 kinematic fish and 150 bouncing bullets inside the screen's
-// edge box, with the game's kind of pre-solve listener. Reports µs per step and x_realtime, how many
-// seconds of play at 60 steps a second one second of computing covers.
+// One physics step of a busy fishing scene: 60 swimming kinematic fish and 150 bouncing bullets inside the
+// screen's edge box, with the game's kind of pre-solve listener. Reports µs per step and x_realtime, how many
+// seconds of play at 60 steps a second one second of computing covers; the same scene stepped on Chipmunk
+// alone runs beside it, and the last line gives the engine's step as a multiple of Chipmunk's.
 #include <benchmark/benchmark.h>
+#include <chipmunk/chipmunk.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -12,6 +20,19 @@
 
 using namespace eng;
 
+// Every allocation of the program is counted, so that a step can report how many it makes. Kept out of line:
+// the compiler would otherwise pair the inlined malloc and free against new and delete and warn.
+namespace {
+size_t allocations = 0;
+}
+[[gnu::noinline]] void* operator new(size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
+
 namespace {
 
 constexpr float kDt = 1.0f / 60;
@@ -19,9 +40,7 @@ constexpr int kFish = 60;
 constexpr int kBullets = 150;
 const Size kScreen(1136, 640);
 
-float uniform(float lo, float hi) {
-    return lo + (hi - lo) * (static_cast<float>(lrand48()) / 2147483648.0f);
-}
+float uniform(float lo, float hi) { return lo + (hi - lo) * (static_cast<float>(lrand48()) / 2147483648.0f); }
 
 RefPtr<EventListenerPhysicsContact> gameLikeListener() {
     auto listener = EventListenerPhysicsContact::create();
@@ -45,53 +64,223 @@ void setMasks(PhysicsBody* body, uint32_t category, uint32_t contactTest) {
     body->setContactTestBitmask(contactTest);
 }
 
+// Category, collision and contact-test masks of the edge, a fish and a shot. The game's own (everything
+// reported, the listener drops fish-fish, fish-edge and shot-shot pairs), or the same rules said with masks:
+// those pairs are then ruled out before Chipmunk tests them.
+struct SceneMasks {
+    uint32_t category, collision, contactTest;
+};
+struct CrowdMasks {
+    SceneMasks edge, fish, shot;
+};
+constexpr CrowdMasks kGameMasks{{1, 0xFFFFFFFFu, 12}, {4, 0xFFFFFFFFu, 13}, {8, 0xFFFFFFFFu, 13}};
+constexpr CrowdMasks kRuledOutMasks{{1, 8, 8}, {4, 8, 8}, {8, 1 | 4, 1 | 4}};
+const CrowdMasks& masksFor(const benchmark::State& state) { return state.range(0) ? kRuledOutMasks : kGameMasks; }
+void setMasks(PhysicsBody* body, const SceneMasks& m) {
+    body->setCategoryBitmask(m.category);
+    body->setCollisionBitmask(m.collision);
+    body->setContactTestBitmask(m.contactTest);
+}
+
+// One crowd, drawn once, built both through the engine and on Chipmunk directly.
+struct Crowd {
+    struct Fish {
+        Size size;
+        Vec2 position, velocity;
+    };
+    struct Bullet {
+        Vec2 position, velocity;
+    };
+    std::vector<Fish> fish;
+    std::vector<Bullet> bullets;
+};
+
+const Crowd& crowd() {
+    static const Crowd c = [] {
+        Crowd out;
+        srand48(7);
+        for (int i = 0; i < kFish; ++i) {
+            Crowd::Fish f;
+            f.size = Size(uniform(60, 200), uniform(30, 90));
+            f.position = Vec2(uniform(0, kScreen.width), uniform(0, kScreen.height));
+            f.velocity = Vec2(uniform(-80, 80), uniform(-20, 20));
+            out.fish.push_back(f);
+        }
+        for (int i = 0; i < kBullets; ++i) {
+            Crowd::Bullet b;
+            b.position = Vec2(uniform(50, kScreen.width - 50), uniform(50, kScreen.height - 50));
+            b.velocity = Vec2(uniform(-1, 1), uniform(-1, 1)).normalized() * 500;
+            out.bullets.push_back(b);
+        }
+        return out;
+    }();
+    return c;
+}
+
+// Fish that swam out at one side come back in at the other.
+template <typename GetX, typename SetX>
+void wrapFish(GetX getX, SetX setX) {
+    float x = getX();
+    if (x < -150)
+        setX(kScreen.width + 100);
+    else if (x > kScreen.width + 150)
+        setX(-100);
+}
+
 // The world alone: bodies without nodes, fish moved by their velocity and wrapped at the sides.
 void BM_PhysicsStep(benchmark::State& state) {
-    srand48(7);
+    const Crowd& c = crowd();
+    const CrowdMasks& masks = masksFor(state);
     RefPtr<PhysicsWorld> world = PhysicsWorld::create();
     world->setGravity(Vec2::ZERO);
     RefPtr<PhysicsBody> edge = PhysicsBody::createEdgeBox(kScreen, PhysicsMaterial(1, 1, 0), 1);
     edge->setPosition(Vec2(kScreen.width / 2, kScreen.height / 2));
-    setMasks(edge, 1, 12);
+    setMasks(edge, masks.edge);
     world->addBody(edge);
     std::vector<RefPtr<PhysicsBody>> fish, bullets;
-    for (int i = 0; i < kFish; ++i) {
-        RefPtr<PhysicsBody> f =
-            PhysicsBody::createBox(Size(uniform(60, 200), uniform(30, 90)), PhysicsMaterial(0, 1, 0));
+    for (const Crowd::Fish& cf : c.fish) {
+        RefPtr<PhysicsBody> f = PhysicsBody::createBox(cf.size, PhysicsMaterial(0, 1, 0));
         f->setDynamic(false);
-        setMasks(f, 4, 13);
-        f->setPosition(Vec2(uniform(0, kScreen.width), uniform(0, kScreen.height)));
-        f->setVelocity(Vec2(uniform(-80, 80), uniform(-20, 20)));
+        setMasks(f, masks.fish);
+        f->setPosition(cf.position);
         world->addBody(f);
+        f->setVelocity(cf.velocity);  // joining the world stops a kinematic body
         fish.push_back(f);
     }
-    for (int i = 0; i < kBullets; ++i) {
+    for (const Crowd::Bullet& cb : c.bullets) {
         RefPtr<PhysicsBody> b = PhysicsBody::createBox(Size(9, 18), PhysicsMaterial(0, 1, 0));
         b->setGravityEnable(false);
         b->setRotationEnable(false);
-        setMasks(b, 8, 13);
-        b->setPosition(Vec2(uniform(50, kScreen.width - 50), uniform(50, kScreen.height - 50)));
-        Vec2 dir = Vec2(uniform(-1, 1), uniform(-1, 1)).normalized();
-        b->setVelocity(dir * 500);
+        setMasks(b, masks.shot);
+        b->setPosition(cb.position);
+        b->setVelocity(cb.velocity);
         world->addBody(b);
         bullets.push_back(b);
     }
     world->addContactListener(gameLikeListener());
-    for (int i = 0; i < 60; ++i) world->step(kDt);  // settle into the steady state
-
-    for (auto _ : state) {
+    auto frame = [&] {
         world->step(kDt);
-        for (auto& f : fish) {
-            Vec2 p = f->getPosition();
-            if (p.x < -150)
-                f->setPosition(Vec2(kScreen.width + 100, p.y));
-            else if (p.x > kScreen.width + 150)
-                f->setPosition(Vec2(-100, p.y));
-        }
-    }
+        for (auto& f : fish)
+            wrapFish([&] { return f->getPosition().x; },
+                     [&](float x) { f->setPosition(Vec2(x, f->getPosition().y)); });
+    };
+    for (int i = 0; i < 60; ++i) frame();  // settle into the steady state
+    // Equal in both benchmarks when the engine and Chipmunk alone simulate the same crowd.
+    double settled = 0;
+    for (auto& b : bullets) settled += b->getPosition().x + b->getPosition().y;
+    state.counters["settled"] = settled;
+    size_t allocatedBefore = allocations;
+    for (auto _ : state) frame();
     state.counters["x_realtime"] = benchmark::Counter(state.iterations() * kDt, benchmark::Counter::kIsRate);
+    // Chipmunk allocates with malloc; this counts what the engine allocates per step.
+    state.counters["news_per_step"] =
+        static_cast<double>(allocations - allocatedBefore) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->ArgName("ruledOut")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same crowd on Chipmunk alone, written the plain way: the masks and the game's rules checked in the
+// begin and pre-solve callbacks. The yardstick the engine's step is measured against.
+struct RawMasks {
+    uint32_t category, collision, contactTest;
+};
+
+cpBool rawBegin(cpArbiter* arb, cpSpace*, void*) {
+    CP_ARBITER_GET_SHAPES(arb, sa, sb);
+    auto* a = static_cast<const RawMasks*>(cpShapeGetUserData(sa));
+    auto* b = static_cast<const RawMasks*>(cpShapeGetUserData(sb));
+    bool collide = (a->category & b->collision) && (b->category & a->collision);
+    bool report = (a->category & b->contactTest) || (b->category & a->contactTest);
+    if (!collide && !report) {
+        cpArbiterIgnore(arb);
+        return cpFalse;
+    }
+    return cpTrue;
+}
+
+cpBool rawPreSolve(cpArbiter* arb, cpSpace*, void*) {
+    CP_ARBITER_GET_SHAPES(arb, sa, sb);
+    uint32_t a = static_cast<const RawMasks*>(cpShapeGetUserData(sa))->category;
+    uint32_t b = static_cast<const RawMasks*>(cpShapeGetUserData(sb))->category;
+    if ((a & 8) && (b & 8)) {
+        cpArbiterIgnore(arb);
+        return cpFalse;
+    }
+    if (a == 4 || b == 4) {
+        if ((a | b) != 12) cpArbiterIgnore(arb);
+        return cpFalse;
+    }
+    return cpTrue;
+}
+
+void BM_RawChipmunkStep(benchmark::State& state) {
+    const CrowdMasks& masks = masksFor(state);
+    const RawMasks kEdge{masks.edge.category, masks.edge.collision, masks.edge.contactTest};
+    const RawMasks kFishMasks{masks.fish.category, masks.fish.collision, masks.fish.contactTest};
+    const RawMasks kBullet{masks.shot.category, masks.shot.collision, masks.shot.contactTest};
+    const Crowd& c = crowd();
+    cpSpace* space = cpSpaceNew();
+    cpSpaceSetGravity(space, cpvzero);
+    cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space);
+    handler->beginFunc = rawBegin;
+    handler->preSolveFunc = rawPreSolve;
+    auto addShape = [&](cpShape* s, const RawMasks& masks) {
+        cpShapeSetElasticity(s, 1);
+        cpShapeSetFriction(s, 0);
+        cpShapeSetUserData(s, const_cast<RawMasks*>(&masks));
+        cpSpaceAddShape(space, s);
+    };
+    // The edge box's four walls, as PhysicsShape::createEdgeBox lays them out (border 1).
+    cpBody* edge = cpSpaceAddBody(space, cpBodyNewKinematic());
+    cpBodySetPosition(edge, cpv(kScreen.width / 2, kScreen.height / 2));
+    double r = (0.5 + PhysicsShape::kEdgeDepth) / 2, hx = kScreen.width / 2 - 0.5 + r,
+           hy = kScreen.height / 2 - 0.5 + r;
+    cpVect corners[4] = {cpv(-hx, -hy), cpv(hx, -hy), cpv(hx, hy), cpv(-hx, hy)};
+    for (int i = 0; i < 4; ++i) addShape(cpSegmentShapeNew(edge, corners[i], corners[(i + 1) % 4], r), kEdge);
+    std::vector<cpBody*> fish, bodies{edge};
+    for (const Crowd::Fish& cf : c.fish) {
+        cpBody* f = cpSpaceAddBody(space, cpBodyNewKinematic());
+        cpBodySetPosition(f, cpv(cf.position.x, cf.position.y));
+        cpBodySetVelocity(f, cpv(cf.velocity.x, cf.velocity.y));
+        double w = cf.size.width / 2, h = cf.size.height / 2;
+        addShape(cpBoxShapeNew2(f, cpBBNew(-w, -h, w, h), 0), kFishMasks);
+        fish.push_back(f);
+        bodies.push_back(f);
+    }
+    for (const Crowd::Bullet& cb : c.bullets) {
+        cpBody* b = cpSpaceAddBody(space, cpBodyNew(1, INFINITY));
+        cpBodySetPosition(b, cpv(cb.position.x, cb.position.y));
+        cpBodySetVelocity(b, cpv(cb.velocity.x, cb.velocity.y));
+        addShape(cpBoxShapeNew2(b, cpBBNew(-4.5, -9, 4.5, 9), 0), kBullet);
+        bodies.push_back(b);
+    }
+    auto frame = [&] {
+        cpSpaceStep(space, kDt);
+        for (cpBody* f : fish)
+            wrapFish([&] { return static_cast<float>(cpBodyGetPosition(f).x); },
+                     [&](float x) { cpBodySetPosition(f, cpv(x, cpBodyGetPosition(f).y)); });
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    double settled = 0;
+    for (size_t i = 1 + fish.size(); i < bodies.size(); ++i)
+        settled += static_cast<float>(cpBodyGetPosition(bodies[i]).x) +
+                   static_cast<float>(cpBodyGetPosition(bodies[i]).y);
+    state.counters["settled"] = settled;
+    for (auto _ : state) frame();
+    state.counters["x_realtime"] = benchmark::Counter(state.iterations() * kDt, benchmark::Counter::kIsRate);
+    std::vector<cpShape*> shapes;
+    cpSpaceEachShape(
+        space, [](cpShape* s, void* out) { static_cast<std::vector<cpShape*>*>(out)->push_back(s); }, &shapes);
+    for (cpShape* s : shapes) {
+        cpSpaceRemoveShape(space, s);
+        cpShapeFree(s);
+    }
+    for (cpBody* b : bodies) {
+        cpSpaceRemoveBody(space, b);
+        cpBodyFree(b);
+    }
+    cpSpaceFree(space);
+}
+BENCHMARK(BM_RawChipmunkStep)->ArgName("ruledOut")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same crowd on nodes of a running scene: fish nodes moved each frame (the way path actions move
 // them), bodies synchronised with their nodes, the world stepped by the scene's scheduler.
@@ -162,6 +351,52 @@ void BM_PhysicsSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsSceneFrame)->Unit(benchmark::kMicrosecond);
 
+// Prints every run as usual, then the engine's step as a multiple of raw Chipmunk's (medians of the
+// repetitions), so that each run of the benchmark states the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Iteration)
+                times_[key(r)].push_back(r.GetAdjustedRealTime());
+            else if (r.aggregate_name == "median")  // --benchmark_report_aggregates_only
+                medians_[key(r)] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio() const {
+        for (const char* args : {"ruledOut:0", "ruledOut:1"}) {
+            double engine = median(std::string("BM_PhysicsStep/") + args);
+            double raw = median(std::string("BM_RawChipmunkStep/") + args);
+            if (engine > 0 && raw > 0)
+                std::printf("%s masks: engine step / raw Chipmunk step = %.3f (%.1f us / %.1f us)\n",
+                            args[9] == '0' ? "game's" : "ruled-out pairs'", engine / raw, engine, raw);
+        }
+    }
+
+private:
+    static std::string key(const Run& r) { return r.run_name.function_name + "/" + r.run_name.args; }
+    double median(const std::string& name) const {
+        if (auto m = medians_.find(name); m != medians_.end()) return m->second;
+        auto it = times_.find(name);
+        if (it == times_.end() || it->second.empty()) return 0;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -34,6 +34,7 @@
 #include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
 #include "scene/AutoPlayer.h"
+#include "scene/GameControlOps.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
 #include "weapons/CannonLayer.h"
@@ -191,7 +192,8 @@ int parse(int argc, char** argv, Options& o) {
     if (o.autoplay && (o.control || o.engineDemo || !o.replay.empty()))
         return usage("--autoplay plays the game alone");
     if (o.autoplay && !o.framesGiven) o.frames = 3600;
-    if (o.autoplay && o.scene.empty()) o.scene = "game";  // the bot plays the fishing scene
+    // The bot plays the fishing scene; the demo gets there from the location select as a player would.
+    if (o.autoplay && o.scene.empty() && !o.demo) o.scene = "game";
     if (!o.headless) o.mode = RunMode::Window;
     else if (o.control) o.mode = RunMode::Control;
     else if (o.autoplay) o.mode = RunMode::Autoplay;
@@ -295,6 +297,21 @@ eng::RefPtr<eng::Scene> openingScene(const std::string& scene, long location) {
     return eng::RefPtr<eng::Scene>(GameScene::createForLocation(number));
 }
 
+// The demo plays as a player would: signs in, taps the sail of the first location, then fishes.
+void demoTaps(long frame) {
+    struct Tap {
+        long frame;
+        float x, y;
+    };
+    static const Tap kDemoTaps[] = {{135, 307, 350}, {165, 568, 60},  {480, 400, 420}, {520, 760, 380},
+                                    {560, 568, 480}, {700, 300, 300}, {760, 900, 420}, {820, 568, 400}};
+    eng::Director* director = eng::Director::getInstance();
+    for (const Tap& tap : kDemoTaps) {
+        if (tap.frame == frame) director->queueTouch(eng::EventTouch::EventCode::BEGAN, 0, tap.x, tap.y);
+        if (tap.frame + 3 == frame) director->queueTouch(eng::EventTouch::EventCode::ENDED, 0, tap.x, tap.y);
+    }
+}
+
 int runDemo(eng::Application& app, const Options& o) {
     std::error_code ec;
     std::filesystem::create_directories(o.screenshotDir, ec);
@@ -303,20 +320,7 @@ int runDemo(eng::Application& app, const Options& o) {
                      ec.message().c_str());
         return 1;
     }
-    // The demo plays as a player would: signs in, taps the sail of the first location, then fishes.
-    struct Tap {
-        long frame;
-        float x, y;
-    };
-    static const Tap kDemoTaps[] = {{135, 307, 350}, {165, 568, 60},  {480, 400, 420}, {520, 760, 380},
-                                    {560, 568, 480}, {700, 300, 300}, {760, 900, 420}, {820, 568, 400}};
-    auto input = [](long frame) {
-        eng::Director* director = eng::Director::getInstance();
-        for (const Tap& tap : kDemoTaps) {
-            if (tap.frame == frame) director->queueTouch(eng::EventTouch::EventCode::BEGAN, 0, tap.x, tap.y);
-            if (tap.frame + 3 == frame) director->queueTouch(eng::EventTouch::EventCode::ENDED, 0, tap.x, tap.y);
-        }
-    };
+    auto input = [](long frame) { demoTaps(frame); };
     int shots = 0;
     if (int rc = eng::DesktopApplication::runDemo(app, o.frames, o.screenshotDir, shots, kSurfaceWidth,
                                                   kSurfaceHeight, input))
@@ -374,6 +378,7 @@ int runAutoplay(eng::Application& app, const Options& o) {
     long frames = 0;
     while (frames < o.frames && !director->isEnding()) {
         stepper.step(eng::FrameStepper::kHeadlessStep);
+        if (o.demo && !AutoPlayer::CurrentScene()) demoTaps(frames);
         bot.Step();
         time.frame();
         ++frames;
@@ -440,6 +445,7 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
                 app, o.render,
                 [&](eng::ControlChannel& channel) {
                     channel.setStateProvider(addGameState);
+                    channel.setOpHandler(GameControlOps::Handle);
                     if (recorder)
                         channel.setCommandTap([recorder](const std::string& line) { recorder->RecordControl(line); });
                     if (o.stateHash)

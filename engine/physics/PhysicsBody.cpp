@@ -13,13 +13,9 @@ namespace eng {
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
+// Bodies that feel gravity keep Chipmunk's own velocity update.
 void updateVelocityWithoutGravity(cpBody* body, cpVect, cpFloat damping, cpFloat dt) {
     cpBodyUpdateVelocity(body, cpvzero, damping, dt);
-}
-
-void updateVelocity(cpBody* body, cpVect gravity, cpFloat damping, cpFloat dt) {
-    auto* self = static_cast<PhysicsBody*>(cpBodyGetUserData(body));
-    cpBodyUpdateVelocity(body, (self && !self->isGravityEnabled()) ? cpvzero : gravity, damping, dt);
 }
 
 // Chipmunk's debug build aborts on a body with a non-finite position or velocity.
@@ -43,7 +39,6 @@ float rotationOf(const AffineTransform& t) {
 PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
     body_ = cpBodyNew(kDefaultMass, INFINITY);
     cpBodySetUserData(body_, this);
-    cpBodySetVelocityUpdateFunc(body_, updateVelocity);
 }
 
 RefPtr<PhysicsBody> PhysicsBody::create() {
@@ -70,6 +65,7 @@ PhysicsBody* PhysicsBody::of(const Node* node) {
 }
 
 PhysicsBody::~PhysicsBody() {
+    // A world holds its members: a body dies only after leaving it.
     if (world_) world_->forgetBody(this);
     if (queuedIn_) queuedIn_->dequeue(this);
     std::vector<RefPtr<PhysicsShape>> all = std::move(shapes_);
@@ -139,6 +135,54 @@ void PhysicsBody::setDynamic(bool dynamic) {
     massDirty_ = true;
     hasWritten_ = false;
     requestSync();
+}
+
+void PhysicsBody::setGravityEnable(bool enable) {
+    gravityEnabled_ = enable;
+    cpBodySetVelocityUpdateFunc(body_, enable ? cpBodyUpdateVelocity : updateVelocityWithoutGravity);
+}
+
+void PhysicsBody::setCategoryBitmask(uint32_t mask) {
+    if (categoryMask_ == mask) return;
+    categoryMask_ = mask;
+    masksChanged();
+}
+
+void PhysicsBody::setCollisionBitmask(uint32_t mask) {
+    if (collisionMask_ == mask) return;
+    collisionMask_ = mask;
+    masksChanged();
+}
+
+void PhysicsBody::setContactTestBitmask(uint32_t mask) {
+    if (contactTestMask_ == mask) return;
+    contactTestMask_ = mask;
+    masksChanged();
+}
+
+void PhysicsBody::masksChanged() {
+    if (!spaceWorld_) return;  // the filter is set when the shapes join a space
+    if (isTouching()) {
+        // A filter that dropped a touching pair would end it early: let everything through for now.
+        filterOpen_ = true;
+        spaceWorld_->awaitSeparation(this);
+    }
+    applyFilter();
+}
+
+bool PhysicsBody::isTouching() const {
+    for (auto& s : shapes_)
+        if (s->touching_ > 0) return true;
+    return false;
+}
+
+void PhysicsBody::applyFilter() {
+    if (!spaceWorld_) return;
+    cpSpace* space = spaceWorld_->space_;
+    cpShapeFilter filter = spaceWorld_->filterFor(this);
+    for (auto& s : shapes_)
+        for (cpShape* cs : s->cpShapes_)
+            if (cpShapeGetSpace(cs) == space) cpShapeSetFilter(cs, filter);
 }
 
 void PhysicsBody::setRotationEnable(bool enable) {
@@ -288,10 +332,15 @@ void PhysicsBody::syncToSpace() {
         spaceWorld_ = world_;
         hasWritten_ = false;
     }
+    if (filterOpen_ && !isTouching()) filterOpen_ = false;
+    cpShapeFilter filter = world_->filterFor(this);
     std::vector<RefPtr<PhysicsShape>> shapes = shapes_;
     for (auto& s : shapes)
         for (cpShape* cs : s->cpShapes_)
-            if (!cpShapeGetSpace(cs)) cpSpaceAddShape(want, cs);
+            if (!cpShapeGetSpace(cs)) {
+                cpShapeSetFilter(cs, filter);
+                cpSpaceAddShape(want, cs);
+            }
 }
 
 void PhysicsBody::joinSceneWorld(bool entering) {
@@ -307,6 +356,7 @@ void PhysicsBody::joinSceneWorld(bool entering) {
 void PhysicsBody::onAdd() {
     nodeGone_ = false;
     joinSceneWorld(false);
+    if (world_) world_->followersChanged();  // a member without node may have just got one
 }
 
 void PhysicsBody::onRemove() {

@@ -57,7 +57,7 @@ public:
 
     void setDynamic(bool dynamic);
     bool isDynamic() const { return dynamic_; }
-    void setGravityEnable(bool enable) { gravityEnabled_ = enable; }
+    void setGravityEnable(bool enable);
     bool isGravityEnabled() const { return gravityEnabled_; }
     // Off: the physics never turns the body (infinite moment); a dynamic body then takes its node's rotation.
     void setRotationEnable(bool enable);
@@ -76,11 +76,13 @@ public:
 
     // Contacts are reported when one body's category meets the other's contact-test mask; the bodies push
     // each other only when each one's category meets the other's collision mask.
-    void setCategoryBitmask(uint32_t mask) { categoryMask_ = mask; }
+    // A change decides the pairs that begin after it; pairs touching at the change go on until they
+    // separate, as they began.
+    void setCategoryBitmask(uint32_t mask);
     uint32_t getCategoryBitmask() const { return categoryMask_; }
-    void setCollisionBitmask(uint32_t mask) { collisionMask_ = mask; }
+    void setCollisionBitmask(uint32_t mask);
     uint32_t getCollisionBitmask() const { return collisionMask_; }
-    void setContactTestBitmask(uint32_t mask) { contactTestMask_ = mask; }
+    void setContactTestBitmask(uint32_t mask);
     uint32_t getContactTestBitmask() const { return contactTestMask_; }
 
     void setTag(int tag) { tag_ = tag; }
@@ -123,6 +125,11 @@ private:
     // Dynamic: moves the node to the body.
     void afterStep();
     bool nodeWorldPose(Vec2& position, float& rotation) const;
+    void masksChanged();
+    // Whether any of its shapes is in a pair that has begun and not separated.
+    bool isTouching() const;
+    // Gives its shapes in the space the Chipmunk filter its world has for its masks.
+    void applyFilter();
 
     cpBody* body_ = nullptr;
     std::vector<RefPtr<PhysicsShape>> shapes_;
@@ -142,6 +149,9 @@ private:
     Vec2 writtenLocal_;  // node position written after the last step
     bool hasWritten_ = false;
     bool nodeGone_ = false;  // taken off its node (which may be being destroyed)
+    // Masks changed while touching: its shapes let every pair through (the begin callback decides, as with
+    // any filter) until nothing touches them any more.
+    bool filterOpen_ = false;
 };
 
 }  // namespace eng

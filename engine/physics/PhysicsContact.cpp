@@ -15,6 +15,18 @@ PhysicsBody* PhysicsContact::getBodyB() const {
     return shapeB_ ? shapeB_->getBody() : nullptr;
 }
 
+const PhysicsContactData& PhysicsContact::getContactData() const {
+    if (dataRead_ || !arbiter_) return data_;
+    dataRead_ = true;
+    cpContactPointSet set = cpArbiterGetContactPointSet(arbiter_);
+    data_.count = std::min(set.count, PhysicsContactData::kPointMax);
+    for (int i = 0; i < data_.count; ++i)
+        data_.points[i] =
+            Vec2(static_cast<float>(set.points[i].pointA.x), static_cast<float>(set.points[i].pointA.y));
+    data_.normal = Vec2(static_cast<float>(set.normal.x), static_cast<float>(set.normal.y));
+    return data_;
+}
+
 void PhysicsContactPreSolve::ignore() {
     ignored_ = true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // What a contact listener is told about a touching pair of shapes.
+#include <cstddef>
+
 #include "engine/base/Types.h"
 
 struct cpArbiter;
@@ -26,8 +28,9 @@ public:
     PhysicsBody* getBodyA() const;
     PhysicsBody* getBodyB() const;
     EventCode getEventCode() const { return eventCode_; }
-    // Contact points of the current step (world coordinates); empty on separate.
-    const PhysicsContactData& getContactData() const { return data_; }
+    // Contact points of the current step (world coordinates); empty on separate. Read from Chipmunk on the
+    // first call in each callback, so listeners that never ask pay nothing.
+    const PhysicsContactData& getContactData() const;
     // Whether the masks let this pair push each other.
     bool collidesPhysically() const { return collide_; }
 
@@ -38,10 +41,13 @@ private:
     PhysicsShape* shapeA_ = nullptr;
     PhysicsShape* shapeB_ = nullptr;
     EventCode eventCode_ = EventCode::None;
-    PhysicsContactData data_;
+    cpArbiter* arbiter_ = nullptr;  // while a callback runs: where the points come from
+    mutable PhysicsContactData data_;
+    mutable bool dataRead_ = false;
     bool collide_ = false;
     bool reported_ = false;  // the contact-test masks match: listeners hear of it
     bool begun_ = false;     // listeners were told of the begin
+    size_t slot_ = 0;        // index among the world's live contacts
 };
 
 // Lets a pre-solve listener change this step's collision response.

@@ -55,6 +55,7 @@ private:
     int tag_ = 0;
     PhysicsBody* body_ = nullptr;
     std::vector<cpShape*> cpShapes_;  // one polygon for a box, four segments for an edge box
+    int touching_ = 0;                // pairs of its Chipmunk shapes begun and not yet separated
 };
 
 }  // namespace eng

@@ -43,7 +43,7 @@ void collectBody(cpBody* body, void* out) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : NodeComponent(kComponentName) {
+PhysicsWorld::PhysicsWorld() : NodeComponent(kComponentName), listeners_(new ListenerList()) {
     space_ = newSpaceQuietly();
     cpSpaceSetUserData(space_, this);
     cpSpaceSetGravity(space_, cpv(kDefaultGravity.x, kDefaultGravity.y));
@@ -80,8 +80,12 @@ PhysicsWorld* PhysicsWorld::findFor(const Node* node) {
 PhysicsWorld::~PhysicsWorld() {
     silent_ = true;
     if (autoStepScheduler_) autoStepScheduler_->unscheduleUpdate(this);
-    for (PhysicsBody* b : bodies_) b->world_ = nullptr;
+    // Held until the space is empty: a body that only this world kept dies after it left the space.
+    std::vector<RefPtr<PhysicsBody>> members = std::move(bodies_);
     bodies_.clear();
+    for (auto& b : members) b->world_ = nullptr;
+    followers_.clear();
+    openFilters_.clear();
     for (PhysicsBody* b : pending_) b->queuedIn_ = nullptr;
     pending_.clear();
     // Empty the space; the bodies keep their Chipmunk objects for another world.
@@ -98,6 +102,9 @@ PhysicsWorld::~PhysicsWorld() {
     orphans_.clear();
     for (PhysicsContact* c : contacts_) delete c;
     contacts_.clear();
+    for (PhysicsContact* c : freeContacts_) delete c;
+    freeContacts_.clear();
+    members.clear();
     cpSpaceFree(space_);
 }
 
@@ -139,8 +146,8 @@ void PhysicsWorld::onRemove() {
     autoStepScheduler_.reset();
     // The scene may be in its destructor: its listeners hear nothing of the pairs that end here.
     silent_ = true;
-    std::vector<PhysicsBody*> members = bodies_;
-    for (PhysicsBody* b : members) detachBody(b);
+    std::vector<RefPtr<PhysicsBody>> members = bodies_;
+    for (auto& b : members) detachBody(b);
     silent_ = false;
     flushPending();
 }
@@ -212,21 +219,40 @@ void PhysicsWorld::flushPending() {
 
 void PhysicsWorld::attachBody(PhysicsBody* body) {
     if (!body || body->world_ == this) return;
+    RefPtr<PhysicsBody> hold(body);  // its old world may have been its only owner
     if (body->world_) body->world_->forgetBody(body);
-    bodies_.push_back(body);
+    bodies_.push_back(hold);
+    followersDirty_ = true;
     body->world_ = this;
     body->requestSync();
 }
 
 void PhysicsWorld::detachBody(PhysicsBody* body) {
     if (!body || body->world_ != this) return;
+    RefPtr<PhysicsBody> hold(body);  // this world may have been its only owner
     forgetBody(body);
     body->requestSync();
 }
 
 void PhysicsWorld::forgetBody(PhysicsBody* body) {
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), body), bodies_.end());
     body->world_ = nullptr;
+    openFilters_.erase(std::remove(openFilters_.begin(), openFilters_.end(), body), openFilters_.end());
+    followersDirty_ = true;
+    auto it =
+        std::find_if(bodies_.begin(), bodies_.end(), [&](const RefPtr<PhysicsBody>& b) { return b == body; });
+    if (it == bodies_.end()) return;
+    RefPtr<PhysicsBody> last = std::move(*it);  // released after the list is consistent again
+    bodies_.erase(it);
+}
+
+const std::vector<PhysicsBody*>& PhysicsWorld::followers() {
+    if (followersDirty_) {
+        followersDirty_ = false;
+        followers_.clear();
+        for (auto& b : bodies_)
+            if (b->getNode()) followers_.push_back(b.get());
+    }
+    return followers_;
 }
 
 void PhysicsWorld::addBody(PhysicsBody* body) {
@@ -238,7 +264,58 @@ void PhysicsWorld::removeBody(PhysicsBody* body) {
 }
 
 std::vector<RefPtr<PhysicsBody>> PhysicsWorld::getAllBodies() const {
-    return std::vector<RefPtr<PhysicsBody>>(bodies_.begin(), bodies_.end());
+    return bodies_;
+}
+
+cpShapeFilter PhysicsWorld::filterFor(const PhysicsBody* body) {
+    constexpr uint32_t kOpen = 1u << kMaskClassMax;
+    const cpShapeFilter open = cpShapeFilterNew(CP_NO_GROUP, CP_ALL_CATEGORIES, CP_ALL_CATEGORIES);
+    if (body->filterOpen_) return open;
+    uint32_t cat = body->categoryMask_, col = body->collisionMask_, test = body->contactTestMask_;
+    size_t k = 0;
+    while (k < maskClasses_.size() && !(maskClasses_[k].category == cat && maskClasses_[k].collision == col &&
+                                        maskClasses_[k].contactTest == test))
+        ++k;
+    if (k == maskClasses_.size()) {
+        if (k == kMaskClassMax) return open;  // more kinds of masks than bits: the begin callback decides
+        maskClasses_.push_back({cat, col, test, 0});
+        bool widened = false;
+        for (size_t j = 0; j <= k; ++j) {
+            const MaskClass& o = maskClasses_[j];
+            // The same test as the begin callback's: push each other, or either one reports the other.
+            bool collide = (cat & o.collision) && (o.category & col);
+            bool report = (cat & o.contactTest) || (o.category & test);
+            if (!collide && !report) continue;
+            maskClasses_[k].meets |= 1u << j;
+            if (j != k) {
+                maskClasses_[j].meets |= 1u << k;
+                widened = true;
+            }
+        }
+        // Shapes already in the space must let the new class through.
+        if (widened)
+            for (auto& b : bodies_)
+                if (b->spaceWorld_ == this && b.get() != body) b->applyFilter();
+    }
+    return cpShapeFilterNew(CP_NO_GROUP, 1u << k, maskClasses_[k].meets | kOpen);
+}
+
+void PhysicsWorld::awaitSeparation(PhysicsBody* body) {
+    if (std::find(openFilters_.begin(), openFilters_.end(), body) == openFilters_.end())
+        openFilters_.push_back(body);
+}
+
+void PhysicsWorld::closeSeparatedFilters() {
+    for (size_t i = 0; i < openFilters_.size();) {
+        PhysicsBody* b = openFilters_[i];
+        if (b->spaceWorld_ == this && b->isTouching()) {
+            ++i;
+            continue;
+        }
+        openFilters_.erase(openFilters_.begin() + static_cast<std::ptrdiff_t>(i));
+        b->filterOpen_ = false;
+        b->applyFilter();
+    }
 }
 
 void PhysicsWorld::step(float dt) {
@@ -250,44 +327,53 @@ void PhysicsWorld::step(float dt) {
     if (!(t > 0)) return;
     RefPtr<PhysicsWorld> self(this);  // a contact listener may drop the scene
     flushPending();
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->beforeStep(t);
+    // Only bodies on nodes have anything to do before and after a step.
+    for (size_t i = 0; i < followers().size(); ++i) followers_[i]->beforeStep(t);
     stepping_ = true;
     cpSpaceStep(space_, t);
     stepping_ = false;
     ++stepCount_;
     flushPending();
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->afterStep();
+    if (!openFilters_.empty()) closeSeparatedFilters();
+    for (size_t i = 0; i < followers().size(); ++i) followers_[i]->afterStep();
+}
+
+void PhysicsWorld::setListeners(std::vector<ListenerEntry> entries) {
+    RefPtr<ListenerList> list(new ListenerList());
+    list->entries = std::move(entries);
+    listeners_ = list;
 }
 
 void PhysicsWorld::addContactListener(RefPtr<EventListenerPhysicsContact> listener, int priority) {
     if (!listener) return;
-    removeContactListener(listener.get());
+    std::vector<ListenerEntry> entries;
+    for (const ListenerEntry& e : listeners_->entries)
+        if (e.listener != listener) entries.push_back(e);
     ListenerEntry entry{std::move(listener), priority, nextListenerOrder_++};
-    auto at = std::upper_bound(listeners_.begin(), listeners_.end(), entry, [](const auto& a, const auto& b) {
+    auto at = std::upper_bound(entries.begin(), entries.end(), entry, [](const auto& a, const auto& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
     });
-    listeners_.insert(at, std::move(entry));
+    entries.insert(at, std::move(entry));
+    setListeners(std::move(entries));
 }
 
 void PhysicsWorld::removeContactListener(EventListenerPhysicsContact* listener) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [&](const ListenerEntry& e) { return e.listener.get() == listener; }),
-                     listeners_.end());
+    if (!isListening(nullptr, listener)) return;
+    std::vector<ListenerEntry> entries;
+    for (const ListenerEntry& e : listeners_->entries)
+        if (e.listener.get() != listener) entries.push_back(e);
+    setListeners(std::move(entries));
 }
 
 void PhysicsWorld::removeAllContactListeners() {
-    listeners_.clear();
+    if (!listeners_->entries.empty()) setListeners({});
 }
 
-std::vector<RefPtr<EventListenerPhysicsContact>> PhysicsWorld::listenerSnapshot() const {
-    std::vector<RefPtr<EventListenerPhysicsContact>> out;
-    out.reserve(listeners_.size());
-    for (const auto& e : listeners_) out.push_back(e.listener);
-    return out;
-}
-
-bool PhysicsWorld::isListening(const EventListenerPhysicsContact* listener) const {
-    return std::any_of(listeners_.begin(), listeners_.end(),
+// A listener in the list a callback walks is still there unless the list has been replaced since.
+bool PhysicsWorld::isListening(const ListenerList* walked,
+                               const EventListenerPhysicsContact* listener) const {
+    if (walked == listeners_.get()) return true;
+    return std::any_of(listeners_->entries.begin(), listeners_->entries.end(),
                        [&](const ListenerEntry& e) { return e.listener.get() == listener; });
 }
 
@@ -297,18 +383,27 @@ bool PhysicsWorld::pairActive(const PhysicsWorld* world, const PhysicsContact& c
     return a && b && a->world_ == world && b->world_ == world && a->enabled_ && b->enabled_;
 }
 
-void PhysicsWorld::fillContactData(PhysicsContact& contact, cpArbiter* arb) {
-    cpContactPointSet set = cpArbiterGetContactPointSet(arb);
-    contact.data_.count = std::min(set.count, PhysicsContactData::kPointMax);
-    for (int i = 0; i < contact.data_.count; ++i)
-        contact.data_.points[i] =
-            Vec2(static_cast<float>(set.points[i].pointA.x), static_cast<float>(set.points[i].pointA.y));
-    contact.data_.normal = Vec2(static_cast<float>(set.normal.x), static_cast<float>(set.normal.y));
+PhysicsContact* PhysicsWorld::takeContact() {
+    PhysicsContact* c;
+    if (freeContacts_.empty()) {
+        c = new PhysicsContact();
+    } else {
+        c = freeContacts_.back();
+        freeContacts_.pop_back();
+        *c = PhysicsContact();
+    }
+    c->slot_ = contacts_.size();
+    contacts_.push_back(c);
+    return c;
 }
 
 void PhysicsWorld::releaseContact(PhysicsContact* contact) {
-    contacts_.erase(contact);
-    delete contact;
+    PhysicsContact* moved = contacts_.back();
+    contacts_[contact->slot_] = moved;
+    moved->slot_ = contact->slot_;
+    contacts_.pop_back();
+    contact->arbiter_ = nullptr;
+    freeContacts_.push_back(contact);
 }
 
 cpBool PhysicsWorld::onBegin(cpArbiter* arb, cpSpace*, void* data) {
@@ -316,6 +411,9 @@ cpBool PhysicsWorld::onBegin(cpArbiter* arb, cpSpace*, void* data) {
     CP_ARBITER_GET_SHAPES(arb, sa, sb);
     PhysicsShape* a = shapeOf(sa);
     PhysicsShape* b = shapeOf(sb);
+    // Every begun pair separates once, ignored or not: the count tells when a shape touches nothing.
+    if (a) ++a->touching_;
+    if (b) ++b->touching_;
     PhysicsBody* ba = a ? a->getBody() : nullptr;
     PhysicsBody* bb = b ? b->getBody() : nullptr;
     if (world->silent_ || !ba || !bb || ba->world_ != world || bb->world_ != world || !ba->enabled_ ||
@@ -331,23 +429,26 @@ cpBool PhysicsWorld::onBegin(cpArbiter* arb, cpSpace*, void* data) {
     }
     if (!report) return cpTrue;  // a plain collision: no listener hears of it
 
-    auto* contact = new PhysicsContact();
+    PhysicsContact* contact = world->takeContact();
     contact->shapeA_ = a;
     contact->shapeB_ = b;
     contact->collide_ = collide;
     contact->reported_ = true;
     contact->begun_ = true;
-    world->contacts_.insert(contact);
     cpArbiterSetUserData(arb, contact);
 
     contact->eventCode_ = PhysicsContact::EventCode::Begin;
-    fillContactData(*contact, arb);
+    contact->arbiter_ = arb;
+    contact->dataRead_ = false;
     bool result = true;
-    for (auto& l : world->listenerSnapshot()) {
-        if (!l->onContactBegin || !l->isEnabled() || !world->isListening(l.get())) continue;
+    RefPtr<ListenerList> list = world->listeners_;
+    for (const ListenerEntry& e : list->entries) {
+        EventListenerPhysicsContact* l = e.listener.get();
+        if (!l->onContactBegin || !l->isEnabled() || !world->isListening(list.get(), l)) continue;
         if (!pairActive(world, *contact)) break;
         if (!l->onContactBegin(*contact)) result = false;
     }
+    contact->arbiter_ = nullptr;
     if (!pairActive(world, *contact)) result = false;
     return result ? cpTrue : cpFalse;
 }
@@ -366,14 +467,18 @@ cpBool PhysicsWorld::onPreSolve(cpArbiter* arb, cpSpace*, void* data) {
     }
     if (!pairActive(world, *contact)) return cpFalse;
     contact->eventCode_ = PhysicsContact::EventCode::PreSolve;
-    fillContactData(*contact, arb);
+    contact->arbiter_ = arb;
+    contact->dataRead_ = false;
     PhysicsContactPreSolve solve(arb);
     bool result = true;
-    for (auto& l : world->listenerSnapshot()) {
-        if (!l->onContactPreSolve || !l->isEnabled() || !world->isListening(l.get())) continue;
+    RefPtr<ListenerList> list = world->listeners_;
+    for (const ListenerEntry& e : list->entries) {
+        EventListenerPhysicsContact* l = e.listener.get();
+        if (!l->onContactPreSolve || !l->isEnabled() || !world->isListening(list.get(), l)) continue;
         if (!pairActive(world, *contact)) break;
         if (!l->onContactPreSolve(*contact, solve)) result = false;
     }
+    contact->arbiter_ = nullptr;
     if (solve.ignored_) {
         cpArbiterIgnore(arb);
         return cpFalse;
@@ -387,15 +492,22 @@ void PhysicsWorld::onPostSolve(cpArbiter* arb, cpSpace*, void* data) {
     auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
     if (!contact || world->silent_ || !pairActive(world, *contact)) return;
     contact->eventCode_ = PhysicsContact::EventCode::PostSolve;
-    for (auto& l : world->listenerSnapshot()) {
-        if (!l->onContactPostSolve || !l->isEnabled() || !world->isListening(l.get())) continue;
+    contact->arbiter_ = arb;  // the points of this step's pre-solve, if nobody has read them yet
+    RefPtr<ListenerList> list = world->listeners_;
+    for (const ListenerEntry& e : list->entries) {
+        EventListenerPhysicsContact* l = e.listener.get();
+        if (!l->onContactPostSolve || !l->isEnabled() || !world->isListening(list.get(), l)) continue;
         if (!pairActive(world, *contact)) break;
         l->onContactPostSolve(*contact);
     }
+    contact->arbiter_ = nullptr;
 }
 
 void PhysicsWorld::onSeparate(cpArbiter* arb, cpSpace*, void* data) {
     auto* world = static_cast<PhysicsWorld*>(data);
+    CP_ARBITER_GET_SHAPES(arb, sa, sb);
+    if (PhysicsShape* a = shapeOf(sa); a && a->touching_ > 0) --a->touching_;
+    if (PhysicsShape* b = shapeOf(sb); b && b->touching_ > 0) --b->touching_;
     auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
     if (!contact) return;
     cpArbiterSetUserData(arb, nullptr);
@@ -403,8 +515,11 @@ void PhysicsWorld::onSeparate(cpArbiter* arb, cpSpace*, void* data) {
     if (!world->silent_ && contact->begun_ && contact->getBodyA() && contact->getBodyB()) {
         contact->eventCode_ = PhysicsContact::EventCode::Separate;
         contact->data_ = PhysicsContactData();
-        for (auto& l : world->listenerSnapshot()) {
-            if (!l->onContactSeparate || !l->isEnabled() || !world->isListening(l.get())) continue;
+        contact->dataRead_ = true;
+        RefPtr<ListenerList> list = world->listeners_;
+        for (const ListenerEntry& e : list->entries) {
+            EventListenerPhysicsContact* l = e.listener.get();
+            if (!l->onContactSeparate || !l->isEnabled() || !world->isListening(list.get(), l)) continue;
             if (!contact->getBodyA() || !contact->getBodyB()) break;
             l->onContactSeparate(*contact);
         }

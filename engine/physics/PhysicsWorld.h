@@ -3,10 +3,10 @@
 //
 // The world steps from the scene's scheduler every frame while auto-step is on (the default), or when
 // step() is called. Bodies join it when their node is in the scene. Contact listeners registered here
-// hear of the pairs whose masks ask for it. Changes made to bodies inside a step (contact callbacks) are
-// applied as soon as the step ends.
+// hear of the pairs whose masks ask for it; pairs whose masks neither collide nor report are left out
+// before Chipmunk tests them. Changes made to bodies inside a step (contact callbacks) are applied as soon
+// as the step ends.
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -20,6 +20,7 @@
 struct cpSpace;
 struct cpArbiter;
 struct cpBody;
+struct cpShapeFilter;
 
 namespace eng {
 
@@ -58,7 +59,7 @@ public:
     // Steps taken so far.
     uint64_t getStepCount() const { return stepCount_; }
 
-    // For bodies without node; the caller keeps the body (the world does not own it).
+    // For bodies without node. The world holds the body until removeBody (or until the world goes).
     void addBody(PhysicsBody* body);
     void removeBody(PhysicsBody* body);
     // The bodies in the world now, enabled or not; each held for the caller's walk.
@@ -69,7 +70,7 @@ public:
     void addContactListener(RefPtr<EventListenerPhysicsContact> listener, int priority = 0);
     void removeContactListener(EventListenerPhysicsContact* listener);
     void removeAllContactListeners();
-    size_t getContactListenerCount() const { return listeners_.size(); }
+    size_t getContactListenerCount() const { return listeners_->entries.size(); }
 
 protected:
     void onAdd() override;
@@ -86,6 +87,17 @@ private:
         int priority;
         uint64_t order;
     };
+    // Replaced, never changed, when listeners come and go: a callback walks the list it started with.
+    struct ListenerList : Ref {
+        std::vector<ListenerEntry> entries;
+    };
+    // One Chipmunk filter category per distinct set of masks; `meets` has the bits of the classes whose
+    // pairs with this one collide or are reported.
+    struct MaskClass {
+        uint32_t category, collision, contactTest;
+        uint32_t meets;
+    };
+    static constexpr size_t kMaskClassMax = 31;  // the last bit stands for bodies with an open filter
     // Chipmunk objects of a body destroyed during a step, freed after it.
     struct Orphan {
         cpBody* body;
@@ -105,23 +117,35 @@ private:
     void forgetBody(PhysicsBody* body);
     void adoptSceneBodies(Node* node);
     void updateAutoStep();
-    std::vector<RefPtr<EventListenerPhysicsContact>> listenerSnapshot() const;
+    void setListeners(std::vector<ListenerEntry> entries);
+    // The Chipmunk filter that lets through exactly the pairs this body's masks collide or report with.
+    cpShapeFilter filterFor(const PhysicsBody* body);
+    // The body's filter is open until its touching pairs have separated.
+    void awaitSeparation(PhysicsBody* body);
+    void closeSeparatedFilters();
+    void followersChanged() { followersDirty_ = true; }
+    const std::vector<PhysicsBody*>& followers();
 
     static unsigned char onBegin(cpArbiter* arb, cpSpace* space, void* data);
     static unsigned char onPreSolve(cpArbiter* arb, cpSpace* space, void* data);
     static void onPostSolve(cpArbiter* arb, cpSpace* space, void* data);
     static void onSeparate(cpArbiter* arb, cpSpace* space, void* data);
-    static void fillContactData(PhysicsContact& contact, cpArbiter* arb);
     static bool pairActive(const PhysicsWorld* world, const PhysicsContact& contact);
-    bool isListening(const EventListenerPhysicsContact* listener) const;
+    bool isListening(const ListenerList* walked, const EventListenerPhysicsContact* listener) const;
+    PhysicsContact* takeContact();
     void releaseContact(PhysicsContact* contact);
 
     cpSpace* space_ = nullptr;
-    std::vector<PhysicsBody*> bodies_;   // members, not owned
+    std::vector<RefPtr<PhysicsBody>> bodies_;  // members
+    std::vector<PhysicsBody*> followers_;      // members with a node, in member order
+    bool followersDirty_ = false;
     std::vector<PhysicsBody*> pending_;  // bodies to sync after the step
     std::vector<Orphan> orphans_;
-    std::unordered_set<PhysicsContact*> contacts_;  // owned; one per touching pair that is reported
-    std::vector<ListenerEntry> listeners_;
+    std::vector<PhysicsContact*> contacts_;      // owned; one per touching pair that is reported
+    std::vector<PhysicsContact*> freeContacts_;  // owned; kept for the next pairs that begin
+    std::vector<MaskClass> maskClasses_;
+    std::vector<PhysicsBody*> openFilters_;  // members whose filter waits for their pairs to separate
+    RefPtr<ListenerList> listeners_;
     uint64_t nextListenerOrder_ = 0;
     uint64_t stepCount_ = 0;
     float speed_ = 1.0f;

@@ -240,6 +240,24 @@ std::string ControlChannel::handleLine(const std::string& line) {
         quit_ = true;
         return okWith({});
     }
+    if (opHandler_) {
+        ValueMap args;
+        for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+            const std::string key(it->name.GetString(), it->name.GetStringLength());
+            const rapidjson::Value& v = it->value;
+            if (v.IsString())
+                args[key] = std::string(v.GetString(), v.GetStringLength());
+            else if (v.IsBool())
+                args[key] = v.GetBool();
+            else if (v.IsInt())
+                args[key] = v.GetInt();
+            else if (v.IsNumber() && std::isfinite(v.GetDouble()))
+                args[key] = v.GetDouble();
+        }
+        ValueMap answer;
+        std::string why;
+        if (opHandler_(name, args, answer, why)) return why.empty() ? okWith(answer) : error(why);
+    }
     return error("unknown op: " + name);
 }
 

@@ -7,7 +7,7 @@
 //   {"op":"screenshot","path":"out.png"}
 //   {"op":"clock","now":1773115200} / {"op":"clock","advance":86400}  (wall clock, epoch seconds)
 //   {"op":"quit"}
-// Anything else answers {"ok":false,"error":"..."} and the run goes on.
+// Ops of the application's own (setOpHandler) come next; anything else answers {"ok":false,"error":"..."} and the run goes on.
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -33,6 +33,11 @@ public:
     // Steps one frame of dt seconds (default: a FrameStepper without a surface).
     using StepFunction = std::function<void(float dt)>;
     void setStepFunction(StepFunction step) { step_ = std::move(step); }
+    // The application's own ops: `args` holds the command's strings, numbers and booleans. Returns false for
+    // an op it does not know; otherwise fills `answer`, or sets `error` to refuse the command.
+    using OpHandler =
+        std::function<bool(const std::string& op, const ValueMap& args, ValueMap& answer, std::string& error)>;
+    void setOpHandler(OpHandler handler) { opHandler_ = std::move(handler); }
     // Hears every command line before it is handled (a recording keeps them).
     void setCommandTap(std::function<void(const std::string& line)> tap) { commandTap_ = std::move(tap); }
     // A line written after the last answer, when the input ends or "quit" came (a run's summary).
@@ -60,6 +65,7 @@ private:
     // Installed by the first "clock" command; from then on the game's wall clock stands still between them.
     std::shared_ptr<FixedClock> clock_;
     StepFunction step_;
+    OpHandler opHandler_;
     std::function<void(const std::string& line)> commandTap_;
     std::function<std::string()> lastLine_;
     bool quit_ = false;

@@ -44,6 +44,7 @@ using GLintptr = std::ptrdiff_t;
     X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels)) \
     X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices)) \
     X(void, Finish, (void)) \
+    X(void, Flush, (void)) \
     X(GLuint, CreateShader, (GLenum type)) \
     X(void, ShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length)) \
     X(void, CompileShader, (GLuint shader)) \
@@ -106,7 +107,8 @@ constexpr GLenum kViewport = 0x0BA2, kStencilBits = 0x0D57;
 constexpr GLenum kVertexShader = 0x8B31, kFragmentShader = 0x8B30;
 constexpr GLenum kCompileStatus = 0x8B81, kLinkStatus = 0x8B82, kInfoLogLength = 0x8B84,
                  kActiveUniforms = 0x8B86;
-constexpr GLenum kArrayBuffer = 0x8892, kElementArrayBuffer = 0x8893, kStreamDraw = 0x88E0;
+constexpr GLenum kArrayBuffer = 0x8892, kElementArrayBuffer = 0x8893, kStreamDraw = 0x88E0,
+                 kStaticDraw = 0x88E4;
 constexpr GLenum kVendor = 0x1F00, kRendererName = 0x1F01, kVersion = 0x1F02;
 constexpr GLenum kFloatVec2 = 0x8B50, kFloatVec3 = 0x8B51, kFloatVec4 = 0x8B52, kFloatMat4 = 0x8B5C,
                  kInt = 0x1404, kSampler2D = 0x8B5E;

@@ -12,6 +12,16 @@ namespace eng {
 namespace {
 constexpr uint32_t kMaxBatchVertices = 65535;  // 16-bit indices (GLES 2 has no 32-bit ones)
 constexpr int kMaxStencilLevels = 8;
+// Two triangles of a quad given bottom-left, bottom-right, top-left, top-right (Renderer::addQuad).
+constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+// Whether the triangles are quads one after the other, each drawn with kQuadIndices.
+bool isQuadList(const uint16_t* indices, uint32_t indexCount, uint32_t vertexCount) {
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
+    for (uint32_t i = 0; i < indexCount; ++i)
+        if (indices[i] != 4 * (i / 6) + kQuadIndices[i % 6]) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -50,6 +60,7 @@ GLRenderer::~GLRenderer() {
     textures_.reset();
     if (vbo_) gl_.DeleteBuffers(1, &vbo_);
     if (ibo_) gl_.DeleteBuffers(1, &ibo_);
+    if (quadIbo_) gl_.DeleteBuffers(1, &quadIbo_);
     if (vao_) gl_.DeleteVertexArrays(1, &vao_);
 }
 
@@ -88,6 +99,7 @@ void GLRenderer::beginFrame(const Color4F& clear) {
     indices_.clear();
     uniformCopies_.clear();
     uniformIndex_.clear();
+    inZOrder_ = true;
     ++frame_;
     inFrame_ = true;
     frameDrawCalls_ = frameTriangles_ = 0;
@@ -126,6 +138,7 @@ void GLRenderer::addTriangles(const TrianglesCommand& cmd) {
     q.vertexCount = static_cast<uint32_t>(cmd.vertexCount);
     q.firstIndex = static_cast<uint32_t>(indices_.size());
     q.indexCount = static_cast<uint32_t>(cmd.indexCount - cmd.indexCount % 3);
+    q.quads = isQuadList(cmd.indices, q.indexCount, q.vertexCount);
     if (cmd.uniforms && !cmd.uniforms->empty()) {
         auto it = uniformIndex_.find(cmd.uniforms);
         if (it == uniformIndex_.end()) {
@@ -135,8 +148,8 @@ void GLRenderer::addTriangles(const TrianglesCommand& cmd) {
         q.uniforms = it->second;
     }
     vertices_.insert(vertices_.end(), cmd.vertices, cmd.vertices + cmd.vertexCount);
-    indices_.insert(indices_.end(), cmd.indices, cmd.indices + q.indexCount);
-    queue_.push_back(q);
+    if (!q.quads) indices_.insert(indices_.end(), cmd.indices, cmd.indices + q.indexCount);
+    enqueue(q);
 }
 
 void GLRenderer::addStencil(const StencilCommand& cmd) {
@@ -144,7 +157,27 @@ void GLRenderer::addStencil(const StencilCommand& cmd) {
     q.stencil = true;
     q.stencilCmd = cmd;
     q.z = cmd.globalZOrder;
+    enqueue(q);
+}
+
+void GLRenderer::enqueue(const Queued& q) {
+    // Commands that come in z order need no sort (a stable sort would leave them as they are).
+    if (!(q.z == q.z) || (!queue_.empty() && !(queue_.back().z <= q.z))) inZOrder_ = false;
     queue_.push_back(q);
+}
+
+void GLRenderer::ensureQuadIndices(uint32_t quads) {
+    if (quads <= quadIboQuads_) return;
+    quads = std::max(quads,
+                     std::min<uint32_t>(std::max<uint32_t>(quadIboQuads_ * 2, 256), kMaxBatchVertices / 4));
+    std::vector<uint16_t> indices(static_cast<size_t>(quads) * 6);
+    for (uint32_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<uint16_t>(4 * (i / 6) + kQuadIndices[i % 6]);
+    if (!quadIbo_) gl_.GenBuffers(1, &quadIbo_);
+    gl_.BindBuffer(gl::kElementArrayBuffer, quadIbo_);
+    gl_.BufferData(gl::kElementArrayBuffer, static_cast<gl::GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                   indices.data(), gl::kStaticDraw);
+    quadIboQuads_ = quads;
 }
 
 void GLRenderer::applyStencilTest() {
@@ -264,9 +297,15 @@ void GLRenderer::setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape)
 void GLRenderer::endFrame() {
     inFrame_ = false;
     order_.resize(queue_.size());
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](size_t a, size_t b) { return queue_[a].z < queue_[b].z; });
+    if (inZOrder_) {
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    } else {
+        // A clipping node's commands stay one group (DrawOrder.h); queued in z order they already are.
+        orderKeys_.resize(queue_.size());
+        for (size_t i = 0; i < queue_.size(); ++i)
+            orderKeys_[i] = DrawOrder::Key{queue_[i].z, queue_[i].stencil, queue_[i].stencilCmd.op};
+        drawOrder_.sort(orderKeys_, order_);
+    }
 
     // Commands without a program draw (and batch) with the standard one, the record the shader cache lists.
     ShaderProgram* standard = shaders::positionTextureColor();
@@ -303,26 +342,47 @@ void GLRenderer::endFrame() {
             open->program = program;
             open->uniforms = q.uniforms;
             open->blend = q.blend;
-            open->baseVertex = static_cast<uint32_t>(drawVertices_.size());
+            open->baseVertex = inZOrder_ ? q.firstVertex : static_cast<uint32_t>(drawVertices_.size());
             open->firstIndex = static_cast<uint32_t>(drawIndices_.size());
         }
-        uint16_t offset = static_cast<uint16_t>(open->vertexCount);
-        drawVertices_.insert(drawVertices_.end(), vertices_.begin() + q.firstVertex,
-                             vertices_.begin() + q.firstVertex + q.vertexCount);
-        for (uint32_t i = 0; i < q.indexCount; ++i)
-            drawIndices_.push_back(static_cast<uint16_t>(indices_[q.firstIndex + i] + offset));
+        // In z order the queued vertices already lie in draw order, each batch's one after the other.
+        if (!inZOrder_)
+            drawVertices_.insert(drawVertices_.end(), vertices_.begin() + q.firstVertex,
+                                 vertices_.begin() + q.firstVertex + q.vertexCount);
+        // A batch of nothing but quads draws with the fixed quad indices; other batches get their own.
+        if (open->quads && !q.quads) {
+            for (uint32_t i = 0; i < open->indexCount; ++i)
+                drawIndices_.push_back(static_cast<uint16_t>(4 * (i / 6) + kQuadIndices[i % 6]));
+            open->quads = false;
+        }
+        if (!open->quads) {
+            uint16_t offset = static_cast<uint16_t>(open->vertexCount);
+            if (q.quads)
+                for (uint32_t i = 0; i < q.indexCount; ++i)
+                    drawIndices_.push_back(static_cast<uint16_t>(offset + 4 * (i / 6) + kQuadIndices[i % 6]));
+            else
+                for (uint32_t i = 0; i < q.indexCount; ++i)
+                    drawIndices_.push_back(static_cast<uint16_t>(indices_[q.firstIndex + i] + offset));
+        }
         open->vertexCount += q.vertexCount;
         open->indexCount += q.indexCount;
     }
 
-    if (!drawVertices_.empty()) {
+    const std::vector<Vertex>& drawn = inZOrder_ ? vertices_ : drawVertices_;
+    uint32_t mostQuads = 0;
+    for (const Batch& b : batches_)
+        if (!b.stencil && b.quads) mostQuads = std::max(mostQuads, b.indexCount / 6);
+    ensureQuadIndices(mostQuads);
+    if (!drawn.empty()) {
         gl_.BindBuffer(gl::kArrayBuffer, vbo_);
-        gl_.BufferData(gl::kArrayBuffer, static_cast<gl::GLsizeiptr>(drawVertices_.size() * sizeof(Vertex)),
-                       drawVertices_.data(), gl::kStreamDraw);
-        gl_.BindBuffer(gl::kElementArrayBuffer, ibo_);
-        gl_.BufferData(gl::kElementArrayBuffer,
-                       static_cast<gl::GLsizeiptr>(drawIndices_.size() * sizeof(uint16_t)),
-                       drawIndices_.data(), gl::kStreamDraw);
+        gl_.BufferData(gl::kArrayBuffer, static_cast<gl::GLsizeiptr>(drawn.size() * sizeof(Vertex)),
+                       drawn.data(), gl::kStreamDraw);
+        if (!drawIndices_.empty()) {
+            gl_.BindBuffer(gl::kElementArrayBuffer, ibo_);
+            gl_.BufferData(gl::kElementArrayBuffer,
+                           static_cast<gl::GLsizeiptr>(drawIndices_.size() * sizeof(uint16_t)),
+                           drawIndices_.data(), gl::kStreamDraw);
+        }
         gl_.EnableVertexAttribArray(ShaderProgram::kAttribPosition);
         gl_.EnableVertexAttribArray(ShaderProgram::kAttribColor);
         gl_.EnableVertexAttribArray(ShaderProgram::kAttribTexCoord);
@@ -330,7 +390,7 @@ void GLRenderer::endFrame() {
     gl_.Enable(gl::kBlend);
     gl_.ActiveTexture(gl::kTexture0);
 
-    gl::GLuint boundProgram = 0, boundTexture = ~0u;
+    gl::GLuint boundProgram = 0, boundTexture = ~0u, boundIndexBuffer = ~0u;
     BlendFunc boundBlend{~0u, ~0u};
     stencilLevels_.clear();
     writingStencil_ = false;
@@ -367,8 +427,14 @@ void GLRenderer::endFrame() {
                                 at(offsetof(Vertex, color)));
         gl_.VertexAttribPointer(ShaderProgram::kAttribTexCoord, 2, gl::kFloat, 0, sizeof(Vertex),
                                 at(offsetof(Vertex, u)));
+        gl::GLuint indexBuffer = b.quads ? quadIbo_ : ibo_;
+        if (indexBuffer != boundIndexBuffer) {
+            gl_.BindBuffer(gl::kElementArrayBuffer, indexBuffer);
+            boundIndexBuffer = indexBuffer;
+        }
+        size_t firstIndex = b.quads ? 0 : b.firstIndex;
         gl_.DrawElements(gl::kTriangles, static_cast<gl::GLsizei>(b.indexCount), gl::kUnsignedShort,
-                         reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint16_t)));
+                         reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t)));
         ++frameDrawCalls_;
         frameTriangles_ += static_cast<int>(b.indexCount / 3);
     }
@@ -385,6 +451,9 @@ void GLRenderer::endFrame() {
     triangles_ = frameTriangles_;
     textures_->collect();
     programs_->collect();
+    // A frame nobody presents (headless rendering) must still be handed to the driver: the software
+    // rasteriser otherwise queues every frame and memory grows without end.
+    gl_.Flush();
     gl::GLenum err = gl_.GetError();
     if (err != gl::kNoError)
         log("render: GL error 0x%04x in frame %llu", err, static_cast<unsigned long long>(frame_));

@@ -1,13 +1,14 @@
 #pragma once
 // The OpenGL backend of Renderer. Needs a current GL 2.1+ or GLES 2+ context with a stencil buffer
-// (DesktopWindow makes one). Commands are sorted by global z (stable), consecutive triangles with the same
-// texture, program, blend function and uniforms go out as one draw call, and clipping uses the stencil
-// buffer, one bit per nesting level (up to 8).
+// (DesktopWindow makes one). Commands are sorted by global z (stable; a clipping node's commands stay one
+// group, DrawOrder.h), consecutive triangles with the same texture, program, blend function and uniforms
+// go out as one draw call, and clipping uses the stencil buffer, one bit per nesting level (up to 8).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/DrawOrder.h"
 #include "engine/render/GLFunctions.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLTextureCache.h"
@@ -69,6 +70,7 @@ private:
         BlendFunc blend;
         float z = 0;
         uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool quads = false;  // quads drawn with the standard indices (none queued for them)
     };
     struct Batch {
         bool stencil = false;
@@ -79,7 +81,11 @@ private:
         int uniforms = -1;
         BlendFunc blend;
         uint32_t baseVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool quads = true;  // nothing but quads so far: drawn with the fixed quad index buffer
     };
+    void enqueue(const Queued& q);
+    // The fixed quad index buffer holds at least this many quads.
+    void ensureQuadIndices(uint32_t quads);
     void executeStencil(const StencilCommand& cmd);
     void applyStencilTest();
     void setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape);
@@ -89,6 +95,8 @@ private:
     std::unique_ptr<GLTextureCache> textures_;
     std::unique_ptr<GLProgramCache> programs_;
     gl::GLuint vbo_ = 0, ibo_ = 0, vao_ = 0;
+    gl::GLuint quadIbo_ = 0;
+    uint32_t quadIboQuads_ = 0;
     int viewportW_ = kDefaultDesignWidth, viewportH_ = kDefaultDesignHeight;
     Size visible_{kDefaultDesignWidth, kDefaultDesignHeight};
     float mvp_[16] = {};
@@ -100,14 +108,17 @@ private:
     int stencilBits_ = 0;
 
     std::vector<Queued> queue_;
+    bool inZOrder_ = true;  // queued with non-decreasing z: no sort needed
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
     std::vector<UniformValues> uniformCopies_;
     std::unordered_map<const UniformValues*, int> uniformIndex_;
-    // Frame-sized arrays in draw order.
+    // Frame-sized arrays in draw order (the vertices only when the queue had to be sorted).
     std::vector<Vertex> drawVertices_;
     std::vector<uint16_t> drawIndices_;
     std::vector<size_t> order_;
+    std::vector<DrawOrder::Key> orderKeys_;
+    DrawOrder drawOrder_;
     std::vector<Batch> batches_;
 
     // Clipping levels: whether each one is inverted.

@@ -42,9 +42,15 @@ void HeadlessRenderer::addStencil(const StencilCommand& cmd) {
 }
 
 void HeadlessRenderer::endFrame() {
-    std::stable_sort(current_.begin(), current_.end(), [](const Recorded& a, const Recorded& b) {
-        return a.command.globalZOrder < b.command.globalZOrder;
-    });
+    orderKeys_.resize(current_.size());
+    for (size_t i = 0; i < current_.size(); ++i)
+        orderKeys_[i] =
+            DrawOrder::Key{current_[i].command.globalZOrder, current_[i].isStencil, current_[i].stencil.op};
+    drawOrder_.sort(orderKeys_, order_);
+    sorted_.clear();
+    sorted_.reserve(current_.size());
+    for (size_t i : order_) sorted_.push_back(std::move(current_[i]));
+    current_.swap(sorted_);
     drawCalls_ = 0;
     triangles_ = 0;
     const Recorded* prev = nullptr;
@@ -58,8 +64,9 @@ void HeadlessRenderer::endFrame() {
             continue;
         }
         triangles_ += r.command.indexCount / 3;
-        bool batches = prev && prev->command.texture == r.command.texture && prev->command.program == r.command.program &&
-                       prev->command.blend == r.command.blend && sameUniforms(prev->command.uniforms, r.command.uniforms);
+        bool batches = prev && prev->command.texture == r.command.texture &&
+                       prev->command.program == r.command.program && prev->command.blend == r.command.blend &&
+                       sameUniforms(prev->command.uniforms, r.command.uniforms);
         if (!batches) ++drawCalls_;
         prev = &r;
     }

@@ -1,9 +1,10 @@
 #pragma once
-// A renderer without GL: it sorts each frame's commands by global z-order as the GL backend does, counts
+// A renderer without GL: it orders each frame's commands as the GL backend does (DrawOrder), counts
 // the draw calls (runs of equal texture, program, blend and uniforms) and triangles, and keeps the last
 // frame's commands (with copied vertices) for tests to inspect.
 #include <vector>
 
+#include "engine/render/DrawOrder.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -34,7 +35,10 @@ public:
     void setRecording(bool on) { recording_ = on; }
 
 private:
-    std::vector<Recorded> current_, last_;
+    std::vector<Recorded> current_, last_, sorted_;
+    std::vector<DrawOrder::Key> orderKeys_;
+    std::vector<size_t> order_;
+    DrawOrder drawOrder_;
     Color4F clear_;
     int drawCalls_ = 0, triangles_ = 0, frames_ = 0;
     bool recording_ = true;

@@ -2,7 +2,8 @@
 // Draws its children only where its stencil node draws (or, inverted, only where it does not). The
 // stencil is drawn into the stencil buffer with the node's transform and not shown; pixels of it with
 // alpha at or below the alpha threshold do not count (1 = every pixel it covers counts).
-// Children with a global z-order different from the clipping node's are sorted out of the clip.
+// The clip and everything it draws sort at the clipping node's global z-order; a child's own global
+// z-order orders it only among the clipped content.
 #include "engine/scene/Node.h"
 
 namespace eng {

@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "frontend/ProgressBar.h"
 #include "items/ItemMgr.h"
+#include "scene/GameScene.h"
 #include "shop/PaymentMgr.h"
 
 namespace {
@@ -125,6 +126,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     DataDefine::SetScreenScale(director->getVisibleSize().width / DESIGN_WIDTH);
     Init();
+    // The first fishing scene of this run may offer the VIP gift as it opens.
+    GameScene::SetFirstGameSceneOfRun(true);
 
     eng::RefPtr<eng::Scene> scene;
     if (firstSceneFactory()) scene = firstSceneFactory()();

@@ -27,6 +27,8 @@ void ShowWinValueMgr::SetBigWinRange(int level) {
 }
 
 void ShowWinValueMgr::ShowWinValue(int amount, int odds) {
+    ++judged_;
+    lastJudged_ = amount;
     if (!layer_) return;
     for (size_t i = bigWinRange_.size(); i-- > 0;) {
         if (odds >= bigWinRange_[i]) {

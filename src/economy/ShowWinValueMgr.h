@@ -41,6 +41,9 @@ public:
     bool DestoryBullet(int id);
 
     bool IsInUse(int id) const { return inUse_.count(id) != 0; }
+    // Every win judged so far (big or not) and the last one: what automation and tests read.
+    int GetJudgedCount() const { return judged_; }
+    int GetLastJudgedValue() const { return lastJudged_; }
     size_t GetFreeCount() const { return freeIds_.size(); }
 
 private:
@@ -51,4 +54,6 @@ private:
     std::deque<int> freeIds_;
     std::set<int> inUse_;
     std::vector<int> bigWinRange_;
+    int judged_ = 0;
+    int lastJudged_ = 0;
 };

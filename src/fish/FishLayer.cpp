@@ -22,7 +22,8 @@
 
 namespace {
 
-float uniformDraw() { return static_cast<float>(lrand48() * (1.0 / 2147483648.0)); }
+// One uniform draw in [0, 1), kept in double: in float the largest draws round up to 1.
+double uniformDraw() { return lrand48() * (1.0 / 2147483648.0); }
 
 eng::Size visibleSize() { return eng::Director::getInstance()->getVisibleSize(); }
 
@@ -371,8 +372,8 @@ void FishLayer::createBigGroup() {
 int FishLayer::DrawSpecialExtraOdds() {
     float m = DataDefine::GetInstance()->getMaxCannon() * 0.5f;
     int base = m < 20 ? 20 : static_cast<int>(m);
-    int extra = static_cast<int>(base + 2.0f * base * uniformDraw());
-    if (playerLevel() > 12) extra = static_cast<int>(extra * 1.5f);
+    int extra = static_cast<int>(base + 2.0 * base * uniformDraw());
+    if (playerLevel() > 12) extra = static_cast<int>(extra * 1.5);
     return extra;
 }
 

@@ -1,9 +1,12 @@
 #include "scene/GameScene.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <deque>
 
 #include "app/AndroidEventMgr.h"
+#include "app/AppDelegate.h"
 #include "app/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
@@ -18,15 +21,25 @@
 #include "engine/input/EventListener.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
+#include "frontend/DialogLayer.h"
+#include "frontend/GiftLayer.h"
+#include "frontend/LoginScene.h"
+#include "frontend/SettingLayer.h"
 #include "items/ItemMgr.h"
 #include "scene/BackgroundLayer.h"
+#include "scene/ClipLayer.h"
 #include "scene/MainGameUILayer.h"
 #include "scene/PanelLayer.h"
+#include "scene/TipsLayer.h"
+#include "shop/ChannelPay.h"
 #include "shop/PaymentMgr.h"
+#include "shop/ShopUILayerNew.h"
 #include "weapons/Cannon.h"
 #include "weapons/CannonLayer.h"
 #include "weapons/FishUserData.h"
@@ -80,7 +93,7 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     locationNumber_ = locationNumber;
     UserDataMgr* user = UserDataMgr::GetInstance();
     user->setCurrentLevel(locationNumber);
-    // The purchase manager learns of this scene once it can apply purchase results (scene events).
+    PaymentMgr::GetInstance()->SetPayFinishScene(PAYFINISH_GAME, this);
     gameState_ = MAINGAME_PLAYING;
     paused_ = 0;
 
@@ -130,8 +143,9 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     panelLayer_ = panel.get();
     addLayer(panel.get(), "PanelLayer");
     // Slots of the layers still to land above these, in this order: the shop, the settings layer, the gift
-    // dialogs (given the level), the announcement layer, the clip layer and the leave dialog (given the
+    // dialogs (given the level); then the announcement and clip layers; then the leave dialog (given the
     // level).
+    if (!addPanelLayers() || !addEventLayers() || !addLeaveDialog()) return false;
 
     // 8-9. The HUD and the coin counter from the player record.
     fillHUD();
@@ -142,11 +156,16 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     currentBet_ = bets.empty() ? 1 : std::max(bets.front(), 1);
     SetLocationLabelFromGunka(locationNumber_);
 
-    // 11. Observed notifiers (the panels' follow as they land).
+    // 11. Observed notifiers.
+    RegediterNotifier(dialogLayer_);
     RegediterNotifier(AndroidEventMgr::GetInstance());
     RegediterNotifier(user);
     RegediterNotifier(ChanceMgr::GetInstance());
     RegediterNotifier(uiLayer_);
+    RegediterNotifier(shopLayer_);
+    RegediterNotifier(settingLayer_);
+    RegediterNotifier(giftLayer_);
+    RegediterNotifier(tipsLayer_);
 
     // 12.
     createScreenEdge();
@@ -160,11 +179,15 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     eng::ArmatureDataManager::getInstance()->addSoundEventListener(
         kSoundListenerKey,
         [](eng::Armature*, const std::string& name) { PersonalAudioEngine::GetInstance()->playSound(name); });
+    // 14.
+    offerGiftsOnEntry();
     return true;
 }
 
 GameScene::~GameScene() {
     eng::log("~gameScene");
+    if (PaymentMgr::HasInstance() && PaymentMgr::GetInstance()->GetPayFinishScene() == this)
+        PaymentMgr::GetInstance()->SetPayFinishScene(PAYFINISH_NONE, nullptr);
     UnRegediterAllNotifier();
     eng::ArmatureDataManager::getInstance()->removeSoundEventListener(kSoundListenerKey);
 }
@@ -258,12 +281,27 @@ bool GameScene::onCollisionContactBeginPre(eng::PhysicsContact& contact, eng::Ph
 }
 
 void GameScene::MyOnEvnet(const std::string& name, uint32_t event, const std::string& text) {
-    // The scene's answers to its other panels and managers come with the scene events.
-    (void)text;
+    // While the sea changes (game state 0) the panels of play are not heard; the activity, the leave
+    // dialog and the managers always are.
+    const bool playing = gameState_ != MAINGAME_CHANGING_BG;
     if (name == MainGameUILayer::NOTIFIER_NAME) {
-        if (gameState_ != MAINGAME_CHANGING_BG) OnHUDEvent(event);
-    } else if (name == UserDataMgr::GetInstance()->GetName() && event == 0) {
-        OnLevelUp();
+        if (playing) OnHUDEvent(event);
+    } else if (name == "ShopUILayerNew") {
+        if (playing) OnShopEvent(event, text);
+    } else if (name == "SettingLayer") {
+        if (playing) OnSettingEvent(event);
+    } else if (name == "GiftLayer") {
+        if (playing) OnGiftEvent(event);
+    } else if (name == "AndroidEventMgr") {
+        OnAndroidEvent(event, text);
+    } else if (name.empty()) {
+        OnLeaveDialogEvent(event);
+    } else if (name == "UserDataMgr") {
+        if (event == 0) OnPlayerLevelUp();
+    } else if (name == "ChanceMgr") {
+        // The bonus counter's event asks nothing of the scene.
+    } else if (name == "TipsLayer") {
+        OnTipsEvent(event);
     }
 }
 
@@ -337,8 +375,7 @@ void GameScene::ChangeBGFinishCB() {
 }
 
 void GameScene::OnBackKey() {
-    // The leave dialog opens here once it is part of the scene.
-    eng::log("GameScene: back key");
+    if (dialogLayer_) dialogLayer_->ShowLeaveDailog();
 }
 
 int GameScene::GetCurrentBetOf(const eng::Node* node) {
@@ -350,8 +387,8 @@ int GameScene::GetCurrentBetOf(const eng::Node* node) {
 int GameScene::getCurrentBet() const { return cannonLayer_ ? cannonLayer_->getCurrentBet() : currentBet_; }
 
 void GameScene::ShowShopUI() {
-    // The shop joins the scene with the front end; until then there is nothing to show and nothing to pause.
-    eng::log("GameScene: no shop in this scene yet");
+    if (shopLayer_) shopLayer_->Show();
+    GlobalPause();
 }
 
 void GameScene::fillHUD() {
@@ -422,7 +459,7 @@ void GameScene::OnHUDEvent(uint32_t event) {
             break;
         }
         default:
-            // Shop, offers, settings and gifts are answered with the scene events.
+            OnHUDPanelEvent(event);
             break;
     }
 }
@@ -461,7 +498,7 @@ void GameScene::scheduleTimeUp(float dt) { (void)dt; }
 
 void GameScene::cannonShootTo(const eng::Vec2& point) {
     if (gameState_ == MAINGAME_CHANGING_BG || !cannonLayer_) return;
-    // The change-location dialog of the announcement layer also stops shots, once that layer is here.
+    if (tipsLayer_ && tipsLayer_->IsChgBGDialogVisable()) return;
     cannonAimAt(point);
     Weapon* weapon = cannonLayer_->getWeapon();
     Cannon* cannon = weapon ? weapon->getCannon() : nullptr;
@@ -490,8 +527,8 @@ void GameScene::cannonShootTo(const eng::Vec2& point) {
     } else if (uiLayer_) {
         for (int category = CATEGORY_THUNDER_CHAIN; category <= CATEGORY_TORPEDO; ++category) {
             if (ItemMgr::GetInstance()->getItemNum(category) <= 0) continue;
-            // The clip layer darkens the screen around this holder once it is part of the scene.
             lastSpotlightSlot_ = category - 1;
+            SpotlightItemHolder(lastSpotlightSlot_);
             break;
         }
     }
@@ -761,14 +798,6 @@ void GameScene::SkillTimesUp(int skill) {
 
 void GameScene::UseOwnItem(int category, int slot) {
     if (!cannonLayer_ || cannonLayer_->getIsSpecialArmed()) return;
-    std::deque<OwnItem>* stock = nullptr;
-    if (ItemMgr::GetInstance()->GetCategoryList(category, stock) && stock && !stock->empty()) {
-        CommonItemInfo* row = ItemMgr::GetInstance()->getItemInfo(stock->front().itemid);
-        if (row && !CannonLayer::CanFireSpecialBullet(row->bulletType)) {
-            eng::log("GameScene: %s cannot be fired yet; the item stays in stock", row->name.c_str());
-            return;
-        }
-    }
     int count = 0;
     OwnItem item;
     if (ItemMgr::GetInstance()->UseOwnItem(category, count, item)) UseImmediateItem(slot, item, count);
@@ -805,6 +834,7 @@ void GameScene::DropOwnItem(const DropItem& drop) {
     eng::Node* holder = uiLayer_->getItemHolder(drop.kind);
     if (holder && !holder->isVisible()) {
         lastSpotlightSlot_ = drop.kind;
+        SpotlightItemHolder(drop.kind);
         uiLayer_->ShowItem(drop.kind);
     }
     uiLayer_->SetItemNum(drop.kind, count);
@@ -839,4 +869,570 @@ void GameScene::resetUILockBet(int bet) {
 
 void GameScene::resetSpecialWeapon() {
     if (cannonLayer_) cannonLayer_->removeSpecialCannon();
+}
+
+// ------------------------------------------------------------------ scene events and purchases
+
+namespace {
+
+constexpr int kSoundClick = 3;
+constexpr int kSoundClose = 4;
+constexpr int kSoundLevelUp = 9;
+constexpr int kSoundPurchase = 10;
+// Analytics event ids of the channel table.
+constexpr int kEventOpenShop = 0;
+constexpr int kEventLevelUp = 1;
+constexpr int kEventPayLevel = 3;
+constexpr int kEventPayTimes = 4;
+constexpr int kEventEnterLocation = 5;
+constexpr const char* kSpotlightPicture = "tool_bg.png";
+
+void playSound(int number) {
+    PersonalAudioEngine::GetInstance()->playSound(number, false);
+}
+
+// The integer member `key` of a JSON object; false when it is missing or not an integer.
+bool intMember(const rapidjson::Document& doc, const char* key, int& out) {
+    auto it = doc.FindMember(key);
+    if (it == doc.MemberEnd() || !it->value.IsInt()) return false;
+    out = it->value.GetInt();
+    return true;
+}
+
+}  // namespace
+
+bool GameScene::addPanelLayers() {
+    const int level = UserDataMgr::GetInstance()->getLevel();
+    eng::RefPtr<ShopUILayerNew> shop = ShopUILayerNew::create();
+    eng::RefPtr<SettingLayer> settings = SettingLayer::create();
+    eng::RefPtr<GiftLayer> gifts = GiftLayer::create(level);
+    if (!shop || !settings || !gifts) return false;
+    shopLayer_ = shop.get();
+    settingLayer_ = settings.get();
+    giftLayer_ = gifts.get();
+    addLayer(shop.get(), "ShopUILayerNew");
+    addLayer(settings.get(), "SettingLayer");
+    addLayer(gifts.get(), "GiftLayer");
+    // 10. The shop's offers and gift hint for the level; the switches as the sound stands.
+    shopLayer_->ResetShopItem(level);
+    if (level <= 10)
+        shopLayer_->HidePayGiftTips();
+    else
+        shopLayer_->ShowPayGiftTips();
+    PersonalAudioEngine* audio = PersonalAudioEngine::GetInstance();
+    settingLayer_->initMusicSoundSetting(audio->GetMusicVolumeOnState(), audio->GetSoundVolumeOnState());
+    return true;
+}
+
+bool GameScene::addLeaveDialog() {
+    eng::RefPtr<DialogLayer> dialog = DialogLayer::create(UserDataMgr::GetInstance()->getLevel());
+    if (!dialog) return false;
+    dialogLayer_ = dialog.get();
+    addLayer(dialog.get(), "DialogLayer");
+    return true;
+}
+
+void GameScene::offerGiftsOnEntry() {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    const bool first = firstOfRun_;
+    firstOfRun_ = false;
+    if (first && !user->IsToDayPaidVIPGift() && user->getLevel() >= 5 && giftLayer_)
+        giftLayer_->ShowVIPGift();
+    if (!uiLayer_) return;
+    if (user->IsCurrentMonthPaidBestGift()) uiLayer_->SetBestBtnVisable(false);
+    if (user->IsToDayPaidVIPGift()) {
+        uiLayer_->SetVIPBtnVisable(false);
+        if (dialogLayer_) dialogLayer_->SetLeaveDialogGiftGetBtnState(false);
+    }
+    if (user->getLevel() <= 4) uiLayer_->SetVIPBtnVisable(false);
+}
+
+bool GameScene::addEventLayers() {
+    eng::RefPtr<TipsLayer> tips = TipsLayer::create();
+    if (!tips) return false;
+    tipsLayer_ = tips.get();
+    TouchLayer* touch = touchLayer_;
+    tipsLayer_->SetShootSwitch({[touch] { return touch->getDisableShoot(); },
+                                [touch](bool disable) { touch->setDisableShoot(disable); }});
+    tipsLayer_->SetGiftGoldNumber(UserDataMgr::GetInstance()->getLevel());
+    addLayer(tips.get(), "TipsLayer");
+    eng::RefPtr<ClipLayer> clip = ClipLayer::create();
+    if (!clip) return false;
+    clipLayer_ = clip.get();
+    addLayer(clip.get(), "ClipLayer");
+    return true;
+}
+
+void GameScene::ReportEvent(int eventId, int value) {
+    AndroidEventMgr::GetInstance()->OnQ7_Event(ItemMgr::GetInstance()->getChannelPay().getEventData(eventId),
+                                               value);
+}
+
+void GameScene::CreditReward(int amount, const eng::Vec2& from) {
+    alterGold(amount, from, 1, false);
+    // alterGold books a catch; this credit is none.
+    ledger_.catchCredits -= amount;
+    ledger_.otherCredits += amount;
+}
+
+void GameScene::SpotlightItemHolder(int slot) {
+    if (!clipLayer_ || !uiLayer_ || !uiLayer_->getItemHolder(slot)) return;
+    eng::Sprite* firstCard = uiLayer_->getItemCard(1);
+    const eng::Vec2 anchor = firstCard ? firstCard->getAnchorPoint() : eng::Vec2(0.5f, 0.5f);
+    clipLayer_->ShowClip(uiLayer_->GetPosition_Item(slot), anchor, kSpotlightPicture);
+}
+
+void GameScene::OnHUDPanelEvent(uint32_t event) {
+    switch (event) {
+        case MainGameUILayer::EVENT_SHOP:
+            ReportEvent(kEventOpenShop, 1);
+            ShowShopUI();
+            playSound(kSoundClick);
+            break;
+        case MainGameUILayer::EVENT_OFFER_1:
+        case MainGameUILayer::EVENT_OFFER_2:
+        case MainGameUILayer::EVENT_OFFER_3: {
+            if (!cannonLayer_ || cannonLayer_->getIsSpecialArmed() || !giftLayer_) break;
+            const int items[] = {3, 5, 7};
+            giftLayer_->ShowItemDialog(items[event - MainGameUILayer::EVENT_OFFER_1]);
+            break;
+        }
+        case MainGameUILayer::EVENT_SETTINGS:
+            if (settingLayer_) settingLayer_->Show();
+            GlobalPause();
+            playSound(kSoundClick);
+            break;
+        case MainGameUILayer::EVENT_VIP_GIFT:
+            if (!UserDataMgr::GetInstance()->IsToDayPaidVIPGift() && giftLayer_) giftLayer_->ShowVIPGift();
+            playSound(kSoundClick);
+            break;
+        case MainGameUILayer::EVENT_BEST_GIFT:
+            bestGiftFromButton_ = 1;
+            if (giftLayer_) giftLayer_->ShowBestGift();
+            playSound(kSoundClick);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameScene::OnPlayerLevelUp() {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    const int level = user->getLevel();
+    ReportEvent(kEventLevelUp, level);
+    if (shopLayer_) shopLayer_->ResetShopItem(level);
+    OnLevelUp();
+    SetLocaltionLabel(level);
+    if (tipsLayer_) tipsLayer_->SetGiftGoldNumber(level);
+
+    // The last tip of this level, scanning back from the end; a level without one announces only itself.
+    TipsData shown{level, -1, -1, -1, -1};
+    bool found = false;
+    const auto& tips = DataDefine::GetInstance()->getTipsList();
+    for (auto it = tips.rbegin(); it != tips.rend() && it->level >= level; ++it) {
+        if (it->level == level) {
+            shown = *it;
+            found = true;
+            break;
+        }
+    }
+    if (tipsLayer_) tipsLayer_->ShowTips(shown);
+    if (found && uiLayer_) uiLayer_->Show_ItemAndSkill(shown.itemCount, shown.skillCount);
+
+    // The reward flies in from outside the screen.
+    CreditReward(100 * level, eng::Vec2(-1000, -1000));
+    Save();
+    playSound(kSoundLevelUp);
+    if (level > 10) {
+        if (shopLayer_) shopLayer_->ShowPayGiftTips();
+        if (level == 20) {
+            if (dialogLayer_) dialogLayer_->ChgLeaveDialogGoldNumber("x1,250,000");
+            if (giftLayer_) giftLayer_->ChgVIPGiftGoldNumber("x1,250,000");
+        }
+    } else {
+        if (shopLayer_) shopLayer_->HidePayGiftTips();
+        if (level == 5 && !user->IsToDayPaidVIPGift() && uiLayer_) uiLayer_->SetVIPBtnVisable(true);
+    }
+}
+
+void GameScene::OnTipsEvent(uint32_t event) {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    switch (event) {
+        case 1: {
+            const int level = user->getLevel();
+            if (const LocationData* location = DataDefine::GetInstance()->getLocationData(level)) {
+                if (fishLayer_) fishLayer_->FishesLeave();
+                if (tipsLayer_) tipsLayer_->ShowChgBG_Dialog(location->backgroundPicture);
+            } else if (!user->IsToDayPaidVIPGift() && IsVIPGiftOfferLevel(level) && giftLayer_)
+                giftLayer_->ShowVIPGift();
+            break;
+        }
+        case 2:
+            OnChgBG_Click();
+            break;
+        case 3:
+            if (tipsLayer_) tipsLayer_->HideGiftPay_Dialog();
+            PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 13, 1);
+            giftTips_ = 0;
+            break;
+        case 4:
+            if (tipsLayer_) tipsLayer_->HideGiftPay_Dialog();
+            giftTips_ = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+int GameScene::LocationKeyForLevel(int level) {
+    return level < 10 ? 1 : level / 10 * 10;
+}
+
+int GameScene::LocationNumberForLevel(int level, int current) {
+    if (level >= 30) return 4;
+    if (level >= 20) return 3;
+    if (level >= 10) return 2;
+    return current;
+}
+
+bool GameScene::IsVIPGiftOfferLevel(int level) {
+    for (int l : {5, 8, 11, 14, 17, 21, 24})
+        if (level == l) return true;
+    return false;
+}
+
+void GameScene::OnChgBG_Click() {
+    if (tipsLayer_) tipsLayer_->HideChgBG_Dialog();
+    playSound(kSoundClick);
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    const int level = user->getLevel();
+    const int key = LocationKeyForLevel(level);
+    const LocationData* location = DataDefine::GetInstance()->getLocationData(key);
+    if (!location) {
+        eng::log("in GameScene OnChgBG_Click not find LocationData, index = %d", key);
+        return;
+    }
+    const int number = LocationNumberForLevel(level, locationNumber_);
+    setNowGuankaIndex(number);
+    // The new location's bets and the player record's location follow at once.
+    user->setCurrentLevel(number);
+    if (cannonLayer_) {
+        cannonLayer_->setBetsRange(level, number);
+        if (uiLayer_ && !uiLayer_->getIsLockBet()) uiLayer_->SetBetLabel(cannonLayer_->getCurrentBet());
+    }
+    setGameState(MAINGAME_CHANGING_BG);
+    if (backgroundLayer_) {
+        backgroundLayer_->ChangeBG([this] { ChangeBGFinishCB(); }, location->backgroundPicture);
+    } else {
+        ChangeBGFinishCB();
+    }
+    if (number >= 2 && number <= 4) ReportEvent(kEventEnterLocation, number);
+}
+
+void GameScene::OnAndroidEvent(uint32_t event, const std::string& text) {
+    switch (event) {
+        case 0:
+            // Only a result that answers an open purchase reaches PayFinish, and only once.
+            PaymentMgr::GetInstance()->PayFinish(text);
+            break;
+        case 2:
+            if (uiLayer_) uiLayer_->ShowItemPayTips();
+            break;
+        case 3:
+            eng::log("ToCppEvent::OnPause");
+            Save();
+            break;
+        case 5:
+            StopPlayForQuit();
+            break;
+        case 6:
+            OnSoundSwitch(text == "1");
+            break;
+        default:
+            break;
+    }
+}
+
+void GameScene::OnSoundSwitch(bool on) {
+    if (settingLayer_) {
+        settingLayer_->SetMusicBtn(on);
+        settingLayer_->SetSoundBtn(on);
+    }
+    // The volumes follow here as well: while the sea changes, the switches' own events are not heard, and
+    // the switches and the real volumes must still agree.
+    PersonalAudioEngine* audio = PersonalAudioEngine::GetInstance();
+    audio->setBackgroundMusicVolume(on ? 1.0f : 0.0f);
+    audio->setEffectsVolume(on ? 1.0f : 0.0f);
+}
+
+void GameScene::OnLeaveDialogEvent(uint32_t event) {
+    switch (event) {
+        case 1:
+            AndroidEventMgr::GetInstance()->SendMessageToJava(TO_ANDROID_EXIT, "");
+            // On the carrier-exit channels the activity runs its own exit.
+            if (ChannelPay::IsCarrierExitChannel(ChannelPay::CURRENT_CHANNEL_NAME)) break;
+            StopPlayForQuit();
+            AppDelegate::Finish();
+            eng::Director::getInstance()->end();
+            break;
+        case 2:
+        case 3:
+            if (dialogLayer_) dialogLayer_->CloseLeaveDialog();
+            break;
+        case 4:
+            if (UserDataMgr::GetInstance()->IsToDayPaidVIPGift()) break;
+            if (dialogLayer_) dialogLayer_->CloseLeaveDialog();
+            PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 21, 1);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameScene::OnShopEvent(uint32_t event, const std::string& text) {
+    if (event == 0) {
+        GlobalResume();
+        playSound(kSoundClick);
+    } else if (event == 1) {
+        ShopPay(text);
+    }
+}
+
+void GameScene::OnSettingEvent(uint32_t event) {
+    PersonalAudioEngine* audio = PersonalAudioEngine::GetInstance();
+    switch (event) {
+        case 0:
+            LeaveToLocationSelect();
+            playSound(kSoundClick);
+            eng::ArmatureDataManager::getInstance()->removeSoundEventListener(kSoundListenerKey);
+            Save();
+            break;
+        case 1:
+            playSound(kSoundClose);
+            AndroidEventMgr::GetInstance()->SendMessageToJava(TO_ANDROID_SERVICE, "");
+            break;
+        case 2:
+            if (settingLayer_) settingLayer_->Close();
+            playSound(kSoundClose);
+            GlobalResume();
+            break;
+        case 3:
+            audio->setEffectsVolume(1.0f);
+            playSound(kSoundClose);
+            break;
+        case 4:
+            playSound(kSoundClose);
+            audio->setEffectsVolume(0.0f);
+            break;
+        case 5:
+            playSound(kSoundClose);
+            audio->setBackgroundMusicVolume(1.0f);
+            break;
+        case 6:
+            playSound(kSoundClose);
+            audio->setBackgroundMusicVolume(0.0f);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameScene::OnGiftEvent(uint32_t event) {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    PaymentMgr* pay = PaymentMgr::GetInstance();
+    switch (event) {
+        case 1:
+            playSound(kSoundClick);
+            if (giftLayer_) giftLayer_->HideVIPGift();
+            if (!user->IsToDayPaidVIPGift()) pay->internalPay(PAYMODE_ITEMS, 18, 1);
+            break;
+        case 2:
+            if (giftLayer_) giftLayer_->HideVIPGift();
+            playSound(kSoundClose);
+            break;
+        case 3:
+            if (user->IsCurrentMonthPaidBestGift()) break;
+            if (giftLayer_) giftLayer_->HideBestGift();
+            playSound(kSoundClick);
+            BuyBestGift();
+            break;
+        case 4:
+            if (giftLayer_) giftLayer_->HideBestGift();
+            playSound(kSoundClose);
+            break;
+        case 5: {
+            // The dialog asks with amount 3 whatever it sells; the result goes by the item's own holder.
+            const int item = giftLayer_ ? giftLayer_->getshowingItemID() : 0;
+            if (giftLayer_) giftLayer_->HideItemDialog();
+            playSound(kSoundClose);
+            if (item > 0) pay->internalPay(PAYMODE_ITEMS, item, 3);
+            break;
+        }
+        case 6:
+            playSound(kSoundClose);
+            if (giftLayer_) giftLayer_->HideItemDialog();
+            break;
+        default:
+            break;
+    }
+}
+
+bool GameScene::IsBestGiftPaidThroughActivity() {
+    const std::string& channel = ChannelPay::CURRENT_CHANNEL_NAME;
+    if (ChannelPay::IsBestGiftBillingChannel(channel)) return true;
+    return AndroidEventMgr::GetInstance()->GetCN_SimServiceType() == 1 &&
+           !ChannelPay::IsEgameChannel(channel);
+}
+
+void GameScene::BuyBestGift() {
+    if (IsBestGiftPaidThroughActivity()) {
+        const int item = bestGiftFromButton_ ? 16 : 15;
+        bestGiftFromButton_ = 0;
+        PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, item, 1);
+    } else {
+        // Channels that cannot bill the best gift give it at once.
+        ApplyBestGift();
+    }
+}
+
+void GameScene::StopPlayForQuit() {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    if (uiLayer_) {
+        user->setSkill_Pause_UseCDTime(uiLayer_->getPause_UseCDTime());
+        user->setSkill_Lock_UseCDTime(uiLayer_->getLock_UseCDTime());
+        user->setSkill_Fast_UseCDTime(uiLayer_->getFast_UseCDTime());
+    }
+    for (eng::Node* node : std::initializer_list<eng::Node*>{uiLayer_, fishLayer_, cannonLayer_, touchLayer_,
+                                                             getGoldCounterLayer(), tipsLayer_}) {
+        if (!node) continue;
+        node->unscheduleUpdate();
+        node->unscheduleAllCallbacks();
+    }
+    if (uiLayer_ && uiLayer_->getVIPButton()) uiLayer_->getVIPButton()->stopAllActions();
+}
+
+void GameScene::LeaveToLocationSelect() {
+    eng::RefPtr<eng::Scene> next = LoginScene::create();
+    if (!next) {
+        eng::log("GameScene: no location select scene to return to");
+        return;
+    }
+    if (eng::RefPtr<eng::TransitionFade> fade = eng::TransitionFade::create(0.5f, next.get()))
+        eng::Director::getInstance()->replaceScene(fade.get());
+}
+
+int GameScene::ShopPayItem(const std::string& text) {
+    if (text == "1") return 9;
+    if (text == "2") return 10;
+    if (text == "3") return 11;
+    if (text == "4") return 12;
+    return 0;
+}
+
+void GameScene::ShopPay(const std::string& text) {
+    eng::log("ShopPay , arg = %s ", text.c_str());
+    PaymentMgr::GetInstance()->internalPay(PAYMODE_COINS, ShopPayItem(text), 0);
+}
+
+void GameScene::ApplyGiftPack(int amount, int price) {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    playSound(kSoundPurchase);
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    const int coins = user->getLevel() >= 20 ? 1250000 : 125000;
+    CreditReward(coins, eng::Vec2(visible.width / 2, visible.height / 2));
+    ChanceMgr::GetInstance()->Add_DedicateBuffer(price, amount);
+    user->SetTodayPaidGift();
+    // A thunder chain comes with the pack.
+    const int bet = getCurrentBet();
+    DropItem drop;
+    drop.kind = 1;
+    drop.itemid = 4;
+    drop.bet = bet;
+    drop.value =
+        static_cast<int>((2 * DataDefine::GetInstance()->getMaxCannon() + 500 + lrand48() % 500) * bet);
+    if (uiLayer_) DropItemFlyToCard(drop, uiLayer_->GetPosition_Item(1), eng::Vec2(568, 320));
+}
+
+void GameScene::ApplyBestGift() {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    user->SetCurrentMonthPaidBestGift();
+    if (uiLayer_) uiLayer_->SetBestBtnVisable(false);
+    user->AddGold(2500);
+    ledger_.otherCredits += 2500;
+    if (GoldCounterLayer* counter = getGoldCounterLayer()) counter->SetPlayerGold(user->getGold());
+    ShowWinValueMgr::GetInstance()->ShowWinValue(2500, 1000);
+}
+
+void GameScene::PayFinish(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    int payMode = 0, amount = 0, itemId = 0, price = 0;
+    if (doc.HasParseError() || !doc.IsObject() || !intMember(doc, "PayMode", payMode) ||
+        !intMember(doc, "Amount", amount) || !intMember(doc, "ItemID", itemId) ||
+        !intMember(doc, "Price", price)) {
+        eng::log("GameScene: purchase result ignored: not a purchase object: %.120s", text.c_str());
+        return;
+    }
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    user->setPayTimes(user->getPayTimes() + 1);
+    ReportEvent(kEventPayLevel, user->getLevel());
+    ReportEvent(kEventPayTimes, user->getPayTimes());
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    const eng::Vec2 centre(visible.width / 2, visible.height / 2);
+    ChanceMgr* chance = ChanceMgr::GetInstance();
+    if (payMode == PAYMODE_COINS) {
+        playSound(kSoundPurchase);
+        CreditReward(amount, centre);
+        chance->Add_DedicateBuffer(price, amount);
+        if (itemId == 12 || itemId == 19) {
+            // The largest pack ends every waiting time now and waives them for a while.
+            if (uiLayer_) uiLayer_->SetSkill_UseCDTime(0, 0, 0);
+            user->setLastSpecialPay_Time(static_cast<unsigned int>(eng::Clock::get().now()));
+        }
+    } else if (payMode == PAYMODE_ITEMS) {
+        switch (itemId) {
+            case 13:
+                ApplyGiftPack(amount, price);
+                break;
+            case 14:
+            case 15:
+            case 16:
+            case 20:
+                ApplyBestGift();
+                break;
+            case 17:
+            case 18:
+            case 21:
+                if (uiLayer_) uiLayer_->SetVIPBtnVisable(false);
+                user->SetTodayPaidVIPGift();
+                if (dialogLayer_) dialogLayer_->SetLeaveDialogGiftGetBtnState(false);
+                ApplyGiftPack(amount, price);
+                break;
+            default: {
+                // A weapon goes to its own holder (thunder chain 1, light sword 2, torpedo 3), whatever the
+                // amount the purchase carried.
+                const CommonItemInfo* row = ItemMgr::GetInstance()->getItemInfo(itemId);
+                if (!row || row->category < CATEGORY_THUNDER_CHAIN || row->category > CATEGORY_TORPEDO) {
+                    eng::log("GameScene: purchase of item %d is no weapon; nothing granted", itemId);
+                    break;
+                }
+                const int slot = static_cast<int>(row->category) - 1;
+                if (cannonLayer_ && cannonLayer_->getIsSpecialArmed()) {
+                    // A paid weapon is never lost: while another one is armed it waits in the stock.
+                    int count = 0;
+                    const int bet = cannonLayer_->getCurrentBet();
+                    ItemMgr::GetInstance()->BuyOwnItem(
+                        itemId, bet, static_cast<int>((500 + lrand48() % 500) * bet * bet), count);
+                    if (uiLayer_)
+                        uiLayer_->SetItemNum(slot, ItemMgr::GetInstance()->getItemNum(row->category));
+                } else {
+                    BuyOwnItem(itemId, slot);
+                }
+                playSound(kSoundClick);
+                chance->Add_DedicateBuffer(price, 0);
+                break;
+            }
+        }
+    }
+    Save();
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "items/ItemData.h"
 #include "scene/PlayLedger.h"
+#include "shop/PaymentMgr.h"
 
 namespace eng {
 class EventListenerKeyboard;
@@ -23,18 +24,24 @@ class Sprite;
 class BackgroundLayer;
 class Cannon;
 class CannonLayer;
+class ClipLayer;
+class DialogLayer;
 class Fish;
+class GiftLayer;
 class FishLayer;
 class GoldCounterLayer;
 class MainGameUILayer;
 class PanelLayer;
 class PhysicsMgr;
+class SettingLayer;
+class ShopUILayerNew;
+class TipsLayer;
 class TouchLayer;
 
 enum MainGameState { MAINGAME_CHANGING_BG = 0, MAINGAME_PLAYING = 1 };
 enum OperateFlag { OPERATE_PAUSE = 0, OPERATE_RESUME = 1 };
 
-class GameScene : public eng::Scene, public Observer {
+class GameScene : public eng::Scene, public Observer, public PayFinishScene {
 public:
     // The scene's name, as the control channel reports it.
     static constexpr const char* kName = "GameScene";
@@ -139,6 +146,35 @@ public:
     // The HUD weapon holder the coins-short spotlight last pointed at (1..3), 0 for none.
     int getLastSpotlightSlot() const { return lastSpotlightSlot_; }
 
+    // ---- scene events and purchases
+    // A coin pack chosen in the shop: the texts "1" to "4" buy items 9 to 12, any other text item 0.
+    void ShopPay(const std::string& text);
+    static int ShopPayItem(const std::string& text);
+    // A paid purchase (the JSON result of the activity). Results from the activity reach it only through
+    // PaymentMgr::PayFinish, which hands on a result once and only when it answers an open purchase.
+    void PayFinish(const std::string& text) override;
+    // The change-location dialog's go button: the location of the player's level, with a fade of the sea.
+    void OnChgBG_Click();
+    // The location key (1, 10, 20, 30) and the location number (1 to 4; below level 10 the current one) that
+    // a level moves on to.
+    static int LocationKeyForLevel(int level);
+    static int LocationNumberForLevel(int level, int current);
+    // The levels whose announcement, when it brings no new location, offers the VIP gift.
+    static bool IsVIPGiftOfferLevel(int level);
+    // Back to the location select scene with a 0.5 s fade (the settings layer's return button).
+    void LeaveToLocationSelect();
+    // Before the program ends: the skills' waiting times go into the player record and every schedule of
+    // play stops.
+    void StopPlayForQuit();
+    TipsLayer* getTipsLayer() const { return tipsLayer_; }
+    ClipLayer* getClipLayer() const { return clipLayer_; }
+    ShopUILayerNew* getShopLayer() const { return shopLayer_; }
+    SettingLayer* getSettingLayer() const { return settingLayer_; }
+    GiftLayer* getGiftLayer() const { return giftLayer_; }
+    DialogLayer* getDialogLayer() const { return dialogLayer_; }
+    // Set at launch: the next fishing scene is the first of this run (it may offer the VIP gift on entry).
+    static void SetFirstGameSceneOfRun(bool first) { firstOfRun_ = first; }
+
     // Decides each contact by the categories of its bodies (edge 1, fish 4, shots 8).
     bool onCollisionContactBeginPre(eng::PhysicsContact& contact, eng::PhysicsContactPreSolve& solve);
 
@@ -163,6 +199,31 @@ private:
     void fillHUD();
     void OnHUDEvent(uint32_t event);
     void OnLevelUp();
+    // Scene events, one source each.
+    bool addPanelLayers();
+    bool addEventLayers();
+    bool addLeaveDialog();
+    // The gift offers and buttons on entering the scene.
+    void offerGiftsOnEntry();
+    void OnHUDPanelEvent(uint32_t event);
+    void OnAndroidEvent(uint32_t event, const std::string& text);
+    void OnLeaveDialogEvent(uint32_t event);
+    void OnShopEvent(uint32_t event, const std::string& text);
+    void OnSettingEvent(uint32_t event);
+    void OnGiftEvent(uint32_t event);
+    // The best gift: through the activity on the channels that bill it, otherwise given at once.
+    static bool IsBestGiftPaidThroughActivity();
+    void BuyBestGift();
+    void OnPlayerLevelUp();
+    void OnTipsEvent(uint32_t event);
+    void OnSoundSwitch(bool on);
+    void ApplyGiftPack(int amount, int price);
+    void ApplyBestGift();
+    void ReportEvent(int eventId, int value);
+    // A credit that is no catch (level-up rewards, purchases).
+    void CreditReward(int amount, const eng::Vec2& from);
+    // The spotlight over the HUD's weapon holder of that slot (1 to 3).
+    void SpotlightItemHolder(int slot);
 
     MainGameState gameState_ = MAINGAME_PLAYING;
     int32_t locationNumber_ = 1;
@@ -185,6 +246,13 @@ private:
     MainGameUILayer* uiLayer_ = nullptr;
     CannonLayer* cannonLayer_ = nullptr;
     PanelLayer* panelLayer_ = nullptr;
+    ShopUILayerNew* shopLayer_ = nullptr;
+    SettingLayer* settingLayer_ = nullptr;
+    GiftLayer* giftLayer_ = nullptr;
+    TipsLayer* tipsLayer_ = nullptr;
+    DialogLayer* dialogLayer_ = nullptr;
+    static inline bool firstOfRun_ = false;
+    ClipLayer* clipLayer_ = nullptr;
     eng::RefPtr<PhysicsMgr> physicsMgr_;
     eng::PhysicsWorld* world_ = nullptr;
     eng::Sprite* edge_ = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/platform/Director.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/scene/Sprite.h"
+#include "fish/Fish.h"
 #include "items/ItemMgr.h"
 #include "scene/GameScene.h"
 #include "weapons/BaseBullet.h"
@@ -219,23 +220,20 @@ void CannonLayer::setCannonRange(int level) {
 void CannonLayer::setBetsRange(int level, int location) {
     DataDefine::GetInstance()->setBetRange(level, location, betList_);
     betIndex_ = betList_.empty() ? 0 : static_cast<int>(betList_.size()) - 1;
-    if (!betList_.empty()) currentBet_ = betList_[betIndex_];
+    // An armed special weapon keeps its item's bet; the new list's bet comes when it is disarmed.
+    if (!betList_.empty() && !specialArmed_) currentBet_ = betList_[betIndex_];
 }
 
 void CannonLayer::notifyPlayerLevelUp(int level, int location) {
     setBetsRange(level, location);
     setCannonRange(level);
     ShowWinValueMgr::GetInstance()->SetBigWinRange(level);
-    if (weapon_ && !cannonList_.empty()) weapon_->getCannon()->setSN(cannonList_[cannonIndex_]);
+    // An armed special weapon keeps its cannon (and with it its bullet) until it is disarmed.
+    if (weapon_ && !cannonList_.empty() && !specialArmed_) weapon_->getCannon()->setSN(cannonList_[cannonIndex_]);
     cannonStage_ = DataDefine::getCannonStagebyUserLV(level);
 }
 
 // ------------------------------------------------------------------ special bullets
-
-bool CannonLayer::CanFireSpecialBullet(int bulletId) {
-    const int type = DataDefine::GetInstance()->getBulletData(bulletId).type;
-    return type != BULLET_PHASER && type != BULLET_THUNDER_CHAIN && type != BULLET_THUNDER_CHAIN_DIFFUSION;
-}
 
 int CannonLayer::switchSpecialBullet(int itemId, int bet, int specialItemValue) {
     CommonItemInfo* row = ItemMgr::GetInstance()->getItemInfo(itemId);
@@ -359,14 +357,34 @@ void CannonLayer::DestoryBullet(eng::Node* bullet) {
 
 void CannonLayer::DestoryFishNet(eng::Node* net) { DestoryBullet(net); }
 
+namespace {
+constexpr int kThunderChainBullet = 26;
+constexpr int kThunderDiffusionBullet = 32;
+}  // namespace
+
 void CannonLayer::KillThunderFish(Fish* fish, int itemValue) {
-    (void)fish;
-    (void)itemValue;
-    eng::log("CannonLayer: thunder chains are not fired yet");
+    fireChainOnFish(kThunderChainBullet, fish, itemValue);
 }
 
 void CannonLayer::KillThunderDiffusionFish(Fish* fish, int itemValue) {
-    (void)fish;
-    (void)itemValue;
-    eng::log("CannonLayer: thunder chains are not fired yet");
+    fireChainOnFish(kThunderDiffusionBullet, fish, itemValue);
+}
+
+void CannonLayer::fireChainOnFish(int bulletId, Fish* fish, int itemValue) {
+    if (!fish || !weapon_) return;
+    fish->pause();
+    const BulletData& rec = DataDefine::GetInstance()->getBulletData(bulletId);
+    const CannonData& cannon = DataDefine::GetInstance()->getCannonData(rec.specialCannon);
+    const Vec2 at =
+        fish->getParent() ? fish->getParent()->convertToWorldSpace(fish->getPosition()) : fish->getPosition();
+    if (!shootTo(bulletId, cannon.id, cannon.cannonLV, at, at, itemValue * fish->getOdds(), -1, false)) return;
+    Bullet* bullet = weapon_->getNewestBullet();
+    eng::PhysicsBody* body = eng::PhysicsBody::of(bullet);
+    BaseBullet* record = bullet ? bullet->getRecord() : nullptr;
+    eng::PhysicsBody* fishBody = eng::PhysicsBody::of(fish);
+    if (!bullet || !body || !record || !fishBody) return;
+    // It stands on the fish and strikes at once.
+    body->setVelocity(Vec2::ZERO);
+    if (bullet->getPicture()) bullet->getPicture()->setVisible(false);
+    record->onCollision(body, fishBody);
 }

@@ -59,9 +59,6 @@ public:
     void setCannonRange(int level);
     void setBetsRange(int level, int location);
     void notifyPlayerLevelUp(int level, int location);
-    // Whether the weapon of that bullet id can be fired today: the light-sword beam and the thunder chains
-    // fire once their weapons are built; until then their items stay in stock.
-    static bool CanFireSpecialBullet(int bulletId);
     // Returns 1 when armed, 0 for an item without a catalogue row.
     int switchSpecialBullet(int itemId, int bet, int specialItemValue);
     void removeSpecialCannon();
@@ -76,7 +73,8 @@ public:
     eng::PhysicsBody* CreateFishNet(int bulletType, eng::Node* netNode, const eng::Size& size, int bulletId);
     void DestoryBullet(eng::Node* bullet);
     void DestoryFishNet(eng::Node* net);
-    // The thunder chains that start from a caught thunder fish.
+    // A still chain bullet on a caught thunder (diffusion) fish that strikes it at once; its item value is
+    // itemValue x the fish's odds.
     void KillThunderFish(Fish* fish, int itemValue);
     void KillThunderDiffusionFish(Fish* fish, int itemValue);
 
@@ -86,6 +84,7 @@ private:
     CannonLayer() = default;
     bool initWithPhysicsMgr(PhysicsMgr* physicsMgr);
     eng::PhysicsBody* makeBulletBody(Bullet* bullet);
+    void fireChainOnFish(int bulletId, Fish* fish, int itemValue);
 
     eng::RefPtr<Weapon> weapon_;
     bool fastShoot_ = false;

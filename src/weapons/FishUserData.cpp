@@ -39,6 +39,7 @@ void FishUserData::Copy(FishUserData* other) {
     setBet(other->getBet());
     setItemValue(other->getItemValue());
     setShowWinValueID(other->getShowWinValueID());
+    itemBudget_ = other->itemBudget_;
 }
 
 int FishUserData::showWinValueRequareID(int count) {

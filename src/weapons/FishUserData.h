@@ -2,6 +2,7 @@
 // The collision record of a fish, bullet or net: what the game knows about a physics body. A node owns its
 // record through its user-data pointer; only PhysicsMgr::Destory deletes it.
 #include <cstdint>
+#include <memory>
 
 namespace eng {
 class Node;
@@ -34,7 +35,9 @@ public:
     virtual int getOdds() { return odds_; }
     virtual void setOdds(int v) { odds_ = v; }
     // A fixed value of a special shot; 0 or less lets the odds engine decide.
-    virtual int getItemValue() { return itemValue_; }
+    // A record that shares a budget answers what is left of it (at least 1, so a spent budget still
+    // marks a fixed-value shot that catches nothing).
+    virtual int getItemValue() { return itemBudget_ ? (*itemBudget_ > 1 ? *itemBudget_ : 1) : itemValue_; }
     virtual void setItemValue(int v) { itemValue_ = v; }
     virtual int getBonusValue() { return bonusValue_; }
     virtual void setBonusValue(int v) { bonusValue_ = v; }
@@ -60,6 +63,14 @@ public:
     static FishUserData* createFishNetData(int type);
     // Cannon level, bet, item value and win-display slot of another record (a net inherits its bullet's).
     void Copy(FishUserData* other);
+    // The bullets of one split special shot (the torpedo's rockets) and their nets spend one item value
+    // together: every record of the tree holds the same budget.
+    void ShareItemBudget(const std::shared_ptr<int>& budget) { itemBudget_ = budget; }
+    const std::shared_ptr<int>& getItemBudget() const { return itemBudget_; }
+    // What a fixed-value settlement paid comes off the shared budget; nothing without one.
+    void SpendItemValue(int value) {
+        if (itemBudget_) *itemBudget_ -= value;
+    }
     int showWinValueRequareID(int count);
     void showWinValueDestroyBullet();
     void showWinValueAddNewBullet(int count);
@@ -82,4 +93,5 @@ private:
     int32_t cannonLv_ = 0;
     int32_t type_ = 0;
     int32_t showWinValueId_ = 0;
+    std::shared_ptr<int> itemBudget_;
 };

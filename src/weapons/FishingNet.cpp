@@ -74,6 +74,7 @@ void FishingNet::Attack() {
                 won = scene->caughtFish(record->getCannonLv(), bet, fishes, getScreenPosition());
             } else {
                 won = scene->caughtFishByItemValue(record->getItemValue(), bet, fishes, getScreenPosition());
+                record->SpendItemValue(won);
                 ChanceMgr::GetInstance()->AddNegtiveBuffer(-won);
             }
             record->showWinValueAddValue(won, bet != 0 ? won / bet : 0);

@@ -1,6 +1,7 @@
 #include "weapons/Launcher.h"
 
 #include <cmath>
+#include <memory>
 
 #include "data/DataDefine.h"
 #include "engine/physics/PhysicsBody.h"
@@ -47,17 +48,34 @@ void Launcher::invokeSchedulerTimeout(eng::Node* node) {
     int n = rec.level >= 1 ? rec.level : layer->getCannonStage();
     const Vec2 p = bullet->getPosition();
     float angle = 0;
-    PhysicsMgr::Get2DRotationAngle(referencePoint_, p, angle);
+    eng::PhysicsBody* body = eng::PhysicsBody::of(bullet);
+    if (p != referencePoint_) {
+        PhysicsMgr::Get2DRotationAngle(referencePoint_, p, angle);
+    } else if (body && body->getVelocity() != Vec2::ZERO) {
+        // Splitting before the physics has moved it (the multi-barrel bullets split at once): it has not
+        // flown a segment yet, so its aim is its velocity.
+        PhysicsMgr::Get2DRotationAngle(Vec2::ZERO, body->getVelocity(), angle);
+    } else {
+        angle = bullet->getRotation();
+    }
     const Vec2 d = turnClockwise(Vec2(0, 1), angle);
 
     if (getShowWinValueID() == -1)
         showWinValueRequareID(n + 1);
     else
         showWinValueAddNewBullet(n);
+    // Two children (the double machine gun) each keep the full cannon level.
     const int childLevel = n > 2 ? getCannonLv() / n : getCannonLv();
+    // A fixed-value shot's children spend its one value between them, not each the whole of it.
+    std::shared_ptr<int> budget = getItemBudget();
+    if (!budget && getItemValue() > 0) budget = std::make_shared<int>(getItemValue());
     auto fire = [&](const Vec2& from, const Vec2& to) {
-        layer->shootTo(rec.childBullet, getCannonSN(), childLevel, weapon->convertToWorldSpace(from),
-                       weapon->convertToWorldSpace(to), getItemValue(), getShowWinValueID(), false);
+        if (!layer->shootTo(rec.childBullet, getCannonSN(), childLevel, weapon->convertToWorldSpace(from),
+                            weapon->convertToWorldSpace(to), getItemValue(), getShowWinValueID(), false))
+            return;
+        if (budget)
+            if (Bullet* child = weapon->getNewestBullet())
+                if (BaseBullet* record = child->getRecord()) record->ShareItemBudget(budget);
     };
     if (n % 2 == 1) {
         fire(p, p + d);

@@ -200,17 +200,26 @@ TEST_F(FishLayerTest, SpecialExtraOddsByMaximumCannonAndLevel) {
     DataDefine::GetInstance()->setCannonRange(5, cannons);
     float m = DataDefine::GetInstance()->getMaxCannon() * 0.5f;
     int base = m < 20 ? 20 : static_cast<int>(m);
+    ASSERT_EQ(base, 20) << "the seeds below are chosen for base 20";
     for (int i = 0; i < 200; ++i) {
         int extra = FishLayer::DrawSpecialExtraOdds();
         EXPECT_GE(extra, base);
         EXPECT_LT(extra, 3 * base);
     }
-    UserDataMgr::GetInstance()->setLevel(13);
-    for (long seed = 1; seed < 50; ++seed) {
-        srand48(seed);
-        int plain = static_cast<int>(base + 2.0f * base * Uniform(lrand48()));
-        srand48(seed);
-        EXPECT_EQ(FishLayer::DrawSpecialExtraOdds(), static_cast<int>(plain * 1.5f));
+    // extra = trunc(base + 2 base u), u = draw / 2^31, in whole numbers: base + (2 base draw) >> 31. The
+    // seeds after the first fifty give draws where float arithmetic would truncate one too high (the last
+    // two round u itself up to 1).
+    std::vector<long> seeds;
+    for (long seed = 1; seed < 50; ++seed) seeds.push_back(seed);
+    seeds.insert(seeds.end(), {1423061, 1539232, 1655403, 34469077, 51968190});
+    for (int level : {5, 13}) {
+        UserDataMgr::GetInstance()->setLevel(level);
+        for (long seed : seeds) {
+            long long plain = base + ((2LL * base * DrawAfter(seed, 1)) >> 31);
+            long long expected = level > 12 ? plain * 3 / 2 : plain;
+            srand48(seed);
+            EXPECT_EQ(FishLayer::DrawSpecialExtraOdds(), expected) << "seed " << seed << " level " << level;
+        }
     }
 }
 
@@ -227,6 +236,7 @@ TEST_F(FishLayerTest, SpecialFishCarryTheirDecorations) {
     EXPECT_TRUE(fish[0]->getChildByName("boundFishCycleSprite"));
     auto* diffusionRing = fish[1]->getChildByName("boundFishCycleSprite");
     ASSERT_TRUE(diffusionRing);
+    ASSERT_TRUE(diffusionRing->getShaderProgram()) << "the scene's cannon layer registers the chain program";
     EXPECT_EQ(diffusionRing->getShaderProgram(), eng::ShaderCache::getInstance()->getProgram("ThunderChain"));
     auto* bonusRing = fish[2]->getChildByName("boundFishCycleSprite");
     ASSERT_TRUE(bonusRing);

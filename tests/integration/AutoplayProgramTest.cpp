@@ -40,7 +40,10 @@ TEST(AutoplayProgram, PlaysAndPrintsWhatItShotCaughtSpentAndWon) {
     ASSERT_TRUE(std::regex_match(out, m, line)) << out;
     EXPECT_GT(std::stoi(m[1]), 10) << "it fires";
     EXPECT_GT(std::stoi(m[3]), 0);
-    EXPECT_EQ(std::stoi(m[6]), 500 - std::stoi(m[3]) + std::stoi(m[4]) + std::stoi(m[5]))
+    // Each level reached also paid its reward of 100 coins a level.
+    int rewards = 0;
+    for (int level = 2; level <= std::stoi(m[7]); ++level) rewards += 100 * level;
+    EXPECT_EQ(std::stoi(m[6]), 500 - std::stoi(m[3]) + std::stoi(m[4]) + std::stoi(m[5]) + rewards)
         << "a fresh player's 500";
     // The same seed plays the same session (the speed of the machine aside).
     const std::string again = RunGame("--headless --autoplay --seconds 40 --seed 3", status);

@@ -151,3 +151,53 @@ TEST(Program, DemoWritesItsScreenshots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The state answer's field, as text.
+std::string Field(const std::string& answer, const char* key) {
+    rapidjson::Document d;
+    d.Parse(answer.c_str());
+    if (!d.IsObject() || !d.HasMember(key)) return "?";
+    const rapidjson::Value& v = d[key];
+    if (v.IsBool()) return v.GetBool() ? "true" : "false";
+    if (v.IsInt()) return std::to_string(v.GetInt());
+    return "?";
+}
+
+TEST(Program, TheControlChannelArmsAndFiresEachWeaponThroughTheHudsEvents) {
+    if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
+    std::string input = "{\"op\":\"step\",\"frames\":10}\n";
+    const char* weapons[][2] = {{"6", "item2"}, {"8", "item3"}, {"4", "item1"}};
+    for (const auto& w : weapons) {
+        input += std::string("{\"op\":\"giveItem\",\"item\":") + w[0] + ",\"bet\":1,\"value\":500}\n";
+        input += std::string("{\"op\":\"hud\",\"event\":\"") + w[1] + "\"}\n";
+        input += "{\"op\":\"touch\",\"phase\":\"began\",\"x\":568,\"y\":330}\n"
+                 "{\"op\":\"step\",\"frames\":20}\n"
+                 "{\"op\":\"state\"}\n"
+                 "{\"op\":\"touch\",\"phase\":\"ended\",\"x\":568,\"y\":330}\n"
+                 "{\"op\":\"step\",\"frames\":720}\n"
+                 "{\"op\":\"state\"}\n";
+    }
+    input += "{\"op\":\"hud\",\"event\":\"nothing\"}\n{\"op\":\"giveItem\",\"item\":1}\n{\"op\":\"quit\"}\n";
+    int status = 0;
+    const std::string out = RunProgram("--headless --control --seed 5 --scene game", input, status);
+    EXPECT_EQ(status, 0);
+    std::istringstream lines(out);
+    std::vector<std::string> answers;
+    for (std::string line; std::getline(lines, line);) answers.push_back(line);
+    ASSERT_EQ(answers.size(), 1u + 3 * 8 + 3) << out;
+    for (int k = 0; k < 3; ++k) {
+        const size_t base = 1 + 8 * k;
+        EXPECT_EQ(Field(answers[base], "count"), "1") << answers[base];
+        EXPECT_EQ(Field(answers[base + 1], "specialArmed"), "true") << answers[base + 1];
+        EXPECT_NE(Field(answers[base + 4], "bullets"), "0") << "weapon " << k << " flies: " << answers[base + 4];
+        EXPECT_EQ(Field(answers[base + 7], "specialArmed"), "false") << answers[base + 7];
+        EXPECT_EQ(Field(answers[base + 7], "bullets"), "0") << answers[base + 7];
+        EXPECT_EQ(Field(answers[base + 7], "nets"), "0") << answers[base + 7];
+    }
+    EXPECT_NE(answers[25].find("\"ok\":false"), std::string::npos) << answers[25];
+    EXPECT_NE(answers[26].find("\"ok\":false"), std::string::npos) << answers[26];
+}
+
+}  // namespace

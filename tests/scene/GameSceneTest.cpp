@@ -27,8 +27,10 @@ TEST_F(GameSceneTest, CreationBuildsTheLayersInOrderOnAPhysicsWorld) {
     EXPECT_FALSE(game->getGiftTipsFlag());
     EXPECT_FALSE(game->getBestGiftFromButtonFlag());
     EXPECT_FALSE(game->IsGlobalPaused());
-    std::vector<std::string> order = {"BackgroundLayer", "PhysicsMgr",  "FishLayer", "TouchLayer",
-                                      "MainGameUILayer", "CannonLayer", "PanelLayer"};
+    std::vector<std::string> order = {"BackgroundLayer", "PhysicsMgr",  "FishLayer",  "TouchLayer",
+                                      "MainGameUILayer", "CannonLayer", "PanelLayer", "ShopUILayerNew",
+                                      "SettingLayer",    "GiftLayer",   "TipsLayer",  "ClipLayer",
+                                      "DialogLayer"};
     EXPECT_EQ(game->getCreationOrder(), order);
     ASSERT_TRUE(game->getBackgroundLayer());
     ASSERT_TRUE(game->getFishLayer());

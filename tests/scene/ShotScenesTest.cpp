@@ -132,4 +132,49 @@ TEST_F(ShotScenesTest, MomentsOfPlay) {
     Shot("skills");
 }
 
+TEST_F(ShotScenesTest, SpecialWeaponsAtWork) {
+    FishLayer* sea = game_->getFishLayer();
+    CannonLayer* cannon = game_->getCannonLayer();
+    const int bet = cannon->getCurrentBet();
+    // The torpedo's rockets spreading over the sea.
+    cannon->switchSpecialBullet(8, bet, 5000 * bet);
+    Touch(EventTouch::EventCode::BEGAN, {568, 400});
+    Run(1.0f / 30);
+    Touch(EventTouch::EventCode::ENDED, {568, 400});
+    Run(0.6f);
+    Shot("rocket");
+    Run(10);
+
+    // The light sword sweeping under the finger.
+    sea->SetStopCreateFishes(true);
+    for (int k = 0; k < 5; ++k) StillFish(6 + k, Vec2(300 + 120.0f * k, 380 + 20.0f * (k % 2)));
+    cannon->switchSpecialBullet(6, bet, 5000 * bet);
+    Touch(EventTouch::EventCode::BEGAN, {300, 420});
+    Run(0.3f);
+    Touch(EventTouch::EventCode::MOVED, {700, 420});
+    Run(0.5f);
+    Shot("sweep");
+    Run(1.5f);
+    Touch(EventTouch::EventCode::ENDED, {700, 420});
+    Run(3);
+
+    // A thunder chain bolting from fish to fish.
+    Fish* thunder = StillFish(7, {250, 330}, FISH_THUNDER_CHAIN);
+    for (int k = 0; k < 5; ++k) StillFish(3 + k, Vec2(420 + 130.0f * k, 300 + 70.0f * (k % 2)));
+    cannon->KillThunderFish(thunder, 10 * bet);
+    Run(0.72f);
+    Shot("chain");
+    Run(7);
+
+    // A diffusion radiating from its fish.
+    Fish* diffusion = StillFish(8, {560, 330}, FISH_THUNDER_DIFFUSION);
+    const Vec2 around[] = {{300, 200}, {820, 220}, {350, 470}, {800, 480}};
+    for (int k = 0; k < 4; ++k) StillFish(2 + k, around[k]);
+    cannon->KillThunderDiffusionFish(diffusion, 10 * bet);
+    Run(0.5f);
+    Shot("diffusion");
+    Run(3);
+    EXPECT_EQ(cannon->getWeapon()->getBulletsNum(), 0);
+}
+
 }  // namespace

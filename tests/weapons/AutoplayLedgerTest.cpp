@@ -47,9 +47,12 @@ TEST_F(AutoplayLedgerTest, HalfAnHourOfPlayBalancesToTheCoin) {
     EXPECT_GT(l.catchCredits, 0);
     EXPECT_GT(s.level, 1);
     EXPECT_EQ(s.endCoins, s.startCoins - l.spent + l.credits());
-    // Every credit has its source: catches, free coins (1000 a claim, each claim one tap on the button).
-    EXPECT_EQ(l.credits(), l.catchCredits + l.freeCoinCredits);
-    EXPECT_EQ(l.otherCredits, 0);
+    // Every credit has its source: catches, free coins (1000 a claim, each claim one tap on the button) and
+    // the level-ups' rewards (100 coins a level).
+    EXPECT_EQ(l.credits(), l.catchCredits + l.freeCoinCredits + l.otherCredits);
+    int64_t rewards = 0;
+    for (int level = 2; level <= s.level; ++level) rewards += 100 * level;
+    EXPECT_EQ(l.otherCredits, rewards);
     EXPECT_GT(s.freeCoinTaps, 0);
     EXPECT_EQ(l.freeCoinCredits, 1000 * s.freeCoinTaps);
     // The counter shows what the player record holds.

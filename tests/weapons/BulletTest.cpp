@@ -115,7 +115,7 @@ TEST_F(BulletTest, ANetGathersForAQuarterSecondThenSettlesAndFades) {
 }
 
 TEST_F(BulletTest, ABulletThatHitsNothingEndsAfterTenSecondsAndFreesItsSlot) {
-    Bullet* bullet = Fire(26, {568, 639});  // the thunder chain flies out through the edge
+    Bullet* bullet = Fire(999, {568, 639});  // no record: it stands at the muzzle and meets nothing
     ASSERT_TRUE(bullet);
     eng::RefPtr<Bullet> keep(bullet);
     const int slot = RecordOf(bullet)->showWinValueRequareID(1);

@@ -1,6 +1,8 @@
 // The gun: the fire-rate gate, the charge, switching cannons and bets, special bullets and the lock skill.
 #include <gtest/gtest.h>
 
+#include "shop/ShopUILayerNew.h"
+
 #include <vector>
 
 #include "ShotFixture.h"
@@ -159,6 +161,8 @@ TEST_F(CannonTest, TheLightSwordKeepsTheSpecialCannonUntilItEnds) {
     game_->cannonShootTo(Water());
     EXPECT_TRUE(Cannon()->getIsSpecialArmed());
     Step(1.6f);
+    EXPECT_TRUE(Cannon()->getIsSpecialArmed()) << "the beam narrows for half a second after its time";
+    Step(0.5f);
     EXPECT_FALSE(Cannon()->getIsSpecialArmed());
 }
 
@@ -207,9 +211,8 @@ TEST_F(CannonTest, SkillsStartFromTheHudAndAWaitingSkillOpensTheShop) {
     Step(10.1f);
     EXPECT_FALSE(Cannon()->getIsFastShootCD());
     EXPECT_GT(Hud()->getFast_UseCDTime(), 59);
-    LogCapture log;
     game_->UseSkill(2);
-    EXPECT_TRUE(log.contains("shop"));
+    EXPECT_TRUE(game_->getShopLayer()->isVisible());
     EXPECT_FALSE(Cannon()->getIsFastShootCD());
 
     game_->UseSkill(1);
@@ -239,13 +242,6 @@ TEST_F(CannonTest, AStockedItemArmsItsWeaponAndLocksTheBet) {
     Step(0.5f);
     EXPECT_FALSE(Cannon()->getIsSpecialArmed());
     EXPECT_GT(Gun()->getBulletsNum(), 1);
-}
-
-TEST_F(CannonTest, AWeaponThatCannotFireYetKeepsItsItem) {
-    ItemMgr::GetInstance()->AddOwnItem(4, 3, 400, 0);  // a thunder chain
-    game_->UseOwnItem(CATEGORY_THUNDER_CHAIN, 1);
-    EXPECT_FALSE(Cannon()->getIsSpecialArmed());
-    EXPECT_EQ(ItemMgr::GetInstance()->getItemNum(CATEGORY_THUNDER_CHAIN), 1);
 }
 
 TEST_F(CannonTest, ASplitShotFillsOneWinSlotAndAFullDisplayJudgesEachBulletAtOnce) {

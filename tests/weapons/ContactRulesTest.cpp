@@ -89,7 +89,9 @@ TEST_F(ContactRulesTest, WhoIsAskedAndHowOftenByCategoryPair) {
         if (c.otherCategory == 8) Body(8, new AskedRecord(8, true), at);
         Frames(4);
         EXPECT_EQ(shot->asked, c.askedAfterFourSteps) << c.what;
-        if (shot->asked) EXPECT_EQ(shot->lastOther, c.otherCategory) << c.what;
+        if (shot->asked) {
+            EXPECT_EQ(shot->lastOther, c.otherCategory) << c.what;
+        }
         x += 100;
     }
 }

@@ -106,13 +106,18 @@ TEST_F(SettlementTest, ABonusFishPaysDoubleUpToLevel12AndOneAndAHalfAbove) {
     }
 }
 
-TEST_F(SettlementTest, AThunderFishIsNotPaidHereAndStaysBeatableForItsChain) {
+TEST_F(SettlementTest, AThunderFishIsNotPaidHereButStartsItsChain) {
     Fish* thunder = StillFish(0, {500, 300}, FISH_THUNDER_CHAIN);
     const int gold = Gold();
     EXPECT_EQ(game_->caughtFish(kSureShot, 1, {thunder}, {500, 300}), 0);
-    EXPECT_TRUE(thunder->getCanBeBeaten());
     EXPECT_FALSE(thunder->getDead());
     EXPECT_EQ(Gold(), gold);
+    ASSERT_EQ(Gun()->getBullet().size(), 1u);
+    EXPECT_EQ(Gun()->getNewestBullet()->getBulletId(), 26) << "a chain bullet stands on the fish";
+    EXPECT_FALSE(thunder->getCanBeBeaten()) << "the chain holds it";
+    Frames(2);
+    EXPECT_TRUE(thunder->getDead()) << "alone in the sea, it is caught at once";
+    EXPECT_EQ(Gold(), gold) << "a chain that chained nothing pays nothing";
 }
 
 TEST_F(SettlementTest, TheBlackFishPullsTheSeaInAndPaysEverythingFourSecondsLater) {

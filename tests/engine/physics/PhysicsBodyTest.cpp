@@ -278,3 +278,20 @@ TEST_F(PhysicsBodyTest, NonFiniteValuesNeverReachChipmunk) {
     EXPECT_EQ(body->getVelocity(), Vec2(60, 0));
     expectNear(PhysicsBody::of(fish)->getPosition(), Vec2(140, 100), 1e-3f);  // where it was last seen
 }
+
+TEST_F(PhysicsBodyTest, MemberWithoutNodeFollowsTheNodeItIsGivenLater) {
+    RefPtr<PhysicsBody> body = PhysicsBody::createBox(Size(10, 10));
+    body->setDynamic(false);
+    world->addBody(body);
+    frames(1);
+    RefPtr<Node> node = Node::create();
+    node->setPosition(Vec2(200, 100));
+    scene->addChild(node);
+    node->addComponent(body);
+    ASSERT_EQ(body->getWorld(), world);
+    for (int i = 0; i < 10; ++i) {
+        node->setPosition(node->getPosition() + Vec2(5, 0));
+        frames(1);
+    }
+    expectNear(body->getPosition(), Vec2(250, 100), 0.01f);
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "support/LogCapture.h"
@@ -422,4 +423,192 @@ TEST(PhysicsWorldTest, ContactDataPointsFromShapeAToShapeB) {
     world->addContactListener(listener);
     for (int i = 0; i < 30; ++i) world->step(kDt);
     EXPECT_EQ(checked, 1);
+}
+
+TEST(PhysicsWorldTest, MaskChangeWhileTouchingLetsThePairGoOnUntilItSeparates) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> fish = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    fish->setCategoryBitmask(4);
+    fish->setContactTestBitmask(13);
+    RefPtr<PhysicsBody> bullet = addBox(world, Vec2(0, 0), Size(10, 10));
+    bullet->setCategoryBitmask(8);
+    bullet->setContactTestBitmask(13);
+    bullet->setVelocity(Vec2(120, 0));
+    Counts counts;
+    world->addContactListener(countingListener(counts, false));
+    while (counts.preSolve < 3) world->step(kDt);
+    // From now on the masks rule the pair out: it began under the old ones and is asked until it parts.
+    bullet->setCategoryBitmask(2);
+    bullet->setContactTestBitmask(0);
+    bullet->setCollisionBitmask(0);
+    for (int i = 0; i < 60; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 1);
+    EXPECT_GE(counts.preSolve, 20);
+    EXPECT_EQ(counts.separate, 1);
+    // Back through the fish under the new masks: nothing is reported, nothing pushes.
+    int asked = counts.preSolve;
+    bullet->setVelocity(Vec2(-120, 0));
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 1);
+    EXPECT_EQ(counts.preSolve, asked);
+    EXPECT_FLOAT_EQ(bullet->getVelocity().x, -120);
+    // And masks set back while apart decide the next pass again.
+    bullet->setCategoryBitmask(8);
+    bullet->setContactTestBitmask(13);
+    bullet->setCollisionBitmask(0xFFFFFFFF);
+    bullet->setVelocity(Vec2(120, 0));
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 2);
+    EXPECT_EQ(counts.separate, 2);
+}
+
+TEST(PhysicsWorldTest, MoreKindsOfMasksThanFilterBitsStillMeetExactly) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    // Forty bodies far apart, each with masks of its own.
+    std::vector<RefPtr<PhysicsBody>> crowd;
+    for (int i = 0; i < 40; ++i) {
+        RefPtr<PhysicsBody> b = addBox(world, Vec2(1000.0f + 30 * i, 1000), Size(5, 5), false);
+        b->setCategoryBitmask(1u << (i % 32));
+        b->setContactTestBitmask(static_cast<uint32_t>(i));
+        crowd.push_back(b);
+    }
+    Counts counts;
+    world->addContactListener(countingListener(counts));
+    auto pass = [&](uint32_t catA, uint32_t testA, uint32_t colA, float y) {
+        RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, y), Size(40, 40), false);
+        wall->setCategoryBitmask(catA);
+        wall->setContactTestBitmask(testA);
+        wall->setCollisionBitmask(colA);
+        RefPtr<PhysicsBody> box = addBox(world, Vec2(0, y), Size(10, 10));
+        box->setCategoryBitmask(0x40000000);
+        box->setContactTestBitmask(0);
+        box->setCollisionBitmask(0);
+        box->setVelocity(Vec2(120, 0));
+        for (int i = 0; i < 60; ++i) world->step(kDt);
+        world->removeBody(wall);
+        world->removeBody(box);
+    };
+    pass(0x20000000, 0x40000000, 0, 0);  // reported by the wall
+    EXPECT_EQ(counts.begin, 1);
+    EXPECT_EQ(counts.separate, 1);
+    pass(0x20000000, 0x10000000, 0, 200);  // neither reported nor pushed
+    EXPECT_EQ(counts.begin, 1);
+}
+
+TEST(PhysicsWorldTest, ContactPointsOfAStepAreTheSameInEveryCallbackAndGoneOnSeparate) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(box);
+    box->setVelocity(Vec2(600, 0));
+    PhysicsContactData begun, solved;
+    int postSolves = 0, separates = 0;
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&](PhysicsContact& c) {
+        begun = c.getContactData();
+        return true;
+    };
+    listener->onContactPreSolve = [&](PhysicsContact& c, PhysicsContactPreSolve&) {
+        solved = c.getContactData();
+        return true;
+    };
+    // Asks only after the solver: the points are still those the pre-solve saw.
+    listener->onContactPostSolve = [&](PhysicsContact& c) {
+        const PhysicsContactData& d = c.getContactData();
+        ASSERT_EQ(d.count, solved.count);
+        for (int i = 0; i < d.count; ++i) EXPECT_EQ(d.points[i], solved.points[i]);
+        EXPECT_EQ(d.normal, solved.normal);
+        ++postSolves;
+    };
+    listener->onContactSeparate = [&](PhysicsContact& c) {
+        EXPECT_EQ(c.getContactData().count, 0);
+        ++separates;
+    };
+    world->addContactListener(listener);
+    // A second listener that never reads the points between the first's begin and pre-solve.
+    world->addContactListener(EventListenerPhysicsContact::create());
+    for (int i = 0; i < 60; ++i) world->step(kDt);
+    EXPECT_GE(begun.count, 1);
+    EXPECT_EQ(begun.count, solved.count);
+    EXPECT_EQ(begun.normal, solved.normal);
+    EXPECT_GE(postSolves, 1);
+    EXPECT_EQ(separates, 1);
+}
+
+TEST(PhysicsWorldTest, ListenerAddedInsideACallbackHearsFromTheNextCallbackOn) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> fish = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    RefPtr<PhysicsBody> bullet = addBox(world, Vec2(0, 0), Size(10, 10));
+    reportAll(bullet);
+    bullet->setVelocity(Vec2(120, 0));
+    Counts late;
+    RefPtr<EventListenerPhysicsContact> lateListener = countingListener(late, false);
+    auto first = EventListenerPhysicsContact::create();
+    first->onContactBegin = [&](PhysicsContact&) {
+        world->addContactListener(lateListener, 1);
+        return true;
+    };
+    first->onContactPreSolve = [](PhysicsContact&, PhysicsContactPreSolve&) { return false; };
+    world->addContactListener(first);
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_EQ(late.begin, 0);  // added during the begin it would have heard
+    EXPECT_GE(late.preSolve, 20);
+    EXPECT_EQ(late.separate, 1);
+}
+
+TEST(PhysicsWorldTest, WorldHoldsTheBodiesAddedToItUntilTheyAreRemoved) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    world->setGravity(Vec2::ZERO);
+    RefPtr<PhysicsShape> kept = PhysicsShape::createBox(Size(10, 10));
+    {
+        RefPtr<PhysicsBody> body = PhysicsBody::create();
+        body->addShape(kept);
+        body->setVelocity(Vec2(60, 0));
+        world->addBody(body);
+    }  // the caller lets go: the world still steps it
+    for (int i = 0; i < 60; ++i) world->step(kDt);
+    ASSERT_NE(kept->getBody(), nullptr);
+    EXPECT_EQ(world->getBodyCount(), 1u);
+    EXPECT_NEAR(kept->getBody()->getPosition().x, 60, 0.01);
+    world->removeBody(kept->getBody());
+    EXPECT_EQ(kept->getBody(), nullptr);  // the world was its last owner
+    EXPECT_EQ(world->getBodyCount(), 0u);
+    world->step(kDt);
+
+    RefPtr<PhysicsShape> second = PhysicsShape::createBox(Size(10, 10));
+    RefPtr<PhysicsBody> body = PhysicsBody::create();
+    body->addShape(second);
+    world->addBody(body);
+    body.reset();
+    world.reset();
+    EXPECT_EQ(second->getBody(), nullptr);
+}
+
+TEST(PhysicsWorldTest, BodyOwnedOnlyByTheWorldRemovedInsideItsOwnContactIsSafe) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> fish = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    reportAll(fish);
+    RefPtr<PhysicsShape> shot = PhysicsShape::createBox(Size(10, 10), kBouncy);
+    {
+        RefPtr<PhysicsBody> bullet = PhysicsBody::create();
+        bullet->addShape(shot);
+        bullet->setGravityEnable(false);
+        bullet->setVelocity(Vec2(300, 0));
+        world->addBody(bullet);
+    }
+    int begins = 0, separates = 0;
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&](PhysicsContact& c) {
+        ++begins;
+        world->removeBody(c.getBodyA() == fish ? c.getBodyB() : c.getBodyA());
+        EXPECT_EQ(shot->getBody(), nullptr);  // gone at once; its Chipmunk body waits for the step's end
+        return true;
+    };
+    listener->onContactSeparate = [&](PhysicsContact&) { ++separates; };
+    world->addContactListener(listener);
+    for (int i = 0; i < 60; ++i) world->step(kDt);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(separates, 0);  // a destroyed body's pairs end silently
+    EXPECT_EQ(world->getBodyCount(), 1u);
+    EXPECT_EQ(fish->getPosition(), Vec2(100, 0));
 }

@@ -228,6 +228,38 @@ TEST_F(GLRendererTest, LargeBatchesSplitAtTheIndexLimit) {
     expectNear(at(550, 350), 255, 0, 0);
 }
 
+TEST_F(GLRendererTest, QuadsAndOtherTrianglesShareABatchInAnyZOrder) {
+    // Quads, then a triangle with indices of its own, then quads again: one draw call either way, whether the
+    // commands come in z order (drawn from the queue as it is) or have to be sorted first.
+    for (bool sorted : {false, true}) {
+        r_->beginFrame(kBlue);
+        float late = sorted ? -1.0f : 0.0f;  // sorted: the last quad is queued last but drawn first
+        addRect(0, 0, 100, 100, Color4B(255, 0, 0, 255));
+        addRect(100, 0, 200, 100, Color4B(0, 255, 0, 255));
+        Vertex tri[3] = {{300, 0, Color4B(255, 255, 0, 255), 0, 0},
+                         {400, 0, Color4B(255, 255, 0, 255), 0, 0},
+                         {300, 100, Color4B(255, 255, 0, 255), 0, 0}};
+        const uint16_t triIndices[3] = {2, 0, 1};
+        TrianglesCommand cmd;
+        cmd.vertices = tri;
+        cmd.vertexCount = 3;
+        cmd.indices = triIndices;
+        cmd.indexCount = 3;
+        r_->addTriangles(cmd);
+        addRect(500, 0, 600, 100, Color4B(255, 255, 255, 255));
+        addRect(700, 0, 800, 100, Color4B(255, 0, 255, 255), nullptr, late);
+        r_->endFrame();
+        EXPECT_EQ(r_->getDrawCalls(), 1) << sorted;
+        EXPECT_EQ(r_->getTriangleCount(), 9) << sorted;
+        expectNear(at(50, 50), 255, 0, 0);
+        expectNear(at(150, 50), 0, 255, 0);
+        expectNear(at(320, 20), 255, 255, 0);
+        expectNear(at(390, 90), 0, 0, 255);  // outside the triangle
+        expectNear(at(550, 50), 255, 255, 255);
+        expectNear(at(750, 50), 255, 0, 255);
+    }
+}
+
 TEST_F(GLRendererTest, StencilClipsInsideAndInverted) {
     for (bool inverted : {false, true}) {
         r_->beginFrame(kBlue);
@@ -444,4 +476,19 @@ TEST_F(GLRendererTest, ScreenshotToAnUnwritablePlaceFails) {
     r_->endFrame();
     EXPECT_FALSE(Screenshot::capture("/nonexistent-dir/shot.png"));
     EXPECT_TRUE(logs.contains("screenshot: cannot write /nonexistent-dir/shot.png"));
+}
+
+TEST_F(GLRendererTest, ContentWithItsOwnGlobalZDrawsOnlyInsideItsClip) {
+    r_->beginFrame(kBlue);
+    stencil(StencilOp::BeginWrite);
+    addRect(100, 100, 300, 300, Color4B());
+    stencil(StencilOp::BeginTest);
+    addRect(0, 0, 1136, 640, Color4B(0, 255, 0, 255), nullptr, 100);  // above everything, yet clipped
+    stencil(StencilOp::End);
+    addRect(250, 250, 400, 400, Color4B(255, 0, 0, 255), nullptr, 50);  // outside the clip, below the content
+    r_->endFrame();
+    expectNear(at(150, 150), 0, 255, 0);
+    expectNear(at(50, 50), 0, 0, 255);
+    expectNear(at(350, 350), 255, 0, 0);
+    expectNear(at(280, 280), 255, 0, 0);  // the clip group sorts at z 0, under the red square at 50
 }

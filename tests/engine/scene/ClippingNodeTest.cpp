@@ -78,3 +78,38 @@ TEST_F(ClippingNodeTest, StencilEntersAndExitsWithTheNode) {
     clip->onExit();
     EXPECT_FALSE(other->isRunning());
 }
+
+TEST_F(ClippingNodeTest, ChildWithItsOwnGlobalZStaysInsideTheClip) {
+    RefPtr<ClippingNode> clip = ClippingNode::create(Sprite::createWithTexture(stencilTex.get()).get());
+    clip->setGlobalZOrder(5);
+    RefPtr<Sprite> above = Sprite::createWithTexture(contentTex.get());
+    above->setGlobalZOrder(50);
+    RefPtr<Sprite> below = Sprite::createWithTexture(contentTex.get());
+    below->setGlobalZOrder(-50);
+    clip->addChild(above.get());
+    clip->addChild(below.get());
+    RefPtr<Sprite> outsideLow = Sprite::createWithTexture(stencilTex.get());
+    outsideLow->setGlobalZOrder(1);
+    RefPtr<Sprite> outsideHigh = Sprite::createWithTexture(stencilTex.get());
+    outsideHigh->setGlobalZOrder(10);
+    RefPtr<Node> root = Node::create();
+    root->addChild(outsideHigh.get());
+    root->addChild(clip.get());
+    root->addChild(outsideLow.get());
+
+    HeadlessRenderer r;
+    r.beginFrame(Color4F());
+    root->visit(r, AffineTransform::IDENTITY, 0);
+    r.endFrame();
+    const auto& f = r.getLastFrame();
+    ASSERT_EQ(f.size(), 8u);
+    // z 1 outside; the clip group at z 5 with its content sorted inside it; z 10 outside.
+    EXPECT_EQ(f[0].command.globalZOrder, 1);
+    EXPECT_EQ(f[1].stencil.op, StencilOp::BeginWrite);
+    EXPECT_EQ(f[2].command.texture, stencilTex.get());  // the shape
+    EXPECT_EQ(f[3].stencil.op, StencilOp::BeginTest);
+    EXPECT_EQ(f[4].command.globalZOrder, -50);
+    EXPECT_EQ(f[5].command.globalZOrder, 50);
+    EXPECT_EQ(f[6].stencil.op, StencilOp::End);
+    EXPECT_EQ(f[7].command.globalZOrder, 10);
+}
