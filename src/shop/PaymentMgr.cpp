@@ -55,6 +55,10 @@ bool PaymentMgr::init() {
     return true;
 }
 
+const std::vector<PaymentMgr::Purchase>& PaymentMgr::GetOutstanding() const {
+    return UserDataMgr::GetInstance()->GetOpenPurchases();
+}
+
 void PaymentMgr::MyOnEvnet(const std::string& name, uint32_t event, const std::string& text) {
     if (name == "AndroidEventMgr" && event == 0) PayFinish(text);
 }

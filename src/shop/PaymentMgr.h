@@ -10,6 +10,7 @@
 #include "app/Notifier.h"
 #include "app/Observer.h"
 #include "app/Singleton.h"
+#include "economy/UserDataMgr.h"
 
 enum PayMode { PAYMODE_COINS = 1, PAYMODE_ITEMS = 2 };
 
@@ -39,6 +40,9 @@ public:
     // A purchase result from the activity. Returns true when it answered an open purchase (it then
     // reaches the scene now, or the next one that registers).
     bool PayFinish(const std::string& text);
+    // The purchases sent and not yet credited (they live in the player record).
+    using Purchase = UserDataMgr::OpenPurchase;
+    const std::vector<Purchase>& GetOutstanding() const;
     // The activity's messages: event 0 is a purchase result.
     void MyOnEvnet(const std::string& name, uint32_t event, const std::string& text) override;
 
