@@ -16,6 +16,7 @@ class DialogLayer;
 class GiftLayer;
 class GoldCounterLayer;
 class LoginMainLayer;
+class PanelLayer;
 class SignInLayer;
 
 class LoginScene : public eng::Scene, public Observer, public PayFinishScene {
@@ -39,6 +40,7 @@ public:
     SignInLayer* getSignInLayer() const { return signInLayer_; }
     GiftLayer* getGiftLayer() const { return giftLayer_; }
     DialogLayer* getDialogLayer() const { return dialogLayer_; }
+    PanelLayer* getPanelLayer() const { return panelLayer_; }
     GoldCounterLayer* getGoldCounterLayer() const { return goldCounter_; }
     eng::Sprite* getCard(int index) const { return index >= 0 && index < 3 ? cards_[index] : nullptr; }
     bool isSignInOffered() const { return signInOffered_; }
@@ -55,7 +57,7 @@ private:
     LoginMainLayer* mainLayer_ = nullptr;
     SignInLayer* signInLayer_ = nullptr;
     GiftLayer* giftLayer_ = nullptr;
-    eng::Node* panelLayer_ = nullptr;
+    PanelLayer* panelLayer_ = nullptr;
     GoldCounterLayer* goldCounter_ = nullptr;
     DialogLayer* dialogLayer_ = nullptr;
     std::array<eng::Sprite*, 3> cards_{};

@@ -8,6 +8,7 @@
 #include "economy/UserDataMgr.h"
 #include "engine/cache/ShaderCache.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Sprite.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/FrontFixture.h"
 #include "frontend/GiftLayer.h"
@@ -17,6 +18,7 @@
 #include "frontend/SignInLayer.h"
 #include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
+#include "scene/PanelLayer.h"
 #include "shop/PaymentMgr.h"
 
 namespace {
@@ -119,6 +121,23 @@ TEST_F(LoginSceneTest, TheFirstTitleRefusesAStartThenTheSailDeparts) {
     Tap(568, 320);
     Seconds(1.0f);
     EXPECT_EQ(entered_.size(), 1u) << "input is ignored once started";
+}
+
+TEST_F(LoginSceneTest, LayersInTheirOrderWithThePanelLayersCounterForTheWins) {
+    LoginScene* scene = Open(3, 1);
+    std::vector<eng::Node*> layers;
+    for (const auto& child : scene->getChildren())
+        if (child.get() != ProgressBar::getInstance()->getOverlay() && !dynamic_cast<eng::Sprite*>(child.get()))
+            layers.push_back(child.get());
+    ASSERT_EQ(layers.size(), 5u);
+    EXPECT_TRUE(dynamic_cast<LoginMainLayer*>(layers[0]));
+    EXPECT_TRUE(dynamic_cast<SignInLayer*>(layers[1]));
+    EXPECT_TRUE(dynamic_cast<GiftLayer*>(layers[2]));
+    auto* panel = dynamic_cast<PanelLayer*>(layers[3]);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(dynamic_cast<DialogLayer*>(layers[4]));
+    EXPECT_EQ(scene->getPanelLayer(), panel);
+    EXPECT_EQ(scene->getGoldCounterLayer(), panel->getGoldCounterLayer());
 }
 
 TEST_F(LoginSceneTest, TheSignInIsOfferedOncePerVisit) {
