@@ -26,6 +26,7 @@
 #include "frontend/LoginMainLayer.h"
 #include "frontend/SignInLayer.h"
 #include "items/ItemMgr.h"
+#include "scene/PanelLayer.h"
 #include "shop/ChannelPay.h"
 
 namespace {
@@ -86,13 +87,12 @@ bool LoginScene::init() {
     addChild(gifts.get());
     giftLayer_ = gifts.get();
     // The panel layer: the coin counter's home, where the big wins of this scene play.
-    auto panel = eng::Layer::create();
-    auto counter = GoldCounterLayer::create(0);
-    counter->SetPlayerGold(user->getGold());
-    panel->addChild(counter.get());
+    auto panel = PanelLayer::create();
+    if (!panel) return false;
     addChild(panel.get());
     panelLayer_ = panel.get();
-    goldCounter_ = counter.get();
+    goldCounter_ = panel->getGoldCounterLayer();
+    goldCounter_->SetPlayerGold(user->getGold());
     auto dialog = DialogLayer::create(level);
     addChild(dialog.get());
     dialogLayer_ = dialog.get();

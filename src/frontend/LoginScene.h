@@ -15,6 +15,7 @@ class Sprite;
 class DialogLayer;
 class GiftLayer;
 class GoldCounterLayer;
+class PanelLayer;
 class LoginMainLayer;
 class SignInLayer;
 
@@ -40,6 +41,7 @@ public:
     GiftLayer* getGiftLayer() const { return giftLayer_; }
     DialogLayer* getDialogLayer() const { return dialogLayer_; }
     GoldCounterLayer* getGoldCounterLayer() const { return goldCounter_; }
+    PanelLayer* getPanelLayer() const { return panelLayer_; }
     eng::Sprite* getCard(int index) const { return index >= 0 && index < 3 ? cards_[index] : nullptr; }
     bool isSignInOffered() const { return signInOffered_; }
 
@@ -55,7 +57,7 @@ private:
     LoginMainLayer* mainLayer_ = nullptr;
     SignInLayer* signInLayer_ = nullptr;
     GiftLayer* giftLayer_ = nullptr;
-    eng::Node* panelLayer_ = nullptr;
+    PanelLayer* panelLayer_ = nullptr;
     GoldCounterLayer* goldCounter_ = nullptr;
     DialogLayer* dialogLayer_ = nullptr;
     std::array<eng::Sprite*, 3> cards_{};

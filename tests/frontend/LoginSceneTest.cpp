@@ -17,6 +17,7 @@
 #include "frontend/SignInLayer.h"
 #include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
+#include "scene/PanelLayer.h"
 #include "shop/PaymentMgr.h"
 
 namespace {
@@ -284,6 +285,25 @@ TEST_F(LoginSceneTest, AVIPGiftAtLevelTwenty) {
     EXPECT_EQ(UserDataMgr::GetInstance()->getPayTimes(), 1);
     TestBridge::Deliver(0, result);
     EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), coins + 1250000) << "an answer counts once";
+}
+
+TEST_F(LoginSceneTest, ThePanelLayerCarriesTheCoinCounterOfTheWins) {
+    UserDataMgr::GetInstance()->setGold(7300);
+    LoginScene* scene = Open(20, 1);
+    PanelLayer* panel = scene->getPanelLayer();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getParent(), scene);
+    EXPECT_EQ(scene->getGoldCounterLayer(), panel->getGoldCounterLayer());
+    EXPECT_EQ(scene->getGoldCounterLayer()->getPlayerGold(), 7300);
+    // The VIP gift's coins arrive on this counter.
+    PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 21, 1);
+    ASSERT_EQ(bridge_->sent.size(), 1u);
+    TestBridge::Deliver(0, bridge_->sent[0].second);
+    EXPECT_EQ(scene->getGoldCounterLayer()->getPlayerGold(), 7300 + 1250000);
+    // Its pause belongs to the fishing scene; here it leaves the scene running.
+    panel->pause(nullptr);
+    Frames(2);
+    EXPECT_TRUE(scene->isRunning());
 }
 
 // A stand-in for the fishing scene that started a purchase and then went away.
