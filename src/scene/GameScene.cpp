@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 
 #include "app/AndroidEventMgr.h"
 #include "app/AppDelegate.h"
@@ -458,9 +459,7 @@ void GameScene::OnHUDEvent(uint32_t event) {
             audio->playSound(3, false);
             break;
         }
-        default:
-            OnHUDPanelEvent(event);
-            break;
+        default: OnHUDPanelEvent(event); break;
     }
 }
 
@@ -887,9 +886,7 @@ constexpr int kEventPayTimes = 4;
 constexpr int kEventEnterLocation = 5;
 constexpr const char* kSpotlightPicture = "tool_bg.png";
 
-void playSound(int number) {
-    PersonalAudioEngine::GetInstance()->playSound(number, false);
-}
+void playSound(int number) { PersonalAudioEngine::GetInstance()->playSound(number, false); }
 
 // The integer member `key` of a JSON object; false when it is missing or not an integer.
 bool intMember(const rapidjson::Document& doc, const char* key, int& out) {
@@ -936,8 +933,7 @@ void GameScene::offerGiftsOnEntry() {
     UserDataMgr* user = UserDataMgr::GetInstance();
     const bool first = firstOfRun_;
     firstOfRun_ = false;
-    if (first && !user->IsToDayPaidVIPGift() && user->getLevel() >= 5 && giftLayer_)
-        giftLayer_->ShowVIPGift();
+    if (first && !user->IsToDayPaidVIPGift() && user->getLevel() >= 5 && giftLayer_) giftLayer_->ShowVIPGift();
     if (!uiLayer_) return;
     if (user->IsCurrentMonthPaidBestGift()) uiLayer_->SetBestBtnVisable(false);
     if (user->IsToDayPaidVIPGift()) {
@@ -945,6 +941,38 @@ void GameScene::offerGiftsOnEntry() {
         if (dialogLayer_) dialogLayer_->SetLeaveDialogGiftGetBtnState(false);
     }
     if (user->getLevel() <= 4) uiLayer_->SetVIPBtnVisable(false);
+    const GiftChannelRule& rule = GiftChannelRuleFor(ChannelPay::CURRENT_CHANNEL_NAME,
+                                                     AndroidEventMgr::GetInstance()->GetCN_SimServiceType());
+    if (rule.hideBestGiftButton) uiLayer_->SetBestBtnVisable(false);
+    if (rule.limitedOfferPicture && giftLayer_) {
+        if (auto* price = dynamic_cast<eng::Sprite*>(giftLayer_->getPriceSprite()))
+            price->setSpriteFrame(kLimitedOfferFrame);
+    }
+}
+
+namespace {
+
+// The terminals have no carrier billing; a carrier bills only its own SIM cards; where the best gift is
+// not billed it is given at once, and its dialog shows no price.
+const GameScene::GiftChannelRule kGiftChannelRules[] = {
+    {"Q7_Play_Terminal", GameScene::kAnySim, true, false},
+    {"Q7_Play_Terminal_Mix", GameScene::kAnySim, true, false},
+    {"carrier_mobile", 1, false, false},
+    {"carrier_mobile", GameScene::kAnySim, true, false},
+    {"carrier_unicom", 2, false, false},
+    {"carrier_unicom", GameScene::kAnySim, true, false},
+    {"gamebase", GameScene::kAnySim, false, false},
+    {"egame", GameScene::kAnySim, false, true},
+    {nullptr, 1, false, false},
+    {nullptr, GameScene::kAnySim, false, true},
+};
+
+}  // namespace
+
+const GameScene::GiftChannelRule& GameScene::GiftChannelRuleFor(const std::string& channel, int sim) {
+    for (const GiftChannelRule& rule : kGiftChannelRules)
+        if ((!rule.channel || channel == rule.channel) && (rule.sim == kAnySim || rule.sim == sim)) return rule;
+    return kGiftChannelRules[std::size(kGiftChannelRules) - 1];
 }
 
 bool GameScene::addEventLayers() {
@@ -1011,8 +1039,7 @@ void GameScene::OnHUDPanelEvent(uint32_t event) {
             if (giftLayer_) giftLayer_->ShowBestGift();
             playSound(kSoundClick);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -1067,9 +1094,7 @@ void GameScene::OnTipsEvent(uint32_t event) {
                 giftLayer_->ShowVIPGift();
             break;
         }
-        case 2:
-            OnChgBG_Click();
-            break;
+        case 2: OnChgBG_Click(); break;
         case 3:
             if (tipsLayer_) tipsLayer_->HideGiftPay_Dialog();
             PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 13, 1);
@@ -1079,14 +1104,11 @@ void GameScene::OnTipsEvent(uint32_t event) {
             if (tipsLayer_) tipsLayer_->HideGiftPay_Dialog();
             giftTips_ = 0;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
-int GameScene::LocationKeyForLevel(int level) {
-    return level < 10 ? 1 : level / 10 * 10;
-}
+int GameScene::LocationKeyForLevel(int level) { return level < 10 ? 1 : level / 10 * 10; }
 
 int GameScene::LocationNumberForLevel(int level, int current) {
     if (level >= 30) return 4;
@@ -1142,14 +1164,9 @@ void GameScene::OnAndroidEvent(uint32_t event, const std::string& text) {
             eng::log("ToCppEvent::OnPause");
             Save();
             break;
-        case 5:
-            StopPlayForQuit();
-            break;
-        case 6:
-            OnSoundSwitch(text == "1");
-            break;
-        default:
-            break;
+        case 5: StopPlayForQuit(); break;
+        case 6: OnSoundSwitch(text == "1"); break;
+        default: break;
     }
 }
 
@@ -1184,8 +1201,7 @@ void GameScene::OnLeaveDialogEvent(uint32_t event) {
             if (dialogLayer_) dialogLayer_->CloseLeaveDialog();
             PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 21, 1);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -1232,8 +1248,7 @@ void GameScene::OnSettingEvent(uint32_t event) {
             playSound(kSoundClose);
             audio->setBackgroundMusicVolume(0.0f);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -1272,16 +1287,18 @@ void GameScene::OnGiftEvent(uint32_t event) {
             playSound(kSoundClose);
             if (giftLayer_) giftLayer_->HideItemDialog();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
 bool GameScene::IsBestGiftPaidThroughActivity() {
-    const std::string& channel = ChannelPay::CURRENT_CHANNEL_NAME;
+    return IsBestGiftPaidThroughActivity(ChannelPay::CURRENT_CHANNEL_NAME,
+                                         AndroidEventMgr::GetInstance()->GetCN_SimServiceType());
+}
+
+bool GameScene::IsBestGiftPaidThroughActivity(const std::string& channel, int sim) {
     if (ChannelPay::IsBestGiftBillingChannel(channel)) return true;
-    return AndroidEventMgr::GetInstance()->GetCN_SimServiceType() == 1 &&
-           !ChannelPay::IsEgameChannel(channel);
+    return sim == 1 && !ChannelPay::IsEgameChannel(channel);
 }
 
 void GameScene::BuyBestGift() {
@@ -1348,8 +1365,7 @@ void GameScene::ApplyGiftPack(int amount, int price) {
     drop.kind = 1;
     drop.itemid = 4;
     drop.bet = bet;
-    drop.value =
-        static_cast<int>((2 * DataDefine::GetInstance()->getMaxCannon() + 500 + lrand48() % 500) * bet);
+    drop.value = static_cast<int>((2 * DataDefine::GetInstance()->getMaxCannon() + 500 + lrand48() % 500) * bet);
     if (uiLayer_) DropItemFlyToCard(drop, uiLayer_->GetPosition_Item(1), eng::Vec2(568, 320));
 }
 
@@ -1391,15 +1407,11 @@ void GameScene::PayFinish(const std::string& text) {
         }
     } else if (payMode == PAYMODE_ITEMS) {
         switch (itemId) {
-            case 13:
-                ApplyGiftPack(amount, price);
-                break;
+            case 13: ApplyGiftPack(amount, price); break;
             case 14:
             case 15:
             case 16:
-            case 20:
-                ApplyBestGift();
-                break;
+            case 20: ApplyBestGift(); break;
             case 17:
             case 18:
             case 21:
@@ -1423,8 +1435,7 @@ void GameScene::PayFinish(const std::string& text) {
                     const int bet = cannonLayer_->getCurrentBet();
                     ItemMgr::GetInstance()->BuyOwnItem(
                         itemId, bet, static_cast<int>((500 + lrand48() % 500) * bet * bet), count);
-                    if (uiLayer_)
-                        uiLayer_->SetItemNum(slot, ItemMgr::GetInstance()->getItemNum(row->category));
+                    if (uiLayer_) uiLayer_->SetItemNum(slot, ItemMgr::GetInstance()->getItemNum(row->category));
                 } else {
                     BuyOwnItem(itemId, slot);
                 }
