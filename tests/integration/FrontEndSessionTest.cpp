@@ -68,10 +68,11 @@ protected:
 
     // The answers worth reading in a player's session.
     struct Marks {
-        size_t start, signedIn, atSea, shot, shop, answered, later, settings, back;
+        size_t start, signedIn, atSea, shot, shop, answered, later, leave, stayed, settings, back;
     };
     // Signs in on day 1, sets sail for the first location, fires one shot, buys the first coin pack in the
-    // shop, closes it and goes back to the location select through the settings' return button.
+    // shop, closes it, answers the Back key's leave dialog by staying and goes back to the location select
+    // through the settings' return button (the leave dialog only quits or stays).
     std::vector<std::string> PlayerSession(Marks& m) {
         std::vector<std::string> c;
         auto add = [&](const std::vector<std::string>& more) { c.insert(c.end(), more.begin(), more.end()); };
@@ -98,6 +99,11 @@ protected:
         add({Step(60)});
         m.later = state();
         add(Tap(953, 533));  // the shop's close button
+        // The Back key asks whether to leave the game; the player stays.
+        add({"{\"op\":\"key\",\"key\":\"back\",\"phase\":\"tap\"}", Step(30)});
+        m.leave = state();
+        add(Tap(697, 185));  // the leave dialog's stay button
+        m.stayed = state();
         add(Tap(1085, 32));  // the HUD's settings button
         add({Step(30)});
         m.settings = state();
@@ -142,6 +148,10 @@ TEST_F(FrontEndSession, ApprovedPurchaseSignInAndPlaySurviveARestart) {
     EXPECT_EQ(a[m.answered]["payTimes"].GetInt(), 1);
     EXPECT_EQ(a[m.later]["coins"].GetInt(), coinsShopping + kFirstPack) << "received once";
     EXPECT_EQ(a[m.later]["payTimes"].GetInt(), 1);
+    EXPECT_EQ(Dialogs(a[m.leave]), std::vector<std::string>{"LeaveDialog"});
+    EXPECT_STREQ(a[m.stayed]["scene"].GetString(), "GameScene");
+    EXPECT_EQ(Dialogs(a[m.stayed]), std::vector<std::string>{});
+    EXPECT_EQ(a[m.stayed]["coins"].GetInt(), coinsShopping + kFirstPack);
     EXPECT_EQ(Dialogs(a[m.settings]), std::vector<std::string>{"SettingLayer"});
     EXPECT_STREQ(a[m.back]["scene"].GetString(), "LoginScene");
     EXPECT_FALSE(a[m.back].HasMember("transition"));
