@@ -19,7 +19,6 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LabelAtlas.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/GiftLayer.h"
@@ -88,7 +87,6 @@ bool LoginScene::init() {
     giftLayer_ = gifts.get();
     // The panel layer: the coin counter's home, where the big wins of this scene play.
     auto panel = PanelLayer::create();
-    if (!panel) return false;
     addChild(panel.get());
     panelLayer_ = panel.get();
     goldCounter_ = panel->getGoldCounterLayer();

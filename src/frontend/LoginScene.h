@@ -15,8 +15,8 @@ class Sprite;
 class DialogLayer;
 class GiftLayer;
 class GoldCounterLayer;
-class PanelLayer;
 class LoginMainLayer;
+class PanelLayer;
 class SignInLayer;
 
 class LoginScene : public eng::Scene, public Observer, public PayFinishScene {
@@ -40,8 +40,8 @@ public:
     SignInLayer* getSignInLayer() const { return signInLayer_; }
     GiftLayer* getGiftLayer() const { return giftLayer_; }
     DialogLayer* getDialogLayer() const { return dialogLayer_; }
-    GoldCounterLayer* getGoldCounterLayer() const { return goldCounter_; }
     PanelLayer* getPanelLayer() const { return panelLayer_; }
+    GoldCounterLayer* getGoldCounterLayer() const { return goldCounter_; }
     eng::Sprite* getCard(int index) const { return index >= 0 && index < 3 ? cards_[index] : nullptr; }
     bool isSignInOffered() const { return signInOffered_; }
 

@@ -39,6 +39,13 @@ int intOf(const rapidjson::Value& v, const char* key, int fallback = 0) {
     return static_cast<int>(d);
 }
 
+// "isVisible": absent means shown; 1 shows; any other value (0, 2, 0.5, true, "1") hides.
+int visibleOf(const rapidjson::Value& v) {
+    auto it = v.FindMember("isVisible");
+    if (it == v.MemberEnd()) return 1;
+    return it->value.IsNumber() && it->value.GetDouble() == 1.0 ? 1 : 0;
+}
+
 bool boolOf(const rapidjson::Value& v, const char* key) {
     auto it = v.FindMember(key);
     return it != v.MemberEnd() && it->value.IsBool() && it->value.GetBool();
@@ -131,7 +138,7 @@ void UiLayoutExporter::FillMyNodeData(MyNode& record, const rapidjson::Value& va
     }
     record.width = floatOf(value, "imageWidth");
     record.height = floatOf(value, "imageHeight");
-    record.visible = intOf(value, "isVisible", 1);
+    record.visible = visibleOf(value);
 
     if (auto* button = dynamic_cast<ButtonNode*>(&record)) {
         button->fontType = intOf(value, "fontType");

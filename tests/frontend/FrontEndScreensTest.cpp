@@ -1,6 +1,7 @@
 // The front end's panels drawn by the GL renderer over the location select: each one covers the middle of
 // the screen with its own picture. Set REEFSHOT_SCREENS_DIR to keep the screenshots.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +32,11 @@ protected:
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/common_ui.plist");
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/bullet.plist");
         const char* keep = std::getenv("REEFSHOT_SCREENS_DIR");
-        dir_ = keep ? keep : (std::filesystem::temp_directory_path() / "reefshot-front-screens").string();
+        // Per process: test runs of other checkouts on the same machine must not share (and delete) it.
+        dir_ = keep ? keep
+                    : (std::filesystem::temp_directory_path() /
+                       ("reefshot-front-screens-" + std::to_string(::getpid())))
+                          .string();
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include "economy/UserDataMgr.h"
 #include "engine/cache/ShaderCache.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Sprite.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/FrontFixture.h"
 #include "frontend/GiftLayer.h"
@@ -120,6 +121,23 @@ TEST_F(LoginSceneTest, TheFirstTitleRefusesAStartThenTheSailDeparts) {
     Tap(568, 320);
     Seconds(1.0f);
     EXPECT_EQ(entered_.size(), 1u) << "input is ignored once started";
+}
+
+TEST_F(LoginSceneTest, LayersInTheirOrderWithThePanelLayersCounterForTheWins) {
+    LoginScene* scene = Open(3, 1);
+    std::vector<eng::Node*> layers;
+    for (const auto& child : scene->getChildren())
+        if (child.get() != ProgressBar::getInstance()->getOverlay() && !dynamic_cast<eng::Sprite*>(child.get()))
+            layers.push_back(child.get());
+    ASSERT_EQ(layers.size(), 5u);
+    EXPECT_TRUE(dynamic_cast<LoginMainLayer*>(layers[0]));
+    EXPECT_TRUE(dynamic_cast<SignInLayer*>(layers[1]));
+    EXPECT_TRUE(dynamic_cast<GiftLayer*>(layers[2]));
+    auto* panel = dynamic_cast<PanelLayer*>(layers[3]);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(dynamic_cast<DialogLayer*>(layers[4]));
+    EXPECT_EQ(scene->getPanelLayer(), panel);
+    EXPECT_EQ(scene->getGoldCounterLayer(), panel->getGoldCounterLayer());
 }
 
 TEST_F(LoginSceneTest, TheSignInIsOfferedOncePerVisit) {
@@ -287,19 +305,17 @@ TEST_F(LoginSceneTest, AVIPGiftAtLevelTwenty) {
     EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), coins + 1250000) << "an answer counts once";
 }
 
-TEST_F(LoginSceneTest, ThePanelLayerCarriesTheCoinCounterOfTheWins) {
+TEST_F(LoginSceneTest, TheVIPGiftsCoinsShowOnThePanelsCounter) {
     UserDataMgr::GetInstance()->setGold(7300);
     LoginScene* scene = Open(20, 1);
     PanelLayer* panel = scene->getPanelLayer();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->getParent(), scene);
-    EXPECT_EQ(scene->getGoldCounterLayer(), panel->getGoldCounterLayer());
-    EXPECT_EQ(scene->getGoldCounterLayer()->getPlayerGold(), 7300);
+    EXPECT_EQ(panel->getGoldCounterLayer()->getPlayerGold(), 7300);
     // The VIP gift's coins arrive on this counter.
     PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 21, 1);
     ASSERT_EQ(bridge_->sent.size(), 1u);
     TestBridge::Deliver(0, bridge_->sent[0].second);
-    EXPECT_EQ(scene->getGoldCounterLayer()->getPlayerGold(), 7300 + 1250000);
+    EXPECT_EQ(panel->getGoldCounterLayer()->getPlayerGold(), 7300 + 1250000);
     // Its pause belongs to the fishing scene; here it leaves the scene running.
     panel->pause(nullptr);
     Frames(2);

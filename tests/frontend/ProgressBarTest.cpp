@@ -10,8 +10,8 @@
 #include "engine/cache/SpriteFrame.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/cache/TextureCache.h"
-#include "engine/platform/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/LayerColor.h"
@@ -28,15 +28,13 @@ struct ProgressBarTest : ::testing::Test {
     std::vector<float> seen;  // the bar's percentage at every frame where it changed
 
     void SetUp() override {
-        dir = (std::filesystem::temp_directory_path() / ("reefshot-bar-" + std::to_string(::getpid())))
-                  .string();
+        dir = (std::filesystem::temp_directory_path() / ("reefshot-bar-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(dir);
         eng::FileUtils::getInstance()->setSearchPaths({dir});
         eng::Director::destroyInstance();
         auto view = eng::GLView::create("test");
         eng::Director::getInstance()->setOpenGLView(view.get());
-        auto texture =
-            eng::Texture2D::createWithPixels(200, 20, std::vector<uint8_t>(200 * 20 * 4, 255), false);
+        auto texture = eng::Texture2D::createWithPixels(200, 20, std::vector<uint8_t>(200 * 20 * 4, 255), false);
         for (const char* name : {"progress_bg.png", "progress_bar.png"}) {
             auto frame = eng::SpriteFrame::createWithTexture(texture.get(), eng::Rect(0, 0, 200, 20));
             eng::SpriteFrameCache::getInstance()->addSpriteFrame(frame.get(), name);
@@ -117,6 +115,16 @@ TEST_F(ProgressBarTest, EmptyListCallsBackAtOnceAndLeavesNoOverlay) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(covered());
     EXPECT_FALSE(ProgressBar::getInstance()->isLoading());
+}
+
+TEST_F(ProgressBarTest, ALoadWithoutACallbackStillEndsAndFreesTheBar) {
+    ProgressBar* bar = ProgressBar::getInstance();
+    bar->LoadImageX(scene.get(), nullptr, {});
+    EXPECT_FALSE(covered()) << "the overlay must not stay over the scene for good";
+    EXPECT_FALSE(bar->isLoading());
+    int calls = 0;
+    bar->LoadImageX(scene.get(), [&] { ++calls; }, {});
+    EXPECT_EQ(calls, 1) << "a later load is not refused";
 }
 
 TEST_F(ProgressBarTest, ASecondLoadDuringALoadIsIgnored) {

@@ -49,6 +49,22 @@ TEST_F(UiLayoutExporterTest, CommonFieldsAndVisibility) {
     EXPECT_EQ(shown->getLocalZOrder(), 3);
 }
 
+TEST_F(UiLayoutExporterTest, OnlyAVisibilityOfOneShows) {
+    struct Case {
+        const char* keys;
+        bool shown;
+    } cases[] = {
+        {"\"tagOnly\":1", true},        {"\"isVisible\":1", true},     {"\"isVisible\":0", false},
+        {"\"isVisible\":2", false},     {"\"isVisible\":1.5", false},  {"\"isVisible\":true", false},
+        {"\"isVisible\":\"1\"", false}, {"\"isVisible\":null", false},
+    };
+    for (const Case& c : cases) {
+        auto root = Load(Root(Widget("w", "ScrollView", c.keys)));
+        ASSERT_TRUE(root) << c.keys;
+        EXPECT_EQ(root->isVisible(), c.shown) << c.keys;
+    }
+}
+
 TEST_F(UiLayoutExporterTest, ScaleKeys) {
     struct Case {
         const char* keys;
