@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test demo asan-test bench contact-sheets format format-check include-graph clean
+.PHONY: all bootstrap configure build run test demo asan-test bench contact-sheets format format-check include-graph clean fuzz fuzz-build
 
 all: build
 
@@ -27,6 +27,14 @@ test: build
 
 asan-test:
 	@$(MAKE) test PRESET=asan
+
+# libFuzzer targets (clang) in build/fuzz, each run FUZZ_SECONDS (default 60), FUZZ_JOBS at a time.
+fuzz-build: bootstrap
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	@cmake --build build/fuzz --target fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	@scripts/fuzz
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -executable | sort); do echo "== $$b"; $$b; done

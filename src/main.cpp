@@ -24,7 +24,9 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/DirectoryLock.h"
 #include "engine/platform/FrameStepper.h"
+#include "engine/platform/StopSignal.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "fish/FishLayer.h"
@@ -463,6 +465,8 @@ int main(int argc, char** argv) {
     if (int rc = parse(argc, argv, o)) return rc < 0 ? 0 : rc;
     setSearchPaths();
     if (!o.dataDir.empty()) eng::FileUtils::getInstance()->setWritablePath(o.dataDir);
+    eng::FileUtils::getInstance()->setSaveFolder(AppDelegate::SAVE_FOLDER, AppDelegate::SAVE_DIR_VARIABLE);
+    eng::StopSignal::install();
     if (o.mode != RunMode::Window && !o.render) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (o.mode != RunMode::Window) setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Stepped frames, recordings and replays: a texture preload completes at the same frame on every machine.
@@ -483,6 +487,26 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The saves need a directory of their own (a replay's is its own): one we can write, and no other
+    // instance in it.
+    std::unique_ptr<eng::DirectoryLock> dataLock;
+    if (!o.engineDemo) {
+        std::string dir, why;
+        if (!eng::FileUtils::getInstance()->checkWritablePath(dir, why)) {
+            std::fprintf(stderr, "reefshot: cannot use the data directory %s: %s\n", dir.c_str(),
+                         why.c_str());
+            return 1;
+        }
+        dataLock = eng::DirectoryLock::acquire(dir, why);
+        if (!dataLock) {
+            std::fprintf(
+                stderr,
+                "reefshot: the data directory %s is not free (%s); one Reefshot at a time may use it\n",
+                dir.c_str(), why.c_str());
+            return 1;
+        }
+    }
+
     std::unique_ptr<eng::Application> app;
     if (o.engineDemo) {
         app = std::make_unique<eng::EngineDemo>();
@@ -499,5 +523,8 @@ int main(int argc, char** argv) {
     if (o.stateHash && o.mode != RunMode::Control) std::printf("state-hash %s\n", StateHash::ToHex(hash).c_str());
     app.reset();  // the delegate's Finish saves while the engine still stands
     eng::Director::destroyInstance();
+    if (int signal = eng::StopSignal::requested())
+        std::fprintf(stderr, "reefshot: stopped by signal %d (%s); the game was saved\n", signal,
+                     strsignal(signal));
     return rc;
 }

@@ -1,5 +1,8 @@
 #include "engine/base/Value.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace eng {
@@ -9,6 +12,19 @@ const Value Value::Null;
 namespace {
 const ValueVector kEmptyVector;
 const ValueMap kEmptyMap;
+
+// Numbers beyond an int's range give its nearest end and not-a-number gives 0: a file may hold any
+// number, and converting one out of range would be undefined.
+int saturatedInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(v);
+}
+
+int saturatedInt(long v) {
+    return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
+}
 }  // namespace
 
 bool Value::asBool() const {
@@ -29,9 +45,12 @@ int Value::asInt() const {
     switch (getType()) {
         case Type::BOOLEAN: return std::get<bool>(data_) ? 1 : 0;
         case Type::INTEGER: return std::get<int>(data_);
-        case Type::FLOAT: return static_cast<int>(std::get<float>(data_));
-        case Type::DOUBLE: return static_cast<int>(std::get<double>(data_));
-        case Type::STRING: return static_cast<int>(std::strtol(std::get<std::string>(data_).c_str(), nullptr, 10));
+        case Type::FLOAT:
+            return saturatedInt(static_cast<double>(std::get<float>(data_)));
+        case Type::DOUBLE:
+            return saturatedInt(std::get<double>(data_));
+        case Type::STRING:
+            return saturatedInt(std::strtol(std::get<std::string>(data_).c_str(), nullptr, 10));
         default: return 0;
     }
 }
@@ -47,7 +66,13 @@ double Value::asDouble() const {
     }
 }
 
-float Value::asFloat() const { return static_cast<float>(asDouble()); }
+float Value::asFloat() const {
+    // A double beyond a float's range becomes an infinity, as IEEE rounding would make it.
+    double d = asDouble();
+    if (d > FLT_MAX) return HUGE_VALF;
+    if (d < -FLT_MAX) return -HUGE_VALF;
+    return static_cast<float>(d);
+}
 
 std::string Value::asString() const {
     switch (getType()) {

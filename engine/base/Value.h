@@ -29,7 +29,8 @@ public:
     bool isNull() const { return getType() == Type::NONE; }
 
     // Conversions are lenient, as plists store numbers as text at times: a string "12" gives 12,
-    // an unconvertible value gives 0 / false / "".
+    // an unconvertible value gives 0 / false / "". A number beyond an int's range gives the nearest end
+    // (not-a-number gives 0).
     bool asBool() const;
     int asInt() const;
     float asFloat() const;

@@ -1,6 +1,7 @@
 #include "engine/io/FileUtils.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +55,7 @@ Value parseNode(const pugi::xml_node& n, int depth) {
     }
     if (!std::strcmp(name, "string") || !std::strcmp(name, "date") || !std::strcmp(name, "data"))
         return Value(std::string(n.child_value()));
-    if (!std::strcmp(name, "integer")) return Value(static_cast<int>(std::strtol(n.child_value(), nullptr, 10)));
+    if (!std::strcmp(name, "integer")) return Value(std::string(n.child_value())).asInt();
     if (!std::strcmp(name, "real")) return Value(std::strtod(n.child_value(), nullptr));
     if (!std::strcmp(name, "true")) return Value(true);
     if (!std::strcmp(name, "false")) return Value(false);
@@ -96,7 +97,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return fileExists(filename) ? filename : "";
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !fullPathForFilename(filename).empty();
+}
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename, size_t maxBytes) const {
     std::vector<unsigned char> out;
@@ -168,36 +171,69 @@ void FileUtils::setWritablePath(const std::string& dir) {
     if (!writablePath_.empty() && writablePath_.back() != '/') writablePath_ += '/';
 }
 
-std::string FileUtils::getWritablePath() const {
-    std::string dir = writablePath_;
-    if (dir.empty()) {
-        const char* e = saveDirVariable_.empty() ? nullptr : std::getenv(saveDirVariable_.c_str());
-        if (e && *e) {
-            dir = e;
-        } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-            dir = std::string(x) + "/" + saveFolder_;
-        } else if (const char* h = std::getenv("HOME"); h && *h) {
-            dir = std::string(h) + "/.local/share/" + saveFolder_;
-        } else {
-            dir = "./" + saveFolder_ + "-data";
-        }
-        if (dir.back() != '/') dir += '/';
+std::string FileUtils::defaultWritablePath() const {
+    // The XDG rule: $XDG_DATA_HOME when it is absolute, else the home directory's .local/share (the home
+    // from $HOME, else the account's entry). Never the current folder.
+    const char* e = saveDirVariable_.empty() ? nullptr : std::getenv(saveDirVariable_.c_str());
+    if (e && *e) return e;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return std::string(x) + "/" + saveFolder_;
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
+        home = h;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+        home = pw->pw_dir;
     }
+    return home.empty() ? "" : home + "/.local/share/" + saveFolder_;
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string dir = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+    if (dir.empty()) {
+        log("no writable directory: no home directory and no data directory given");
+        return "";
+    }
+    if (dir.back() != '/') dir += '/';
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) log("cannot create writable directory %s: %s", dir.c_str(), ec.message().c_str());
     return dir;
 }
 
+bool FileUtils::checkWritablePath(std::string& dir, std::string& error) const {
+    dir = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+    if (dir.empty()) {
+        error = "there is no home directory to put it in; name a data directory";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        error = "cannot create it: " + (ec ? ec.message() : std::string(std::strerror(errno)));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = "it is not a directory";
+        return false;
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        error = std::string("cannot write there: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 bool FileUtils::writeDataAtomically(const std::string& data, const std::string& fullPath) const {
     std::string dir = ".";
     if (auto slash = fullPath.rfind('/'); slash != std::string::npos) dir = fullPath.substr(0, slash);
-    std::string tmp = fullPath + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own for every writer: two writers of one file never share a temporary file.
+    std::string tmp = fullPath + ".tmp-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         log("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
     }
+    ::fchmod(fd, 0644);
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
@@ -232,6 +268,8 @@ bool FileUtils::writeDataAtomically(const std::string& data, const std::string& 
     return true;
 }
 
-bool FileUtils::removeFile(const std::string& fullPath) const { return ::unlink(fullPath.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& fullPath) const {
+    return ::unlink(fullPath.c_str()) == 0;
+}
 
 }  // namespace eng

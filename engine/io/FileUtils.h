@@ -33,14 +33,21 @@ public:
     static ValueMap parsePlistDictionary(const std::string& text, const std::string& nameForLog);
 
     // Where saves live, ending in '/': the setting, else the application's environment variable, else
-    // $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>. Created on first use.
+    // $XDG_DATA_HOME/<folder> (when absolute), else ~/.local/share/<folder> (home from $HOME or the
+    // account). Created on first use; "" (and a log line) when there is no home to put it in.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
     // The application names its save folder and the variable that may point elsewhere (empty: none).
     void setSaveFolder(const std::string& folder, const std::string& dirVariable);
+    // The writable directory without its setting: "" when there is no home directory.
+    std::string defaultWritablePath() const;
+    // Creates the writable directory and checks that it is a directory we can write; false with the
+    // reason otherwise. `dir` is the directory meant.
+    bool checkWritablePath(std::string& dir, std::string& error) const;
 
-    // Writes through a temporary file in the same directory, flushed and synced, renamed over the old
-    // file, then the directory synced. On failure the old file is untouched and false is returned.
+    // Writes through a temporary file of a unique name in the same directory, flushed and synced,
+    // renamed over the old file, then the directory synced. On failure the old file is untouched and
+    // false is returned.
     bool writeDataAtomically(const std::string& data, const std::string& fullPath) const;
     bool removeFile(const std::string& fullPath) const;
 

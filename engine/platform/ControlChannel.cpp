@@ -9,15 +9,56 @@
 #include <map>
 #include <ostream>
 
+#include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FrameStepper.h"
+#include "engine/platform/StopSignal.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
 
 namespace {
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// Touch ids and coordinates beyond these are no touch a screen makes.
+constexpr double kMaxTouchId = 1 << 20;
+constexpr double kMaxCoordinate = 1e6;
+
+// The text with every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD, so that
+// an answer is valid UTF-8 whatever it quotes.
+std::string validUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    size_t n = s.size(), i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        size_t len = c < 0x80                   ? 1
+                     : (c >= 0xC2 && c <= 0xDF) ? 2
+                     : (c >= 0xE0 && c <= 0xEF) ? 3
+                     : (c >= 0xF0 && c <= 0xF4) ? 4
+                                                : 0;
+        bool ok = len > 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
+        // No overlong forms, no surrogates, nothing above U+10FFFF.
+        if (ok && len == 3) ok = !(c == 0xE0 && p[i + 1] < 0xA0) && !(c == 0xED && p[i + 1] >= 0xA0);
+        if (ok && len == 4) ok = !(c == 0xF0 && p[i + 1] < 0x90) && !(c == 0xF4 && p[i + 1] >= 0x90);
+        if (ok) {
+            out.append(s, i, len);
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+void writeString(Writer& w, const std::string& s) {
+    std::string valid = validUtf8(s);
+    w.String(valid.c_str(), static_cast<rapidjson::SizeType>(valid.size()));
+}
 
 void writeValue(Writer& w, const Value& v, int depth) {
     switch (v.getType()) {
@@ -29,11 +70,9 @@ void writeValue(Writer& w, const Value& v, int depth) {
             if (std::isfinite(d)) w.Double(d); else w.Null();
             break;
         }
-        case Value::Type::STRING: {
-            std::string s = v.asString();
-            w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+        case Value::Type::STRING:
+            writeString(w, v.asString());
             break;
-        }
         case Value::Type::VECTOR:
             w.StartArray();
             if (depth < 16)
@@ -44,7 +83,8 @@ void writeValue(Writer& w, const Value& v, int depth) {
             w.StartObject();
             if (depth < 16)
                 for (const auto& [k, e] : std::map<std::string, Value>(v.asValueMap().begin(), v.asValueMap().end())) {
-                    w.Key(k.c_str(), static_cast<rapidjson::SizeType>(k.size()));
+                    std::string key = validUtf8(k);
+                    w.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
                     writeValue(w, e, depth + 1);
                 }
             w.EndObject();
@@ -60,7 +100,7 @@ std::string error(const std::string& message) {
     w.Key("ok");
     w.Bool(false);
     w.Key("error");
-    w.String(message.c_str(), static_cast<rapidjson::SizeType>(message.size()));
+    writeString(w, message);
     w.EndObject();
     return buf.GetString();
 }
@@ -77,16 +117,20 @@ std::string okWith(const ValueMap& fields) {
     for (const auto& [k, vp] : sorted) {
         const Value& v = *vp;
         if (k == "ok") continue;
-        w.Key(k.c_str(), static_cast<rapidjson::SizeType>(k.size()));
+        std::string key = validUtf8(k);
+        w.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
         writeValue(w, v, 0);
     }
     w.EndObject();
     return buf.GetString();
 }
 
-const char* stringMember(const rapidjson::Document& d, const char* key) {
+// The whole string, embedded NULs included (so that "quit\u0000x" is no "quit").
+bool stringMember(const rapidjson::Document& d, const char* key, std::string& out) {
     auto it = d.FindMember(key);
-    return it != d.MemberEnd() && it->value.IsString() ? it->value.GetString() : nullptr;
+    if (it == d.MemberEnd() || !it->value.IsString()) return false;
+    out.assign(it->value.GetString(), it->value.GetStringLength());
+    return true;
 }
 
 bool numberMember(const rapidjson::Document& d, const char* key, double& out) {
@@ -101,31 +145,34 @@ std::string ControlChannel::handleLine(const std::string& line) {
     if (line.size() > kMaxLine) return error("line too long");
     if (commandTap_) commandTap_(line);
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(line.c_str(), line.size());
-    if (doc.HasParseError() || !doc.IsObject()) return error("not a JSON object");
-    const char* op = stringMember(doc, "op");
-    if (!op) return error("missing \"op\"");
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(line.c_str(),
+                                                                                      line.size());
+    if (doc.HasParseError() || !doc.IsObject()) return error("not a JSON object (UTF-8)");
+    std::string name;
+    if (!stringMember(doc, "op", name)) return error("missing \"op\"");
     Director* director = Director::getInstance();
-    const std::string name = op;
 
     if (name == "step") {
         double frames = 1;
         if (doc.HasMember("frames") && !numberMember(doc, "frames", frames)) return error("\"frames\" must be a number");
-        if (frames < 0 || frames > kMaxStep || frames != std::floor(frames)) return error("bad \"frames\"");
+        if (frames < 0 || frames > maxStep_ || frames != std::floor(frames)) return error("bad \"frames\"");
         if (!step_) step_ = FrameStepper().stepFunction();
         for (long i = 0; i < static_cast<long>(frames) && !director->isEnding(); ++i) step_(FrameStepper::kHeadlessStep);
         if (director->isEnding()) quit_ = true;
         return okWith({{"frame", static_cast<int>(director->getTotalFrames())}});
     }
     if (name == "touch") {
-        const char* phase = stringMember(doc, "phase");
+        std::string p;
         double x = 0, y = 0;
-        if (!phase || !numberMember(doc, "x", x) || !numberMember(doc, "y", y))
+        if (!stringMember(doc, "phase", p) || !numberMember(doc, "x", x) || !numberMember(doc, "y", y))
             return error("touch needs \"phase\", \"x\" and \"y\"");
+        if (std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
+            return error("bad \"x\" or \"y\"");
         double id = 0;
-        numberMember(doc, "id", id);
+        if (doc.HasMember("id") &&
+            (!numberMember(doc, "id", id) || id < 0 || id > kMaxTouchId || id != std::floor(id)))
+            return error("bad \"id\"");
         EventTouch::EventCode code;
-        std::string p = phase;
         if (p == "began") code = EventTouch::EventCode::BEGAN;
         else if (p == "moved") code = EventTouch::EventCode::MOVED;
         else if (p == "ended") code = EventTouch::EventCode::ENDED;
@@ -135,10 +182,10 @@ std::string ControlChannel::handleLine(const std::string& line) {
         return okWith({});
     }
     if (name == "key") {
-        const char* key = stringMember(doc, "key");
-        const char* phase = stringMember(doc, "phase");
-        if (!key || std::string(key) != "back") return error("only the \"back\" key is known");
-        std::string p = phase ? phase : "released";
+        std::string key, p = "released";
+        if (!stringMember(doc, "key", key) || key != "back") return error("only the \"back\" key is known");
+        if (doc.HasMember("phase") && !stringMember(doc, "phase", p))
+            return error("\"phase\" must be a string");
         if (p == "pressed") {
             director->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
         } else if (p == "released") {
@@ -163,12 +210,13 @@ std::string ControlChannel::handleLine(const std::string& line) {
         return okWith(state);
     }
     if (name == "screenshot") {
-        const char* path = stringMember(doc, "path");
-        if (!path || !*path) return error("screenshot needs \"path\"");
+        std::string path;
+        if (!stringMember(doc, "path", path) || path.empty()) return error("screenshot needs \"path\"");
+        if (path.find('\0') != std::string::npos) return error("\"path\" holds a NUL");
         if (!screenshotWriter_) return error("no renderer: run with --render to take screenshots");
         std::string why;
         if (!screenshotWriter_(path, why)) return error(why.empty() ? "screenshot failed" : why);
-        return okWith({{"path", std::string(path)}});
+        return okWith({{"path", path}});
     }
     if (name == "clock") {
         // Wall-clock time stands still at "now" (epoch seconds) or moves on by "advance" seconds.
@@ -213,12 +261,40 @@ std::string ControlChannel::handleLine(const std::string& line) {
     return error("unknown op: " + name);
 }
 
+bool ControlChannel::readLine(std::istream& in, std::string& line, bool& tooLong) {
+    // Byte by byte: no more than kMaxLine + 1 bytes of a line are ever held, however long it is.
+    line.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    if (!buf) return false;
+    bool any = false;
+    for (;;) {
+        int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() <= kMaxLine)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
+}
+
 void ControlChannel::run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        out << handleLine(line) << '\n';
+    bool tooLong = false;
+    while (!quit_ && !StopSignal::requested() && readLine(in, line, tooLong)) {
+        if (!tooLong && line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        out << (tooLong ? error("line too long") : handleLine(line)) << '\n';
         out.flush();
+        if (!out) {
+            // The client closed its end: nobody hears the answers any more, so the session ends.
+            log("control: the answer channel is closed; ending the session");
+            quit_ = true;
+        }
     }
     if (lastLine_) out << lastLine_() << std::endl;
 }

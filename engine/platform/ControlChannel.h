@@ -28,6 +28,8 @@ public:
 
     void setStateProvider(StateProvider provider) { stateProvider_ = std::move(provider); }
     void setScreenshotWriter(ScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
+    // Most frames one "step" may run (kMaxStep unless set).
+    void setMaxStep(long frames) { maxStep_ = frames; }
     // Steps one frame of dt seconds (default: a FrameStepper without a surface).
     using StepFunction = std::function<void(float dt)>;
     void setStepFunction(StepFunction step) { step_ = std::move(step); }
@@ -43,18 +45,23 @@ public:
 
     // Handles one command line and returns its one-line answer (without the line break).
     std::string handleLine(const std::string& line);
-    // Reads commands until end of input or "quit"; every frame steps exactly 1/60 s.
+    // Reads commands until end of input, "quit", a stop signal or an answer that cannot be written;
+    // every frame steps exactly 1/60 s.
     void run(std::istream& in, std::ostream& out);
     bool quitRequested() const { return quit_; }
 
-    // Longest accepted command line; longer lines are answered with an error.
+    // Longest accepted command line; longer lines are answered with an error (and never held whole).
     static constexpr size_t kMaxLine = 64 * 1024;
     // Most frames one "step" may run.
     static constexpr long kMaxStep = 60L * 60 * 60;
 
 private:
+    // One line without its break; false at the end of input. tooLong: the line passed kMaxLine.
+    static bool readLine(std::istream& in, std::string& line, bool& tooLong);
+
     StateProvider stateProvider_;
     ScreenshotWriter screenshotWriter_;
+    long maxStep_ = kMaxStep;
     // Installed by the first "clock" command; from then on the game's wall clock stands still between them.
     std::shared_ptr<FixedClock> clock_;
     StepFunction step_;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Runtime.h"
+#include "engine/platform/StopSignal.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneListenerGraph.h"
@@ -95,6 +96,10 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     nextScene_ = scene;
+}
+
+bool Director::isEnding() const {
+    return ending_ || StopSignal::requested() != 0;
 }
 
 bool Director::isInTransition() const { return runningScene_ && runningScene_->isTransition(); }

@@ -58,7 +58,8 @@ public:
     bool isAnimationRunning() const { return animating_; }
     // Asks the loop to quit.
     void end() { ending_ = true; }
-    bool isEnding() const { return ending_; }
+    // Also true once a stop signal was caught (StopSignal), so that every run loop ends and saves.
+    bool isEnding() const;
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -61,6 +62,13 @@ bool Screenshot::capture(const std::string& path) {
 bool Screenshot::writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
         log("screenshot: bad picture for %s (%dx%d)", path.c_str(), width, height);
+        return false;
+    }
+    // A picture replaces only a picture: whatever else stands at the path (a device, a directory, a link
+    // that could point anywhere) is left alone.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        log("screenshot: %s is not a regular file; not replaced", path.c_str());
         return false;
     }
     std::string png;

@@ -191,11 +191,12 @@ std::string ReplayFile::HeaderText() const {
         w.String("clock");
         w.Int64(startClock);
     });
-    for (const auto& [name, bytes] : files)
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (const auto& file : files)
         out += line([&](Writer& w) {
             w.String("file");
-            writeString(w, name);
-            writeString(w, encodeBase64(bytes));
+            writeString(w, file.first);
+            writeString(w, encodeBase64(file.second));
         });
     return out;
 }

@@ -161,25 +161,27 @@ void ChanceMgr::save() {
 void ChanceMgr::load() {
     setNewData();
     rapidjson::Document doc;
-    SaveFile::LoadResult result = SaveFile::Load(kSaveFileName, doc);
-    if (result == SaveFile::LoadResult::Missing) return;
-    if (result == SaveFile::LoadResult::Corrupt) {
-        setNewData();
-        eng::log("userData load error");
-        return;
-    }
-    // A member of the wrong type keeps its fresh value.
-    auto number = [&](const char* key, double& out) {
-        auto it = doc.FindMember(key);
-        if (it != doc.MemberEnd() && it->value.IsNumber()) out = it->value.GetDouble();
+    if (SaveFile::Load(kSaveFileName, doc) != SaveFile::LoadResult::Loaded) return;  // SaveFile logged it
+    // A member of the wrong type, or of a value play cannot reach, keeps its fresh value.
+    auto outOfRange = [](const char* key) {
+        eng::log("odds value out of range: %s; the fresh value is kept", key);
     };
-    auto integer = [&](const char* key, int& out) {
+    auto number = [&](const char* key, double& out, double limit) {
         auto it = doc.FindMember(key);
-        if (it != doc.MemberEnd() && it->value.IsInt()) out = it->value.GetInt();
+        if (it == doc.MemberEnd() || !it->value.IsNumber()) return;
+        double d = it->value.GetDouble();
+        if (!(std::fabs(d) <= limit)) return outOfRange(key);
+        out = d;
     };
-    number("ItemBuffer", itemCycle_.Buffer);
-    number("BounsBuffer", bonusCycle_.Buffer);
-    number("NegtiveBuffer", NegtiveBuffer);
-    integer("DedicateBuffer", DedicateBuffer);
-    integer("NextLevel", NextLevel);
+    auto integer = [&](const char* key, int& out, int low, int high) {
+        auto it = doc.FindMember(key);
+        if (it == doc.MemberEnd() || !it->value.IsInt()) return;
+        if (it->value.GetInt() < low || it->value.GetInt() > high) return outOfRange(key);
+        out = it->value.GetInt();
+    };
+    number("ItemBuffer", itemCycle_.Buffer, kMaxBuffer);
+    number("BounsBuffer", bonusCycle_.Buffer, kMaxBuffer);
+    number("NegtiveBuffer", NegtiveBuffer, kMaxBuffer);
+    integer("DedicateBuffer", DedicateBuffer, 0, kMaxDedicateBuffer);
+    integer("NextLevel", NextLevel, 0, UserDataMgr::kMaxLevel);
 }

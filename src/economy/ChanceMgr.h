@@ -55,6 +55,9 @@ public:
     int getDedicateBuffer() const { return DedicateBuffer; }
 
     static constexpr const char* kSaveFileName = "_1";
+    // What a saved state may hold: the charges' clamp, and pools far beyond any play.
+    static constexpr int kMaxDedicateBuffer = 25;
+    static constexpr double kMaxBuffer = 1e15;
 
 private:
     ChanceCycle itemCycle_;

@@ -1,26 +1,39 @@
 #pragma once
 // The two save files share their handling: one scrambled word, written atomically, read with a size cap.
+// Nothing a player owns is lost on the way:
+// - the save before the last one is kept as "<name>.bak" and read when the file itself cannot be used;
+// - a file that does not decode to a record is moved aside as "<name>.corrupt-<date>" (never
+//   overwritten) before anything else is written;
+// - a file that exists but cannot be read (permissions, an I/O error) is left alone and not
+//   overwritten for the rest of the run;
+// - the writer refuses a record larger than the reader accepts, keeping the last good save.
 #include <rapidjson/document.h>
 
 #include <string>
 
 namespace SaveFile {
 
-// Files larger than this are not a save of ours; they are refused before decoding.
+// One limit for writer and reader: a larger file is not a save of ours.
 constexpr size_t kMaxBytes = 1u << 20;
 
 // The full path of a save file in the writable directory ("_0", "_1").
 std::string PathFor(const std::string& name);
-// The last whitespace-separated word of the file; "" when the file is missing, empty or too large.
-std::string ReadLastWord(const std::string& fullPath);
-// Replaces the file atomically; on failure the old file stays and the failure is logged.
-bool Write(const std::string& fullPath, const std::string& text);
+// Where the save before the current one is kept.
+std::string BackupPathFor(const std::string& name);
+
+enum class ReadResult { Missing, Unreadable, Corrupt, Loaded };
+// Reads one file: its last whitespace-separated word, unscrambled and parsed into `doc` (an object
+// when Loaded). Missing: no file, or nothing but white space in it. `why` says what went wrong.
+ReadResult ReadFile(const std::string& fullPath, rapidjson::Document& doc, std::string& why);
 
 enum class LoadResult { Missing, Corrupt, Loaded };
-// Reads the save `name`, unscrambles it and parses it into `doc` (an object when Loaded). Missing: no
-// file or nothing in it; Corrupt: it does not decode to a JSON object (the caller logs and starts fresh).
+// Loads the save `name`: the file, else its backup. A corrupt file is moved aside and logged
+// ("userData load error"); an unreadable one is kept and blocks saving `name` in this run.
 LoadResult Load(const std::string& name, rapidjson::Document& doc);
-// Writes `doc` compactly, scrambled, as the save `name`.
+// Writes `doc` compactly, scrambled, as the save `name`, keeping the current file as the backup.
+// False (and a log line) when nothing was written; the last good save then stays.
 bool Save(const std::string& name, const rapidjson::Document& doc);
+// Replaces the file atomically; on failure the old file stays and the failure is logged.
+bool Write(const std::string& fullPath, const std::string& text);
 
 }  // namespace SaveFile

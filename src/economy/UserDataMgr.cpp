@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include <climits>
+#include <cmath>
 #include <ctime>
 
 #include "data/DataDefine.h"
@@ -14,6 +16,11 @@ namespace {
 constexpr uint32_t kGoldMask = 0x5A17C3E9u;
 constexpr int64_t kDayLastSecond = 86399;
 constexpr int64_t kNoCooldownSeconds = 108000;  // 30 hours after the largest coin pack
+constexpr size_t kMaxOpenPurchases = 64;
+
+int saturate(int64_t v) {
+    return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+}
 
 int64_t now() { return eng::Clock::get().now(); }
 int64_t midnight(int64_t t) { return eng::Clock::get().localMidnight(t); }
@@ -32,31 +39,34 @@ bool UserDataMgr::init() {
     return true;
 }
 
-void UserDataMgr::AddGold(int delta) { maskedGold_ += static_cast<uint32_t>(delta); }
+// Sums stop at the ends of an int instead of wrapping round to the other sign.
+void UserDataMgr::AddGold(int delta) {
+    setGold(saturate(static_cast<int64_t>(getGold()) + delta));
+}
 void UserDataMgr::setGold(int n) { maskedGold_ = static_cast<uint32_t>(n) + kGoldMask; }
 int UserDataMgr::getGold() const { return static_cast<int>(maskedGold_ - kGoldMask); }
 
 void UserDataMgr::AddExp(int n) {
-    experience_ += n;
+    experience_ = saturate(static_cast<int64_t>(experience_) + n);
     CheckLevelUp();
 }
 
 bool UserDataMgr::CheckLevelUp() {
-    if (experience_ < nextLevelExp_) return false;
+    if (experience_ < nextLevelExp_ || level_ >= kMaxLevel) return false;
     ++level_;
     experience_ = 0;
     Notify(0, "");
     // The level-up's observers have set the new level's bet and cannon lists by now.
-    int maxBet = DataDefine::GetInstance()->getMaxBet();
-    int maxCannon = DataDefine::GetInstance()->getMaxCannon();
-    int l = level_;
+    int64_t maxBet = DataDefine::GetInstance()->getMaxBet();
+    int64_t maxCannon = DataDefine::GetInstance()->getMaxCannon();
+    int64_t l = level_;
     if (l <= 12) {
-        nextLevelExp_ = maxBet * maxCannon * 4 * (l + 10);
+        nextLevelExp_ = saturate(maxBet * maxCannon * 4 * (l + 10));
     } else if (l <= 19) {
-        int k = static_cast<int>((l * 1.2 + 20) * 3);
-        nextLevelExp_ = maxBet * 100 * k;
+        int64_t k = static_cast<int64_t>((l * 1.2 + 20) * 3);
+        nextLevelExp_ = saturate(maxBet * 100 * k);
     } else {
-        nextLevelExp_ = maxBet * maxCannon * (4 * l + 30);
+        nextLevelExp_ = saturate(maxBet * maxCannon * (4 * l + 30));
     }
     if (l > 9) save();
     return true;
@@ -81,6 +91,21 @@ void UserDataMgr::SetUserNewData() {
     lastPayBestGiftTime_ = 0;
     pauseCd_ = lockCd_ = fastCd_ = 0;
     setGold(500);
+    openPurchases_.clear();
+}
+
+void UserDataMgr::AddOpenPurchase(const OpenPurchase& purchase) {
+    if (openPurchases_.size() >= kMaxOpenPurchases) {
+        // Requests that never got an answer; a paid one is never dropped.
+        for (auto it = openPurchases_.begin(); it != openPurchases_.end(); ++it) {
+            if (!it->paid) {
+                eng::log("open purchase of item %d dropped: too many purchases are waiting", it->itemId);
+                openPurchases_.erase(it);
+                break;
+            }
+        }
+    }
+    openPurchases_.push_back(purchase);
 }
 
 bool UserDataMgr::CheckGetFreeGold() {
@@ -158,6 +183,17 @@ void UserDataMgr::save() {
     doc.AddMember("LastPayVIPGiftTimes", lastPayVipGiftTime_, a);
     doc.AddMember("LastPayBestGiftTimes", lastPayBestGiftTime_, a);
     ItemMgr::GetInstance()->WriteOwnItems(doc);
+    rapidjson::Value open(rapidjson::kArrayType);
+    for (const OpenPurchase& p : openPurchases_) {
+        rapidjson::Value e(rapidjson::kObjectType);
+        e.AddMember("PayMode", p.payMode, a);
+        e.AddMember("Amount", p.amount, a);
+        e.AddMember("ItemID", p.itemId, a);
+        e.AddMember("Price", p.price, a);
+        e.AddMember("Paid", p.paid, a);
+        open.PushBack(e, a);
+    }
+    doc.AddMember("OpenPurchases", open, a);
     SaveFile::Save(kSaveFileName, doc);
 }
 
@@ -165,42 +201,83 @@ void UserDataMgr::load() {
     SetUserNewData();
     rapidjson::Document doc;
     SaveFile::LoadResult result = SaveFile::Load(kSaveFileName, doc);
-    if (result == SaveFile::LoadResult::Missing) return;
-    if (result == SaveFile::LoadResult::Corrupt) {
-        eng::log("userData load error");
-        SetUserNewData();
-        return;
-    }
-    // Each member is taken only when it has the type we write; anything else keeps the fresh value.
+    if (result != SaveFile::LoadResult::Loaded) return;  // SaveFile logged what was wrong
+    // Each member is taken only when it has the type we write and a value the game can reach; anything
+    // else keeps the new player's value.
     auto member = [&](const char* key) -> const rapidjson::Value* {
         auto it = doc.FindMember(key);
         return it == doc.MemberEnd() ? nullptr : &it->value;
     };
-    auto readInt = [&](const char* key, int& out) {
-        if (auto* v = member(key); v && v->IsInt()) out = v->GetInt();
+    auto outOfRange = [](const char* key) {
+        eng::log("userData value out of range: %s; a new player's value is kept", key);
+    };
+    auto readInt = [&](const char* key, int& out, int64_t low, int64_t high) {
+        auto* v = member(key);
+        if (!v || !v->IsInt()) return;
+        if (v->GetInt() < low || v->GetInt() > high) return outOfRange(key);
+        out = v->GetInt();
     };
     auto readUint = [&](const char* key, unsigned int& out) {
         if (auto* v = member(key); v && v->IsUint()) out = v->GetUint();
     };
-    auto readDouble = [&](const char* key, double& out) {
-        if (auto* v = member(key); v && v->IsNumber()) out = v->GetDouble();
+    auto readDouble = [&](const char* key, double& out, double low, double high) {
+        auto* v = member(key);
+        if (!v || !v->IsNumber()) return;
+        double d = v->GetDouble();
+        if (!(d >= low && d <= high)) return outOfRange(key);
+        out = d;
     };
-    readInt("PlayerLevel", level_);
-    readInt("PlayerExp", experience_);
-    readInt("PlayerNextLvExp", nextLevelExp_);
-    if (auto* v = member("Gold"); v && v->IsInt()) setGold(v->GetInt());
-    readInt("Point", point_);
+    readInt("PlayerLevel", level_, 1, kMaxLevel);
+    readInt("PlayerExp", experience_, 0, INT_MAX);
+    readInt("PlayerNextLvExp", nextLevelExp_, 1, INT_MAX);
+    // Coins have no limit either way (a caller may spend more than there is).
+    int gold = getGold();
+    readInt("Gold", gold, INT_MIN, INT_MAX);
+    setGold(gold);
+    readInt("Point", point_, 0, INT_MAX);
     readUint("NextFreeGoldTime", nextFreeGoldTime_);
-    readInt("DailySignInCount", dailySignInCount_);
+    readInt("DailySignInCount", dailySignInCount_, 0, 7);
     readUint("LastGetSignInRewardTime", lastSignInRewardTime_);
-    readDouble("Pause_UseCDTime", pauseCd_);
-    readDouble("Lock_UseCDTime", lockCd_);
-    readDouble("Fast_UseCDTime", fastCd_);
+    readDouble("Pause_UseCDTime", pauseCd_, 0, kMaxCooldownSeconds);
+    readDouble("Lock_UseCDTime", lockCd_, 0, kMaxCooldownSeconds);
+    readDouble("Fast_UseCDTime", fastCd_, 0, kMaxCooldownSeconds);
     readUint("LastSpecialPayTime", lastSpecialPayTime_);
-    readInt("PayTimes", payTimes_);
-    readInt("LastPayGiftTimes", lastPayGiftTime_);
-    readInt("LastPayVIPGiftTimes", lastPayVipGiftTime_);
-    readInt("LastPayBestGiftTimes", lastPayBestGiftTime_);
+    readInt("PayTimes", payTimes_, 0, INT_MAX);
+    readInt("LastPayGiftTimes", lastPayGiftTime_, 0, INT_MAX);
+    readInt("LastPayVIPGiftTimes", lastPayVipGiftTime_, 0, INT_MAX);
+    readInt("LastPayBestGiftTimes", lastPayBestGiftTime_, 0, INT_MAX);
     if (dailySignInCount_ == 7) dailySignInCount_ = 0;
     ItemMgr::GetInstance()->ReadOwnItems(doc);
+    readOpenPurchases(doc);
+}
+
+void UserDataMgr::readOpenPurchases(const rapidjson::Value& doc) {
+    auto list = doc.FindMember("OpenPurchases");
+    if (list == doc.MemberEnd() || !list->value.IsArray()) return;  // files of earlier versions have none
+    for (const rapidjson::Value& e : list->value.GetArray()) {
+        auto intMember = [&](const char* key, int& out) {
+            auto it = e.FindMember(key);
+            if (it == e.MemberEnd() || !it->value.IsInt()) return false;
+            out = it->value.GetInt();
+            return true;
+        };
+        if (!e.IsObject()) {
+            eng::log("userData: an open purchase that cannot be read is skipped");
+            continue;
+        }
+        OpenPurchase p{};
+        auto paid = e.FindMember("Paid");
+        if (!intMember("PayMode", p.payMode) || !intMember("Amount", p.amount) ||
+            !intMember("ItemID", p.itemId) || !intMember("Price", p.price) || paid == e.MemberEnd() ||
+            !paid->value.IsBool() || (p.payMode != 1 && p.payMode != 2) || p.amount < 0 || p.price < 0) {
+            eng::log("userData: an open purchase that cannot be read is skipped");
+            continue;
+        }
+        p.paid = paid->value.GetBool();
+        if (openPurchases_.size() >= kMaxOpenPurchases) {
+            eng::log("userData: more open purchases than a player can have; the rest are skipped");
+            break;
+        }
+        openPurchases_.push_back(p);
+    }
 }

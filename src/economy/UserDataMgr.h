@@ -1,8 +1,11 @@
 #pragma once
 // The player's record: level, experience, coins, timers, sign-in progress, skill waiting times and gift
 // marks. Saved with the owned items into the scrambled file "_0"; raises event 0 on a level-up.
+#include <rapidjson/document.h>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/Notifier.h"
 #include "app/Singleton.h"
@@ -39,7 +42,7 @@ public:
     virtual unsigned int getLastSpecialPay_Time() { return lastSpecialPayTime_; }
     virtual void setLastSpecialPay_Time(unsigned int v) { lastSpecialPayTime_ = v; }
 
-    // Coins, unbounded either way: callers check what the player can afford.
+    // Coins: callers check what the player can afford. Sums stop at the ends of an int, never wrap.
     void AddGold(int delta);
     void setGold(int n);
     int getGold() const;
@@ -73,11 +76,26 @@ public:
     void save();
     void load();
 
+    // A purchase sent to the store and not yet credited. Kept in the player file, so that an answer
+    // arriving after a restart is still credited, once. paid: the store's answer came and was checked,
+    // and the purchase waits for a scene to credit it.
+    struct OpenPurchase {
+        int payMode, itemId, amount, price;
+        bool paid;
+    };
+    std::vector<OpenPurchase>& GetOpenPurchases() { return openPurchases_; }
+    void AddOpenPurchase(const OpenPurchase& purchase);
+
     static constexpr const char* kSaveFileName = "_0";
     static constexpr int kFreeGoldInterval = 300;
     static constexpr int kFreeGoldAmount = 1000;
+    // What a saved record may hold: more than any play reaches.
+    static constexpr int kMaxLevel = 9999;
+    static constexpr double kMaxCooldownSeconds = 3600;
 
 private:
+    void readOpenPurchases(const rapidjson::Value& doc);
+
     int level_ = 0;
     int experience_ = 0;
     int point_ = 0;
@@ -96,4 +114,5 @@ private:
     unsigned int lastSpecialPayTime_ = 0;
     // The coins plus a mask, so that the count does not stand in memory as it is shown.
     uint32_t maskedGold_ = 0;
+    std::vector<OpenPurchase> openPurchases_;
 };

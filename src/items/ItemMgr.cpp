@@ -1,5 +1,6 @@
 #include "items/ItemMgr.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -79,6 +80,7 @@ int ItemMgr::AddOwnItem(int itemid, int bet, int value, int /*unused*/, OwnItem*
     int category = row->category;
     if (category != CATEGORY_THUNDER_CHAIN && category != CATEGORY_LIGHT_SWORD && category != CATEGORY_TORPEDO)
         return 0;
+    if (counts_[category] == INT_MAX) return 0;  // a count that cannot grow takes no more items
     stock_[category].push_back(OwnItem{itemid, bet, value});
     ++counts_[category];
     if (row->stockFlag != 0) return counts_[category];

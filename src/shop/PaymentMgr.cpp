@@ -4,6 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/AndroidEventMgr.h"
@@ -44,14 +45,28 @@ std::string PaymentMgr::FormatCoinName(const std::string& format, int coins) {
     return out;
 }
 
+PaymentMgr::~PaymentMgr() {
+    UnRegediterAllNotifier();
+}
+
 bool PaymentMgr::init() {
     SetName("PaymentMgr");
+    RegediterNotifier(AndroidEventMgr::GetInstance());
     return true;
+}
+
+const std::vector<PaymentMgr::Purchase>& PaymentMgr::GetOutstanding() const {
+    return UserDataMgr::GetInstance()->GetOpenPurchases();
+}
+
+void PaymentMgr::MyOnEvnet(const std::string& name, uint32_t event, const std::string& text) {
+    if (name == "AndroidEventMgr" && event == 0) PayFinish(text);
 }
 
 void PaymentMgr::SetPayFinishScene(PaymentMgrPayFinishMode mode, PayFinishScene* scene) {
     mode_ = mode;
     nowScene_ = scene;
+    deliverPaid();
 }
 
 void PaymentMgr::internalPay(PayMode mode, int itemId, int amount) {
@@ -115,45 +130,88 @@ void PaymentMgr::StartPay(PayMode mode, int amount, int itemId, const std::strin
     writer.EndObject();
     eng::log("PayID = %s", payId.c_str());
     eng::log("Price = %d", price);
-    outstanding_.push_back({mode, itemId, amount, price});
+    // Written down before the store hears of it: however the run ends, the answer finds its purchase.
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    user->AddOpenPurchase({mode, itemId, amount, price, false});
+    user->save();
     AndroidEventMgr::GetInstance()->SendMessageToJava(0, buffer.GetString());
 }
 
 bool PaymentMgr::PayFinish(const std::string& text) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.c_str(),
+                                                                                      text.size());
+    bool repeated = false;
+    if (!doc.HasParseError() && doc.IsObject()) {
+        // A member given twice could say one thing to this check and another to whoever reads next.
+        for (auto a = doc.MemberBegin(); a != doc.MemberEnd() && !repeated; ++a)
+            for (auto b = a + 1; b != doc.MemberEnd() && !repeated; ++b) repeated = a->name == b->name;
+    }
     auto intMember = [&](const char* key, int& out) {
-        if (!doc.IsObject()) return false;
         auto it = doc.FindMember(key);
         if (it == doc.MemberEnd() || !it->value.IsInt()) return false;
         out = it->value.GetInt();
         return true;
     };
-    Purchase result{};
-    if (doc.HasParseError() || !intMember("PayMode", result.payMode) || !intMember("ItemID", result.itemId) ||
-        !intMember("Amount", result.amount) || !intMember("Price", result.price)) {
+    UserDataMgr::OpenPurchase result{};
+    if (doc.HasParseError() || !doc.IsObject() || repeated || !intMember("PayMode", result.payMode) ||
+        !intMember("ItemID", result.itemId) || !intMember("Amount", result.amount) ||
+        !intMember("Price", result.price)) {
         eng::log("purchase result ignored: not a purchase object: %.120s", text.c_str());
         return false;
     }
-    auto match = outstanding_.end();
-    for (auto it = outstanding_.begin(); it != outstanding_.end(); ++it) {
-        if (it->payMode == result.payMode && it->itemId == result.itemId && it->amount == result.amount &&
-            it->price == result.price) {
-            match = it;
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    UserDataMgr::OpenPurchase* match = nullptr;
+    for (UserDataMgr::OpenPurchase& open : user->GetOpenPurchases()) {
+        if (!open.paid && open.payMode == result.payMode && open.itemId == result.itemId &&
+            open.amount == result.amount && open.price == result.price) {
+            match = &open;
             break;
         }
     }
-    if (match == outstanding_.end()) {
+    if (!match) {
         eng::log("purchase result ignored: no open purchase of item %d (mode %d, amount %d, price %d)",
                  result.itemId, result.payMode, result.amount, result.price);
         return false;
     }
+    match->paid = true;
     if (!nowScene_ || (mode_ != PAYFINISH_LOGIN && mode_ != PAYFINISH_GAME)) {
-        // The purchase stays open, so a scene that registers later can still receive it.
         eng::log("%s", kNoSceneLine);
-        return false;
+        eng::log("purchase of item %d is paid and waits for a scene", result.itemId);
+        user->save();
+        return true;
     }
-    outstanding_.erase(match);
-    nowScene_->PayFinish(text);
+    deliverPaid();
     return true;
+}
+
+void PaymentMgr::deliverPaid() {
+    // A scene's PayFinish may start another purchase or change the scene: one delivery at a time.
+    if (delivering_ || !nowScene_ || (mode_ != PAYFINISH_LOGIN && mode_ != PAYFINISH_GAME)) return;
+    delivering_ = true;
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    for (;;) {
+        auto& open = user->GetOpenPurchases();
+        auto paid =
+            std::find_if(open.begin(), open.end(), [](const UserDataMgr::OpenPurchase& p) { return p.paid; });
+        if (paid == open.end() || !nowScene_) break;
+        UserDataMgr::OpenPurchase purchase = *paid;
+        open.erase(paid);
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.StartObject();
+        writer.Key("PayMode");
+        writer.Int(purchase.payMode);
+        writer.Key("Amount");
+        writer.Int(purchase.amount);
+        writer.Key("ItemID");
+        writer.Int(purchase.itemId);
+        writer.Key("Price");
+        writer.Int(purchase.price);
+        writer.EndObject();
+        nowScene_->PayFinish(buffer.GetString());
+        // The credit and the end of the open purchase reach the file together.
+        user->save();
+    }
+    delivering_ = false;
 }

@@ -15,8 +15,9 @@ void NormalBullet::Init(int id, int cannonSN, eng::Node* node) {
     BaseBulletInit(id, cannonSN);
     chosenPass_ = 0;
     if (getType() == BULLET_BOUNCE) {
-        const int bounces = DataDefine::GetInstance()->getBulletData(id).bounceTimes;
-        if (bounces > 0) chosenPass_ = static_cast<int>(lrand48() % bounces) + 1;
+        // A count of -1 (no bounces) still draws and gives pass 1; only 0 has no pass to choose.
+        const long bounces = DataDefine::GetInstance()->getBulletData(id).bounceTimes;
+        if (bounces != 0) chosenPass_ = static_cast<int>(lrand48() % bounces) + 1;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -298,13 +299,12 @@ TEST_F(UserDataMgrTest, FailedSaveLeavesTheOldFileAndLogs) {
     UserDataMgr* u = UserDataMgr::GetInstance();
     u->setGold(2500);
     u->save();
-    // The temporary file cannot be created where a directory stands in its way.
-    std::filesystem::create_directories(SavePath("_0.tmp"));
+    // A value that JSON cannot hold stops the writer half-way.
     u->setGold(1);
+    u->setSkill_Pause_UseCDTime(std::nan(""));
     LogCapture logs;
     u->save();
     EXPECT_TRUE(logs.contains("save failed"));
-    std::filesystem::remove_all(SavePath("_0.tmp"));
     UserDataMgr::DestroyInstance();
     EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), 2500);
 }

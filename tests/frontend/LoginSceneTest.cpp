@@ -275,13 +275,13 @@ TEST_F(LoginSceneTest, TheLeaveDialogsGiftStartsThePurchaseOnceADay) {
     BackKey();
     TapNode(scene->getDialogLayer()->getGetBtn());
     EXPECT_FALSE(scene->getDialogLayer()->isVisible());
-    ASSERT_EQ(PaymentMgr::GetInstance()->GetOutstanding().size(), 1u);
-    EXPECT_EQ(PaymentMgr::GetInstance()->GetOutstanding().front().itemId, 21);
+    ASSERT_EQ(UserDataMgr::GetInstance()->GetOpenPurchases().size(), 1u);
+    EXPECT_EQ(UserDataMgr::GetInstance()->GetOpenPurchases().front().itemId, 21);
     UserDataMgr::GetInstance()->SetTodayPaidVIPGift();
     BackKey();
     TapNode(scene->getDialogLayer()->getGetBtn());
     EXPECT_TRUE(scene->getDialogLayer()->isVisible()) << "bought today: the button does nothing";
-    EXPECT_EQ(PaymentMgr::GetInstance()->GetOutstanding().size(), 1u);
+    EXPECT_EQ(UserDataMgr::GetInstance()->GetOpenPurchases().size(), 1u);
 }
 
 TEST_F(LoginSceneTest, AVIPGiftAtLevelTwenty) {

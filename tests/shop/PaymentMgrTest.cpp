@@ -106,7 +106,7 @@ TEST_F(PaymentMgrTest, AResultIsCreditedOnceAndOnlyWhenAsked) {
     // The same result again grants nothing.
     TestBridge::Deliver(0, result);
     EXPECT_EQ(scene.results.size(), 1u);
-    EXPECT_TRUE(pay->GetOutstanding().empty());
+    EXPECT_TRUE(UserDataMgr::GetInstance()->GetOpenPurchases().empty());
     EXPECT_TRUE(logs.contains("purchase result ignored"));
 }
 
@@ -116,15 +116,25 @@ TEST_F(PaymentMgrTest, MalformedResultsAreIgnored) {
     pay->SetPayFinishScene(PAYFINISH_GAME, &scene);
     pay->internalPay(PAYMODE_ITEMS, 7, 1);
     const char* texts[] = {
-        "", "not json", "[1]", "{\"PayMode\":2,\"ItemID\":7,\"Price\":8}",
+        "",
+        "not json",
+        "[1]",
+        "{\"PayMode\":2,\"ItemID\":7,\"Price\":8}",
         "{\"PayMode\":\"2\",\"Amount\":1,\"ItemID\":7,\"Price\":8}",
         "{\"PayMode\":2,\"Amount\":1.0,\"ItemID\":7,\"Price\":8}",
         "{\"PayMode\":2,\"Amount\":1,\"ItemID\":7,\"Price\":8",
+        // A member twice: the check would read one and a scene perhaps the other.
+        "{\"PayMode\":2,\"Amount\":1,\"ItemID\":7,\"Price\":8,\"Amount\":1000000}",
+        "{\"PayMode\":2,\"Amount\":1,\"ItemID\":7,\"Price\":8,\"x\":1,\"x\":2}",
+        "{\"PayMode\":2,\"Amount\":1,\"ItemID\":7,\"Price\":8,\"Name\":\"\xff\"}",
     };
     for (const char* t : texts) EXPECT_FALSE(pay->PayFinish(t)) << t;
     EXPECT_TRUE(scene.results.empty());
-    EXPECT_EQ(pay->GetOutstanding().size(), 1u);
+    EXPECT_EQ(UserDataMgr::GetInstance()->GetOpenPurchases().size(), 1u);
     EXPECT_TRUE(pay->PayFinish("{\"ItemID\":7,\"Price\":8,\"PayMode\":2,\"Amount\":1,\"extra\":true}"));
+    // The scene reads the values that were checked, not the activity's text.
+    ASSERT_EQ(scene.results.size(), 1u);
+    EXPECT_EQ(scene.results[0], "{\"PayMode\":2,\"Amount\":1,\"ItemID\":7,\"Price\":8}");
 }
 
 TEST_F(PaymentMgrTest, TwoIdenticalPurchasesTakeTwoResults) {
@@ -156,30 +166,27 @@ TEST_F(PaymentMgrTest, PurchaseLogLines) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(PaymentMgrTest, ResultWithoutASceneModeStaysOpen) {
-    RecordingScene scene;
-    PaymentMgr* pay = PaymentMgr::GetInstance();
-    pay->SetPayFinishScene(PAYFINISH_GAME, &scene);
-    pay->internalPay(PAYMODE_ITEMS, 7, 1);
-    pay->SetPayFinishScene(PAYFINISH_NONE, &scene);
-    const std::string result = "{\"PayMode\":2,\"Amount\":1,\"ItemID\":7,\"Price\":8}";
-    EXPECT_FALSE(pay->PayFinish(result));
-    EXPECT_TRUE(scene.results.empty());
-    pay->SetPayFinishScene(PAYFINISH_GAME, &scene);
-    EXPECT_TRUE(pay->PayFinish(result));
-}
-
-TEST_F(PaymentMgrTest, ResultWithoutASceneStaysOpen) {
-    RecordingScene scene;
-    PaymentMgr* pay = PaymentMgr::GetInstance();
-    pay->SetPayFinishScene(PAYFINISH_GAME, &scene);
-    pay->internalPay(PAYMODE_ITEMS, 7, 1);
-    pay->SetPayFinishScene(PAYFINISH_NONE, nullptr);
-    const std::string result = "{\"PayMode\":2,\"Amount\":1,\"ItemID\":7,\"Price\":8}";
-    EXPECT_FALSE(pay->PayFinish(result));
-    pay->SetPayFinishScene(PAYFINISH_LOGIN, &scene);
-    EXPECT_TRUE(pay->PayFinish(result));
-    EXPECT_EQ(scene.results.size(), 1u);
+// During a scene change no scene is registered: the paid result waits and reaches the next scene, once.
+TEST_F(PaymentMgrTest, ResultWithoutASceneWaitsForTheNextScene) {
+    for (bool sceneWithoutMode : {false, true}) {
+        DestroyManagers();
+        RecordingScene scene, next;
+        PaymentMgr* pay = PaymentMgr::GetInstance();
+        pay->SetPayFinishScene(PAYFINISH_GAME, &scene);
+        pay->internalPay(PAYMODE_ITEMS, 7, 1);
+        // No scene, or a scene in no pay-finish mode.
+        pay->SetPayFinishScene(PAYFINISH_NONE, sceneWithoutMode ? &scene : nullptr);
+        const std::string result = "{\"PayMode\":2,\"Amount\":1,\"ItemID\":7,\"Price\":8}";
+        TestBridge::Deliver(0, result);
+        TestBridge::Deliver(0, result);
+        EXPECT_TRUE(scene.results.empty());
+        pay->SetPayFinishScene(PAYFINISH_LOGIN, &next);
+        ASSERT_EQ(next.results.size(), 1u);
+        EXPECT_EQ(next.results[0], result);
+        pay->SetPayFinishScene(PAYFINISH_GAME, &scene);
+        EXPECT_TRUE(scene.results.empty());
+        EXPECT_TRUE(UserDataMgr::GetInstance()->GetOpenPurchases().empty());
+    }
 }
 
 TEST(PaymentMgrName, CoinNameNeverReachesPrintf) {
@@ -216,7 +223,7 @@ TEST_F(ShopTest, DesktopStoreApprovesAndDeclines) {
         EXPECT_TRUE(scene.results.empty()) << "the answer comes a short time later";
         AndroidEventMgr::GetBridge()->Tick(DesktopBridge::kAnswerDelay);
         EXPECT_EQ(scene.results.size(), approve ? 1u : 0u);
-        EXPECT_EQ(pay->GetOutstanding().size(), approve ? 0u : 1u);
+        EXPECT_EQ(UserDataMgr::GetInstance()->GetOpenPurchases().size(), approve ? 0u : 1u);
     }
 }
 

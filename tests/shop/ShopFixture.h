@@ -1,6 +1,6 @@
 #pragma once
 // The purchase tests' world: a recording bridge on a chosen channel, a string table of our own, and a
-// scene that takes results the way the real scenes do (Android event 0 handed to the purchase manager).
+// scene that records the results the purchase manager hands it.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,14 +13,9 @@
 #include "shop/PaymentMgr.h"
 #include "support/GameTestEnv.h"
 
-class RecordingScene : public PayFinishScene, public Observer {
+class RecordingScene : public PayFinishScene {
 public:
-    RecordingScene() { RegediterNotifier(AndroidEventMgr::GetInstance()); }
-    ~RecordingScene() override { UnRegediterAllNotifier(); }
     void PayFinish(const std::string& text) override { results.push_back(text); }
-    void MyOnEvnet(const std::string& name, uint32_t event, const std::string& text) override {
-        if (name == "AndroidEventMgr" && event == 0) PaymentMgr::GetInstance()->PayFinish(text);
-    }
     std::vector<std::string> results;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "ShotFixture.h"
 #include "economy/ShowWinValueMgr.h"
@@ -67,6 +68,30 @@ TEST_F(BulletTest, TheBouncingBulletSettlesOnlyOnItsChosenPassThenOpensItsNet) {
     EXPECT_EQ(Gun()->getFishingNet().size(), 1u);
 }
 
+TEST_F(BulletTest, TheChosenPassTakesOneDrawOfTheSharedGeneratorPerBouncingBullet) {
+    struct Case {
+        int bulletId;
+        int draws;      // lrand48() calls made by the bullet's record
+        int bounceMod;  // the bullet's bounceTimes, the modulus of the draw
+    };
+    // Bullet 6 bounces 4 times; bullet 3 is a bouncing bullet with a count of -1; bullet 5 is plain.
+    for (const Case c : {Case{6, 1, 4}, Case{3, 1, -1}, Case{5, 0, 0}}) {
+        srand48(77);
+        const long first = lrand48();
+        const long second = lrand48();
+        srand48(77);
+        Bullet* bullet = Fire(c.bulletId);
+        ASSERT_TRUE(bullet) << c.bulletId;
+        eng::RefPtr<Bullet> keep(bullet);
+        auto* record = dynamic_cast<NormalBullet*>(RecordOf(bullet));
+        ASSERT_TRUE(record) << c.bulletId;
+        const long expected = c.draws ? first % c.bounceMod + 1 : 0;
+        EXPECT_EQ(record->getChosenPass(), expected) << c.bulletId;
+        EXPECT_EQ(lrand48(), c.draws ? second : first) << "draws of bullet " << c.bulletId;
+        bullet->end();
+    }
+}
+
 TEST_F(BulletTest, AFishOutsideTheWindowIsRefusedAndAskedAgain) {
     Bullet* bullet = Fire(5);
     eng::RefPtr<Bullet> keep(bullet);
@@ -97,6 +122,34 @@ TEST_F(BulletTest, ANetOverThreeFishOneOfThemForFiveStepsHandsSevenEntries) {
     // The net passes through the edge.
     EXPECT_FALSE(record->onCollision(BodyOf(net), Edge()));
     EXPECT_EQ(net->getFishList().size(), 7u);
+}
+
+TEST_F(BulletTest, TwoNetsOverOneFishBothReportItAndEachSettlesOnItsOwn) {
+    UserDataMgr::GetInstance()->setGold(0);  // rescued: an ordinary fish a net settles dies
+    Bullet* bullet = Fire(5);
+    eng::RefPtr<Bullet> keep(bullet);
+    const int sn = Gun()->getCannon()->getSN();
+    FishingNet* first = Gun()->CreateFishNet(sn, 12, {0, 300}, RecordOf(bullet));
+    FishingNet* second = Gun()->CreateFishNet(sn, 12, {10, 300}, RecordOf(bullet));
+    ASSERT_TRUE(first && second);
+    eng::RefPtr<FishingNet> keepFirst(first), keepSecond(second);
+    Fish* fish = StillFish(0, {500, 300});
+    for (FishingNet* net : {first, second}) {
+        EXPECT_FALSE(RecordOf(net)->onCollision(BodyOf(net), BodyOf(fish)));
+        EXPECT_EQ(net->getFishList().size(), 1u);
+    }
+    ShowWinValueMgr* wins = ShowWinValueMgr::GetInstance();
+    const int bet = RecordOf(first)->getBet();
+    const int judged = wins->GetJudgedCount();
+    first->Attack();
+    EXPECT_TRUE(fish->getDead());
+    EXPECT_EQ(wins->GetJudgedCount(), judged + 1);
+    EXPECT_EQ(wins->GetLastJudgedValue(), fish->getOdds() * bet);
+    // The second net still settles its own list: the fish is already taken, so it wins nothing.
+    second->Attack();
+    EXPECT_EQ(wins->GetJudgedCount(), judged + 2);
+    EXPECT_EQ(wins->GetLastJudgedValue(), 0);
+    EXPECT_TRUE(second->getFishList().empty());
 }
 
 TEST_F(BulletTest, ANetGathersForAQuarterSecondThenSettlesAndFades) {

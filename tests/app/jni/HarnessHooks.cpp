@@ -147,7 +147,7 @@ JNIEXPORT void JNICALL Java_com_reefshot_harness_HarnessHooks_buy(JNIEnv*, jclas
 }
 
 JNIEXPORT jint JNICALL Java_com_reefshot_harness_HarnessHooks_openPurchases(JNIEnv*, jclass) {
-    return static_cast<jint>(PaymentMgr::GetInstance()->GetOutstanding().size());
+    return static_cast<jint>(UserDataMgr::GetInstance()->GetOpenPurchases().size());
 }
 
 }  // extern "C"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -73,3 +76,64 @@ TEST(FileUtils, WritablePathIsCreated) {
     EXPECT_EQ(fu.getWritablePath(), dir + "/");
     EXPECT_TRUE(std::filesystem::is_directory(dir));
 }
+
+namespace {
+
+// Without a home in the environment the saves still go where the account's home says, never into the
+// folder the game happens to be started from.
+TEST(FileUtils, WritablePathFollowsTheXdgRuleWithoutHome) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } vars[] = {{"HOME", "", false}, {"XDG_DATA_HOME", "", false}, {"REEFSHOT_DATA_DIR", "", false}};
+    for (auto& v : vars)
+        if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
+    unsetenv("REEFSHOT_DATA_DIR");
+    unsetenv("HOME");
+    setenv("XDG_DATA_HOME", "relative/dir", 1);  // a relative XDG directory is not used
+    FileUtils files;
+    files.setSaveFolder("game", "REEFSHOT_DATA_DIR");
+    std::string dir = files.defaultWritablePath();
+    EXPECT_TRUE(dir.empty() || (dir[0] == '/' && dir.find("/.local/share/game") != std::string::npos)) << dir;
+    setenv("XDG_DATA_HOME", "/somewhere/data", 1);
+    EXPECT_EQ(files.defaultWritablePath(), "/somewhere/data/game");
+    for (auto& v : vars) {
+        if (v.set)
+            setenv(v.name, v.value.c_str(), 1);
+        else
+            unsetenv(v.name);
+    }
+}
+
+TEST(FileUtils, AWritablePathThatIsAFileIsAnError) {
+    std::string file = tempDir() + "not-a-dir";
+    writeFile(file, "x");
+    FileUtils files;
+    files.setWritablePath(file);
+    std::string dir, why;
+    EXPECT_FALSE(files.checkWritablePath(dir, why));
+    EXPECT_FALSE(why.empty());
+    files.setWritablePath(file + "/below");
+    EXPECT_FALSE(files.checkWritablePath(dir, why));
+    files.setWritablePath(tempDir() + "fine");
+    EXPECT_TRUE(files.checkWritablePath(dir, why)) << why;
+}
+
+// Numbers in a property list beyond an int's range give the range's end, never undefined behaviour.
+TEST(FileUtils, PlistNumbersOutOfRangeSaturate) {
+    ValueMap map = FileUtils::parsePlistDictionary(
+        "<plist><dict><key>big</key><real>1e40</real><key>small</key><real>-3e9</real>"
+        "<key>nan</key><real>nan</real><key>long</key><integer>99999999999</integer>"
+        "<key>text</key><string>-99999999999</string></dict></plist>",
+        "test");
+    EXPECT_EQ(map["big"].asInt(), INT_MAX);
+    EXPECT_EQ(map["small"].asInt(), INT_MIN);
+    EXPECT_EQ(map["nan"].asInt(), 0);
+    EXPECT_EQ(map["long"].asInt(), INT_MAX);
+    EXPECT_EQ(map["text"].asInt(), INT_MIN);
+    EXPECT_TRUE(std::isinf(map["big"].asFloat()));
+    EXPECT_EQ(Value(3e9).asInt(), INT_MAX);
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 #include "engine/platform/ControlChannel.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <sstream>
+#include <streambuf>
 
 #include "engine/input/EventListener.h"
 #include "engine/platform/Clock.h"
@@ -79,6 +81,91 @@ TEST_F(ControlChannelTest, RunReadsLinesUntilQuit) {
     channel_.run(in, out);
     EXPECT_EQ(out.str(), "{\"ok\":true,\"frame\":3}\n{\"ok\":true}\n");
     EXPECT_TRUE(channel_.quitRequested());
+}
+
+bool IsValidUtf8Json(const std::string& line) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseValidateEncodingFlag>(line.c_str(), line.size());
+    return !doc.HasParseError() && doc.IsObject();
+}
+
+// Hostile lines: each is answered with an error that is valid UTF-8 JSON, and none reaches a conversion
+// out of range (the sanitizer build would stop there).
+TEST_F(ControlChannelTest, HostileLinesGetValidErrors) {
+    const std::string lines[] = {
+        R"({"op":"touch","phase":"began","x":1,"y":2,"id":1e300})",
+        R"({"op":"touch","phase":"began","x":1,"y":2,"id":-1})",
+        R"({"op":"touch","phase":"began","x":1,"y":2,"id":1.5})",
+        R"({"op":"touch","phase":"began","x":1e300,"y":2})",
+        R"({"op":"touch","phase":"began","x":1,"y":-1e39})",
+        "{\"op\":\"\xff\xfe\"}",
+        "{\"op\":\"caf\xc3\"}",
+        "{\"op\":\"\xed\xa0\x80\"}",
+        R"({"op":"quit\u0000now"})",
+        R"({"op":"screenshot","path":"a\u0000b"})",
+        R"({"op":"key","key":"back","phase":7})",
+    };
+    for (const std::string& line : lines) {
+        std::string answer = channel_.handleLine(line);
+        EXPECT_TRUE(IsValidUtf8Json(answer)) << answer;
+        EXPECT_NE(answer.find("\"ok\":false"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(channel_.quitRequested()) << "\"quit\" followed by a NUL is not quit";
+    EXPECT_EQ(channel_.handleLine(R"({"op":"touch","phase":"began","x":1,"y":2,"id":7})"), R"({"ok":true})");
+}
+
+// Bytes of a line that pass the limit are dropped as they are read: a stream of megabytes without a line
+// break costs no more than the limit, and the line after it is read as usual.
+class EndlessLine : public std::streambuf {
+public:
+    explicit EndlessLine(size_t length, std::string after) : left_(length), after_(std::move(after)) {}
+    size_t served = 0;
+
+protected:
+    int_type underflow() override {
+        if (left_ > 0) {
+            size_t n = std::min(left_, sizeof chunk_);
+            std::fill(chunk_, chunk_ + n, 'x');
+            left_ -= n;
+            served += n;
+            setg(chunk_, chunk_, chunk_ + n);
+            return traits_type::to_int_type(chunk_[0]);
+        }
+        if (!after_.empty()) {
+            tail_ = std::move(after_);
+            after_.clear();
+            setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
+            return traits_type::to_int_type(tail_[0]);
+        }
+        return traits_type::eof();
+    }
+
+private:
+    size_t left_;
+    std::string after_, tail_;
+    char chunk_[65536];
+};
+
+TEST_F(ControlChannelTest, TheLineLimitHoldsWhileReading) {
+    EndlessLine source(8u << 20, "\n{\"op\":\"step\",\"frames\":1}\n");
+    std::istream in(&source);
+    std::ostringstream out;
+    channel_.run(in, out);
+    EXPECT_EQ(out.str(), "{\"ok\":false,\"error\":\"line too long\"}\n{\"ok\":true,\"frame\":1}\n");
+}
+
+// A client that closes its end ends the session (the program then saves and exits).
+TEST_F(ControlChannelTest, AClosedAnswerChannelEndsTheSession) {
+    class Closed : public std::streambuf {
+    protected:
+        int_type overflow(int_type) override { return traits_type::eof(); }
+        std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+    } closed;
+    std::ostream out(&closed);
+    std::istringstream in("{\"op\":\"step\"}\n{\"op\":\"step\"}\n{\"op\":\"step\"}\n");
+    channel_.run(in, out);
+    EXPECT_TRUE(channel_.quitRequested());
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 1u);
 }
 
 }  // namespace
