@@ -34,6 +34,8 @@ public:
     eng::Node* getButton(int event) const;
     eng::Node* getVIPGoldLabel() const { return vipGoldLabel_; }
     eng::Node* getItemPicture() const { return itemPicture_; }
+    // The best gift's price picture ("PriceSprite").
+    eng::Node* getPriceSprite() const { return priceSprite_; }
 
     static constexpr const char* kBestGiftFile = "BestGiftDialog/BestGiftDialog.json";
     static constexpr const char* kVIPGiftFile = "NewUi_vip/VIPDialog.json";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 
 #include "app/AndroidEventMgr.h"
 #include "app/AppDelegate.h"
@@ -952,6 +953,38 @@ void GameScene::offerGiftsOnEntry() {
         if (dialogLayer_) dialogLayer_->SetLeaveDialogGiftGetBtnState(false);
     }
     if (user->getLevel() <= 4) uiLayer_->SetVIPBtnVisable(false);
+    const GiftChannelRule& rule = GiftChannelRuleFor(ChannelPay::CURRENT_CHANNEL_NAME,
+                                                     AndroidEventMgr::GetInstance()->GetCN_SimServiceType());
+    if (rule.hideBestGiftButton) uiLayer_->SetBestBtnVisable(false);
+    if (rule.limitedOfferPicture && giftLayer_) {
+        if (auto* price = dynamic_cast<eng::Sprite*>(giftLayer_->getPriceSprite()))
+            price->setSpriteFrame(kLimitedOfferFrame);
+    }
+}
+
+namespace {
+
+// The terminals have no carrier billing; a carrier bills only its own SIM cards; where the best gift is
+// not billed it is given at once, and its dialog shows no price.
+const GameScene::GiftChannelRule kGiftChannelRules[] = {
+    {"Q7_Play_Terminal", GameScene::kAnySim, true, false},
+    {"Q7_Play_Terminal_Mix", GameScene::kAnySim, true, false},
+    {"carrier_mobile", 1, false, false},
+    {"carrier_mobile", GameScene::kAnySim, true, false},
+    {"carrier_unicom", 2, false, false},
+    {"carrier_unicom", GameScene::kAnySim, true, false},
+    {"gamebase", GameScene::kAnySim, false, false},
+    {"egame", GameScene::kAnySim, false, true},
+    {nullptr, 1, false, false},
+    {nullptr, GameScene::kAnySim, false, true},
+};
+
+}  // namespace
+
+const GameScene::GiftChannelRule& GameScene::GiftChannelRuleFor(const std::string& channel, int sim) {
+    for (const GiftChannelRule& rule : kGiftChannelRules)
+        if ((!rule.channel || channel == rule.channel) && (rule.sim == kAnySim || rule.sim == sim)) return rule;
+    return kGiftChannelRules[std::size(kGiftChannelRules) - 1];
 }
 
 bool GameScene::addEventLayers() {
@@ -1284,10 +1317,13 @@ void GameScene::OnGiftEvent(uint32_t event) {
 }
 
 bool GameScene::IsBestGiftPaidThroughActivity() {
-    const std::string& channel = ChannelPay::CURRENT_CHANNEL_NAME;
+    return IsBestGiftPaidThroughActivity(ChannelPay::CURRENT_CHANNEL_NAME,
+                                         AndroidEventMgr::GetInstance()->GetCN_SimServiceType());
+}
+
+bool GameScene::IsBestGiftPaidThroughActivity(const std::string& channel, int sim) {
     if (ChannelPay::IsBestGiftBillingChannel(channel)) return true;
-    return AndroidEventMgr::GetInstance()->GetCN_SimServiceType() == 1 &&
-           !ChannelPay::IsEgameChannel(channel);
+    return sim == 1 && !ChannelPay::IsEgameChannel(channel);
 }
 
 void GameScene::BuyBestGift() {

@@ -172,6 +172,19 @@ public:
     SettingLayer* getSettingLayer() const { return settingLayer_; }
     GiftLayer* getGiftLayer() const { return giftLayer_; }
     DialogLayer* getDialogLayer() const { return dialogLayer_; }
+    // What a billing channel and SIM operator type do to the best gift on entering the scene: hide its HUD
+    // button, or show "font_23.png" instead of the price picture of its dialog (where the gift is given
+    // without billing). The first row whose channel (null: any) and SIM type (kAnySim: any) match decides.
+    struct GiftChannelRule {
+        const char* channel;
+        int sim;
+        bool hideBestGiftButton;
+        bool limitedOfferPicture;
+    };
+    static constexpr int kAnySim = -1;
+    static constexpr const char* kLimitedOfferFrame = "font_23.png";
+    static const GiftChannelRule& GiftChannelRuleFor(const std::string& channel, int sim);
+    static bool IsBestGiftPaidThroughActivity(const std::string& channel, int sim);
     // Set at launch: the next fishing scene is the first of this run (it may offer the VIP gift on entry).
     static void SetFirstGameSceneOfRun(bool first) { firstOfRun_ = first; }
 

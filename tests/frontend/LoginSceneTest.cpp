@@ -305,6 +305,23 @@ TEST_F(LoginSceneTest, AVIPGiftAtLevelTwenty) {
     EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), coins + 1250000) << "an answer counts once";
 }
 
+TEST_F(LoginSceneTest, TheVIPGiftsCoinsShowOnThePanelsCounter) {
+    UserDataMgr::GetInstance()->setGold(7300);
+    LoginScene* scene = Open(20, 1);
+    PanelLayer* panel = scene->getPanelLayer();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getGoldCounterLayer()->getPlayerGold(), 7300);
+    // The VIP gift's coins arrive on this counter.
+    PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 21, 1);
+    ASSERT_EQ(bridge_->sent.size(), 1u);
+    TestBridge::Deliver(0, bridge_->sent[0].second);
+    EXPECT_EQ(panel->getGoldCounterLayer()->getPlayerGold(), 7300 + 1250000);
+    // Its pause belongs to the fishing scene; here it leaves the scene running.
+    panel->pause(nullptr);
+    Frames(2);
+    EXPECT_TRUE(scene->isRunning());
+}
+
 // A stand-in for the fishing scene that started a purchase and then went away.
 struct GoneScene : PayFinishScene {
     void PayFinish(const std::string&) override { ADD_FAILURE() << "the fishing scene is gone"; }

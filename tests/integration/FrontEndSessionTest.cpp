@@ -68,9 +68,11 @@ protected:
 
     // The answers worth reading in a player's session.
     struct Marks {
-        size_t start, signedIn, answered, later, atSea;
+        size_t start, signedIn, atSea, shot, shop, answered, later, leave, stayed, settings, back;
     };
-    // Signs in on day 1, buys the leave dialog's gift through the store, sets sail for the first location.
+    // Signs in on day 1, sets sail for the first location, fires one shot, buys the first coin pack in the
+    // shop, closes it, answers the Back key's leave dialog by staying and goes back to the location select
+    // through the settings' return button (the leave dialog only quits or stays).
     std::vector<std::string> PlayerSession(Marks& m) {
         std::vector<std::string> c;
         auto add = [&](const std::vector<std::string>& more) { c.insert(c.end(), more.begin(), more.end()); };
@@ -82,18 +84,46 @@ protected:
         m.start = state();
         add(Tap(307, 350));  // the day-1 box of the sign-in panel
         m.signedIn = state();
-        add({"{\"op\":\"key\",\"key\":\"back\",\"phase\":\"tap\"}", Step(2)});
-        add(Tap(713, 300));  // the leave dialog's gift button
+        add(Tap(568, 60));  // the sail
+        add({Step(420)});
+        m.atSea = state();
+        add(Tap(568, 400));  // a shot at the open sea
+        add({Step(60)});
+        m.shot = state();
+        add(Tap(1068, 580));  // the HUD's shop button
+        add({Step(30)});
+        m.shop = state();
+        add(Tap(400, 375));  // the first coin pack
         add({Step(60)});     // the store answers half a second later
         m.answered = state();
         add({Step(60)});
         m.later = state();
-        add(Tap(568, 60));  // the sail
-        add({Step(420)});
-        m.atSea = state();
+        add(Tap(953, 533));  // the shop's close button
+        // The Back key asks whether to leave the game; the player stays.
+        add({"{\"op\":\"key\",\"key\":\"back\",\"phase\":\"tap\"}", Step(30)});
+        m.leave = state();
+        add(Tap(697, 185));  // the leave dialog's stay button
+        m.stayed = state();
+        add(Tap(1085, 32));  // the HUD's settings button
+        add({Step(30)});
+        m.settings = state();
+        add(Tap(461, 210));  // the settings' return button
+        add({Step(150)});
+        m.back = state();
         c.push_back("{\"op\":\"quit\"}");
         return c;
     }
+    // The shots' cost came off the coins (what the catches brought is added back): each shot costs the
+    // cannon's level times the bet, and the first cannon is of level 5.
+    static void ExpectShotsCharged(const rapidjson::Document& before, const rapidjson::Document& after) {
+        const int shots = after["shots"].GetInt();
+        const int cost = 5 * after["bet"].GetInt();
+        EXPECT_GE(shots, 1);
+        EXPECT_EQ(after["coinsSpent"].GetInt(), shots * cost);
+        EXPECT_EQ(after["coins"].GetInt(), before["coins"].GetInt() - shots * cost + after["coinsWon"].GetInt());
+    }
+    // The first pack of the shop at level 1.
+    static constexpr int kFirstPack = 10000;
     std::string dir_;
 };
 
@@ -108,20 +138,35 @@ TEST_F(FrontEndSession, ApprovedPurchaseSignInAndPlaySurviveARestart) {
     EXPECT_EQ(a[m.signedIn]["signInCount"].GetInt(), 1);
     EXPECT_EQ(a[m.signedIn]["coins"].GetInt(), 1000);
     EXPECT_EQ(Dialogs(a[m.signedIn]), std::vector<std::string>{});
-    EXPECT_EQ(a[m.answered]["coins"].GetInt(), 1000 + 125000) << "the VIP gift, answered by the desktop store";
-    EXPECT_EQ(a[m.answered]["payTimes"].GetInt(), 1);
-    EXPECT_EQ(a[m.later]["coins"].GetInt(), 1000 + 125000) << "received once";
-    EXPECT_EQ(a[m.later]["payTimes"].GetInt(), 1);
     EXPECT_STREQ(a[m.atSea]["scene"].GetString(), "GameScene");
     EXPECT_EQ(a[m.atSea]["location"].GetInt(), 1);
-    const int coinsAtSea = a[m.atSea]["coins"].GetInt();
+    EXPECT_EQ(a[m.atSea]["coins"].GetInt(), 1000);
+    ExpectShotsCharged(a[m.atSea], a[m.shot]);
+    EXPECT_EQ(Dialogs(a[m.shop]), std::vector<std::string>{"ShopUILayerNew"});
+    const int coinsShopping = a[m.shop]["coins"].GetInt();
+    EXPECT_EQ(a[m.answered]["coins"].GetInt(), coinsShopping + kFirstPack) << "answered by the desktop store";
+    EXPECT_EQ(a[m.answered]["payTimes"].GetInt(), 1);
+    EXPECT_EQ(a[m.later]["coins"].GetInt(), coinsShopping + kFirstPack) << "received once";
+    EXPECT_EQ(a[m.later]["payTimes"].GetInt(), 1);
+    EXPECT_EQ(Dialogs(a[m.leave]), std::vector<std::string>{"LeaveDialog"});
+    EXPECT_STREQ(a[m.stayed]["scene"].GetString(), "GameScene");
+    EXPECT_EQ(Dialogs(a[m.stayed]), std::vector<std::string>{});
+    EXPECT_EQ(a[m.stayed]["coins"].GetInt(), coinsShopping + kFirstPack);
+    EXPECT_EQ(Dialogs(a[m.settings]), std::vector<std::string>{"SettingLayer"});
+    EXPECT_STREQ(a[m.back]["scene"].GetString(), "LoginScene");
+    EXPECT_FALSE(a[m.back].HasMember("transition"));
+    EXPECT_EQ(Dialogs(a[m.back]), std::vector<std::string>{});
+    EXPECT_EQ(a[m.back]["coins"].GetInt(), coinsShopping + kFirstPack);
+    EXPECT_EQ(a[m.back]["payTimes"].GetInt(), 1);
+    const int coinsLeft = a[m.back]["coins"].GetInt();
 
     // The same data directory the same day: what was left, and no second sign-in.
     auto b = Run("approve", {Clock(kNoon + 600), Step(150), "{\"op\":\"state\"}", "{\"op\":\"quit\"}"});
     ASSERT_EQ(b.size(), 4u);
     EXPECT_STREQ(b[2]["scene"].GetString(), "LoginScene");
-    EXPECT_EQ(b[2]["coins"].GetInt(), coinsAtSea);
-    EXPECT_EQ(b[2]["level"].GetInt(), a[m.atSea]["level"].GetInt());
+    EXPECT_EQ(b[2]["coins"].GetInt(), coinsLeft);
+    EXPECT_EQ(b[2]["level"].GetInt(), a[m.back]["level"].GetInt());
+    EXPECT_EQ(b[2]["exp"].GetInt(), a[m.back]["exp"].GetInt());
     EXPECT_EQ(b[2]["signInCount"].GetInt(), 1);
     EXPECT_EQ(b[2]["lastSignInTime"].GetDouble(), a[m.signedIn]["lastSignInTime"].GetDouble());
     EXPECT_EQ(b[2]["payTimes"].GetInt(), 1);
@@ -139,13 +184,18 @@ TEST_F(FrontEndSession, DeclinedPurchaseCreditsNothingAndLosesNothing) {
     auto a = Run("decline", commands);
     ASSERT_EQ(a.size(), commands.size());
     EXPECT_EQ(a[m.signedIn]["coins"].GetInt(), 1000);
-    EXPECT_EQ(a[m.answered]["coins"].GetInt(), 1000);
-    EXPECT_EQ(a[m.later]["coins"].GetInt(), 1000);
+    ExpectShotsCharged(a[m.atSea], a[m.shot]);
+    EXPECT_EQ(Dialogs(a[m.shop]), std::vector<std::string>{"ShopUILayerNew"});
+    const int coinsShopping = a[m.shop]["coins"].GetInt();
+    EXPECT_EQ(a[m.answered]["coins"].GetInt(), coinsShopping);
+    EXPECT_EQ(a[m.later]["coins"].GetInt(), coinsShopping);
     EXPECT_EQ(a[m.later]["payTimes"].GetInt(), 0);
-    EXPECT_STREQ(a[m.atSea]["scene"].GetString(), "GameScene");
+    EXPECT_STREQ(a[m.back]["scene"].GetString(), "LoginScene");
+    EXPECT_EQ(a[m.back]["coins"].GetInt(), coinsShopping);
     auto b = Run("decline", {Clock(kNoon + 600), Step(150), "{\"op\":\"state\"}", "{\"op\":\"quit\"}"});
     ASSERT_EQ(b.size(), 4u);
-    EXPECT_EQ(b[2]["coins"].GetInt(), a[m.atSea]["coins"].GetInt());
+    EXPECT_EQ(b[2]["coins"].GetInt(), coinsShopping);
+    EXPECT_EQ(b[2]["level"].GetInt(), a[m.back]["level"].GetInt());
     EXPECT_EQ(b[2]["signInCount"].GetInt(), 1);
     EXPECT_EQ(b[2]["payTimes"].GetInt(), 0);
 }

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/Sprite.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/GiftLayer.h"
 #include "frontend/SettingLayer.h"
 #include "scene/SceneEventsFixture.h"
+#include "shop/ChannelPay.h"
 #include "shop/ShopUILayerNew.h"
 
 namespace {
@@ -168,4 +170,70 @@ TEST_F(GameScenePanelsTest, TheFirstFishingSceneOfTheRunOffersTheVIPGift) {
     Frames(2);
     RunGame(5);
     EXPECT_FALSE(Gifts()->getVIPDialog()->isVisible());
+}
+
+TEST_F(GameScenePanelsTest, TheChannelTableOfTheBestGift) {
+    struct Case {
+        const char* channel;
+        int sim;
+        bool hideButton;
+        bool limitedOffer;
+    };
+    const Case cases[] = {
+        {"Q7_Play_Terminal", 1, true, false},   {"Q7_Play_Terminal_Mix", 4, true, false},
+        {"carrier_mobile", 1, false, false},    {"carrier_mobile", 2, true, false},
+        {"carrier_unicom", 2, false, false},    {"carrier_unicom", 1, true, false},
+        {"gamebase", 4, false, false},          {"egame", 1, false, true},
+        {"egame_mix", 1, false, false},         {"egame_mix", 3, false, true},
+        {"desktop", 1, false, false},           {"desktop", 4, false, true},
+        {"an unknown channel", 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.channel) + " sim " + std::to_string(c.sim));
+        const GameScene::GiftChannelRule& rule = GameScene::GiftChannelRuleFor(c.channel, c.sim);
+        EXPECT_EQ(rule.hideBestGiftButton, c.hideButton);
+        EXPECT_EQ(rule.limitedOfferPicture, c.limitedOffer);
+    }
+}
+
+// Wherever the best gift can be bought, its dialog shows a price exactly when the gift goes through billing.
+TEST_F(GameScenePanelsTest, TheBestGiftShowsAPriceExactlyWhereItIsBilled) {
+    size_t count = 0;
+    const ChannelInfo* channels = ChannelPay::Channels(count);
+    for (size_t i = 0; i < count; ++i) {
+        for (int sim = 1; sim <= 4; ++sim) {
+            SCOPED_TRACE(std::string(channels[i].id) + " sim " + std::to_string(sim));
+            const GameScene::GiftChannelRule& rule = GameScene::GiftChannelRuleFor(channels[i].id, sim);
+            if (rule.hideBestGiftButton) continue;
+            EXPECT_NE(rule.limitedOfferPicture, GameScene::IsBestGiftPaidThroughActivity(channels[i].id, sim));
+        }
+    }
+}
+
+TEST_F(GameScenePanelsTest, EnteringTheSceneAppliesTheChannelTable) {
+    struct Case {
+        const char* channel;
+        int sim;
+        bool buttonShown;
+        bool limitedOffer;
+    };
+    for (const Case& c : {Case{"Q7_Play_Terminal", 1, false, false}, Case{"desktop", 4, true, true},
+                          Case{"carrier_unicom", 2, true, false}}) {
+        SCOPED_TRACE(c.channel);
+        bridge_->channel = c.channel;
+        bridge_->sim = c.sim;
+        ItemMgr::DestroyInstance();
+        RunGame(6);
+        ASSERT_EQ(ChannelPay::CURRENT_CHANNEL_NAME, c.channel);
+        EXPECT_EQ(game_->getMainGameUILayer()->getBestButton()->isVisible(), c.buttonShown);
+        auto* price = dynamic_cast<eng::Sprite*>(Gifts()->getPriceSprite());
+        ASSERT_NE(price, nullptr);
+        eng::SpriteFrame* offer =
+            eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(GameScene::kLimitedOfferFrame);
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(price->isFrameDisplayed(offer), c.limitedOffer);
+        game_ = nullptr;
+        eng::Director::getInstance()->replaceScene(eng::Scene::create().get());
+        Frames(2);
+    }
 }
