@@ -40,7 +40,8 @@ void BM_FishActionsStep(benchmark::State& state) {
     Director::getInstance()->runWithScene(scene);
     auto texture = Texture2D::createWithPixels(64, 16, std::vector<uint8_t>(64 * 16 * 4, 255), false);
     std::vector<RefPtr<SpriteFrame>> frames;
-    for (int i = 0; i < 4; ++i) frames.push_back(SpriteFrame::createWithTexture(texture, Rect(16.0f * i, 0, 16, 16)));
+    for (int i = 0; i < 4; ++i)
+        frames.push_back(SpriteFrame::createWithTexture(texture, Rect(16.0f * i, 0, 16, 16)));
     auto animation = Animation::createWithSpriteFrames(frames, 0.2f);
     long calls = 0;
     for (int i = 0; i < fish; ++i) {

@@ -20,8 +20,9 @@ constexpr float kFrame = 1.0f / 60;
 
 RefPtr<Action> swimLoop(int i) {
     float d = 1.0f + (i % 7) * 0.1f;
-    return RepeatForever::create(Sequence::create({MoveBy::create(d, Vec2(100, 20)), RotateBy::create(0.5f, 90),
-                                                   MoveBy::create(d, Vec2(-100, -20)), RotateBy::create(0.5f, -90)}));
+    return RepeatForever::create(
+        Sequence::create({MoveBy::create(d, Vec2(100, 20)), RotateBy::create(0.5f, 90),
+                          MoveBy::create(d, Vec2(-100, -20)), RotateBy::create(0.5f, -90)}));
 }
 
 struct World {

@@ -86,8 +86,8 @@ enum class RunMode { Window, Headless, Render, Demo, Control, Autoplay, RtpRepor
 
 struct Options {
     RunMode mode = RunMode::Window;
-    bool headless = false, render = false, demo = false, control = false, engineDemo = false,
-         autoplay = false, rtpReport = false, soak = false;
+    bool headless = false, render = false, demo = false, control = false, engineDemo = false, autoplay = false,
+         rtpReport = false, soak = false;
     double minutes = 60;
     std::string reportDir = ".";
     long frames = 600;
@@ -220,18 +220,25 @@ int parse(int argc, char** argv, Options& o) {
     if (o.autoplay && o.scene.empty() && !o.demo) o.scene = "game";
     if (o.rtpReport || o.soak) {
         if (o.rtpReport && o.soak) return usage("--rtp-report and --soak are two runs");
-        if (o.control || o.demo || o.render || o.autoplay || o.engineDemo || !o.replay.empty() || !o.record.empty())
+        if (o.control || o.demo || o.render || o.autoplay || o.engineDemo || !o.replay.empty() ||
+            !o.record.empty())
             return usage("--rtp-report and --soak play alone");
         o.mode = o.rtpReport ? RunMode::RtpReport : RunMode::Soak;
         if (!o.game.seed) o.game.seed = 1;  // the same command gives the same report
         return 0;
     }
-    if (!o.headless) o.mode = RunMode::Window;
-    else if (o.control) o.mode = RunMode::Control;
-    else if (o.autoplay) o.mode = RunMode::Autoplay;
-    else if (o.demo) o.mode = RunMode::Demo;
-    else if (o.render) o.mode = RunMode::Render;
-    else o.mode = RunMode::Headless;
+    if (!o.headless)
+        o.mode = RunMode::Window;
+    else if (o.control)
+        o.mode = RunMode::Control;
+    else if (o.autoplay)
+        o.mode = RunMode::Autoplay;
+    else if (o.demo)
+        o.mode = RunMode::Demo;
+    else if (o.render)
+        o.mode = RunMode::Render;
+    else
+        o.mode = RunMode::Headless;
     return 0;
 }
 
@@ -348,8 +355,7 @@ int runDemo(eng::Application& app, const Options& o) {
     std::error_code ec;
     std::filesystem::create_directories(o.screenshotDir, ec);
     if (ec) {
-        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(),
-                     ec.message().c_str());
+        std::fprintf(stderr, "reefshot: cannot create %s: %s\n", o.screenshotDir.c_str(), ec.message().c_str());
         return 1;
     }
     auto input = [](long frame) { demoTaps(frame); };
@@ -385,8 +391,7 @@ int runAutoplay(eng::Application& app, const Options& o) {
     SimulatedTime time;
     std::unique_ptr<eng::DesktopPlatform> platform;
     if (o.render) {
-        platform = eng::DesktopPlatform::createOffscreen(kSurfaceWidth,
-                                                         kSurfaceHeight);
+        platform = eng::DesktopPlatform::createOffscreen(kSurfaceWidth, kSurfaceHeight);
         if (!platform) {
             std::fprintf(stderr, "reefshot: no offscreen GL surface; cannot render\n");
             return 1;
@@ -424,8 +429,8 @@ int runAutoplay(eng::Application& app, const Options& o) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s\n", AutoPlayer::Summary(AutoPlayer::CurrentScene(), frames / 60.0, wall).c_str());
     if (o.demo)
-        std::fprintf(stderr, "reefshot: autoplay demo played %ld frames; %d screenshots in %s/\n", frames,
-                     shots, std::filesystem::absolute(o.screenshotDir).string().c_str());
+        std::fprintf(stderr, "reefshot: autoplay demo played %ld frames; %d screenshots in %s/\n", frames, shots,
+                     std::filesystem::absolute(o.screenshotDir).string().c_str());
     return 0;
 }
 
@@ -465,13 +470,11 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
             window.height = o.viewHeight;
             return eng::DesktopApplication::runWindowed(app, window);
         }
-        case RunMode::Headless:
-            return runHeadless(app, o);
+        case RunMode::Headless: return runHeadless(app, o);
         case RunMode::Render:
             return eng::DesktopApplication::runHeadlessRender(app, o.frames, o.screenshot, o.viewWidth,
                                                               o.viewHeight);
-        case RunMode::Demo:
-            return runDemo(app, o);
+        case RunMode::Demo: return runDemo(app, o);
         case RunMode::Control:
             return eng::DesktopApplication::runControl(
                 app, o.render,
@@ -479,13 +482,13 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
                     channel.setStateProvider(addGameState);
                     channel.setOpHandler(GameControlOps::Handle);
                     if (recorder)
-                        channel.setCommandTap([recorder](const std::string& line) { recorder->RecordControl(line); });
+                        channel.setCommandTap(
+                            [recorder](const std::string& line) { recorder->RecordControl(line); });
                     if (o.stateHash)
                         channel.setLastLine([] { return "state-hash " + StateHash::ToHex(StateHash::Compute()); });
                 },
                 kSurfaceWidth, kSurfaceHeight);
-        case RunMode::Autoplay:
-            return runAutoplay(app, o);
+        case RunMode::Autoplay: return runAutoplay(app, o);
         case RunMode::RtpReport:
         case RunMode::Soak:
             if (!app.applicationDidFinishLaunching()) return 1;
@@ -540,16 +543,14 @@ int main(int argc, char** argv) {
     if (!o.engineDemo) {
         std::string dir, why;
         if (!eng::FileUtils::getInstance()->checkWritablePath(dir, why)) {
-            std::fprintf(stderr, "reefshot: cannot use the data directory %s: %s\n", dir.c_str(),
-                         why.c_str());
+            std::fprintf(stderr, "reefshot: cannot use the data directory %s: %s\n", dir.c_str(), why.c_str());
             return 1;
         }
         dataLock = eng::DirectoryLock::acquire(dir, why);
         if (!dataLock) {
-            std::fprintf(
-                stderr,
-                "reefshot: the data directory %s is not free (%s); one Reefshot at a time may use it\n",
-                dir.c_str(), why.c_str());
+            std::fprintf(stderr,
+                         "reefshot: the data directory %s is not free (%s); one Reefshot at a time may use it\n",
+                         dir.c_str(), why.c_str());
             return 1;
         }
     }

@@ -25,15 +25,33 @@ protected:
 
 // The fixed curves. Reversing runs the reversed inner action under the mirrored curve (in <-> out).
 enum class EaseCurve {
-    SineIn, SineOut, SineInOut,
-    ExponentialIn, ExponentialOut, ExponentialInOut,
-    QuadraticIn, QuadraticOut, QuadraticInOut,
-    CubicIn, CubicOut, CubicInOut,
-    QuarticIn, QuarticOut, QuarticInOut,
-    QuinticIn, QuinticOut, QuinticInOut,
-    CircleIn, CircleOut, CircleInOut,
-    BackIn, BackOut, BackInOut,
-    BounceIn, BounceOut, BounceInOut,
+    SineIn,
+    SineOut,
+    SineInOut,
+    ExponentialIn,
+    ExponentialOut,
+    ExponentialInOut,
+    QuadraticIn,
+    QuadraticOut,
+    QuadraticInOut,
+    CubicIn,
+    CubicOut,
+    CubicInOut,
+    QuarticIn,
+    QuarticOut,
+    QuarticInOut,
+    QuinticIn,
+    QuinticOut,
+    QuinticInOut,
+    CircleIn,
+    CircleOut,
+    CircleInOut,
+    BackIn,
+    BackOut,
+    BackInOut,
+    BounceIn,
+    BounceOut,
+    BounceInOut,
 };
 
 float applyEaseCurve(EaseCurve curve, float t);
@@ -78,6 +96,7 @@ public:
         if (!r) return nullptr;
         return EaseCurveAction<mirroredEaseCurve(C)>::create(r);
     }
+
 protected:
     EaseCurveAction() = default;
     float ease(float t) const override { return applyEaseCurve(C, t); }

@@ -234,8 +234,8 @@ void ActionManager::update(float dt) {
             }
             if (e.removed || e.paused) break;
         }
-        if (e.actions.empty() || std::all_of(e.actions.begin(), e.actions.end(),
-                                             [](const Slot& s) { return !s.action; }))
+        if (e.actions.empty() ||
+            std::all_of(e.actions.begin(), e.actions.end(), [](const Slot& s) { return !s.action; }))
             needsCompact_ = true;
     }
     --walking_;
@@ -247,8 +247,9 @@ void ActionManager::compact() {
     std::vector<std::unique_ptr<Element>> dead;
     for (auto& ep : elements_) {
         Element& e = *ep;
-        e.actions.erase(std::remove_if(e.actions.begin(), e.actions.end(), [](const Slot& s) { return !s.action; }),
-                        e.actions.end());
+        e.actions.erase(
+            std::remove_if(e.actions.begin(), e.actions.end(), [](const Slot& s) { return !s.action; }),
+            e.actions.end());
         if (!e.removed && e.actions.empty()) {
             auto it = byTarget_.find(e.target.get());
             if (it != byTarget_.end() && it->second == &e) byTarget_.erase(it);

@@ -18,7 +18,8 @@ bool Repeat::initWithAction(RefPtr<FiniteTimeAction> inner, unsigned times) {
     }
     inner_ = std::move(inner);
     times_ = times;
-    return ActionInterval::initWithDuration(static_cast<float>(static_cast<double>(inner_->getDuration()) * times));
+    return ActionInterval::initWithDuration(
+        static_cast<float>(static_cast<double>(inner_->getDuration()) * times));
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -53,8 +54,7 @@ void Repeat::update(float t) {
         }
     }
     // A zero-length inner action only ever gets its end.
-    if (roundsDone_ < times_ && d > 0)
-        inner_->update(static_cast<float>(std::min(1.0, rounds - roundsDone_)));
+    if (roundsDone_ < times_ && d > 0) inner_->update(static_cast<float>(std::min(1.0, rounds - roundsDone_)));
 }
 
 RefPtr<Action> Repeat::clone() const {

@@ -43,8 +43,8 @@ bool Armature::initWithData(ArmatureData* data) {
         for (const BoneDisplayData& display : bd.displays) {
             SpriteFrame* frame = SpriteFrameCache::getInstance()->findSpriteFrame(display.frame);
             if (!frame)
-                log("Armature '%s': bone '%s': sprite frame '%s' is missing", data->name.c_str(),
-                    bd.name.c_str(), display.frame.c_str());
+                log("Armature '%s': bone '%s': sprite frame '%s' is missing", data->name.c_str(), bd.name.c_str(),
+                    display.frame.c_str());
             bone.frames.emplace_back(frame);
         }
         setBonePose(i, bd.setup);
@@ -75,8 +75,7 @@ void Armature::setBonePose(size_t index, const BonePose& pose) {
     bone.node->setPosition(Vec2(pose.x, pose.y));
     bone.node->setRotation(pose.rotation);
     bone.node->setScale(pose.scaleX, pose.scaleY);
-    bone.node->setOpacity(
-        static_cast<uint8_t>(std::lround(std::fmin(std::fmax(pose.opacity, 0.0f), 255.0f))));
+    bone.node->setOpacity(static_cast<uint8_t>(std::lround(std::fmin(std::fmax(pose.opacity, 0.0f), 255.0f))));
 }
 
 void Armature::setBoneDisplay(size_t index, int display) {

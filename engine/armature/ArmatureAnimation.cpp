@@ -14,23 +14,16 @@ constexpr double kTimeEpsilon = 1e-6;
 
 double ease(TweenEasing e, double t) {
     switch (e) {
-        case TweenEasing::Linear:
-            return t;
-        case TweenEasing::In:
-            return t * t;
-        case TweenEasing::Out:
-            return 1 - (1 - t) * (1 - t);
-        case TweenEasing::InOut:
-            return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-        case TweenEasing::Step:
-            return 0;
+        case TweenEasing::Linear: return t;
+        case TweenEasing::In: return t * t;
+        case TweenEasing::Out: return 1 - (1 - t) * (1 - t);
+        case TweenEasing::InOut: return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case TweenEasing::Step: return 0;
     }
     return t;
 }
 
-float mix(float a, float b, double t) {
-    return static_cast<float>(a + (b - a) * t);
-}
+float mix(float a, float b, double t) { return static_cast<float>(a + (b - a) * t); }
 
 BonePose mix(const BonePose& a, const BonePose& b, double t) {
     return {mix(a.x, b.x, t),           mix(a.y, b.y, t),           mix(a.rotation, b.rotation, t),
@@ -187,8 +180,7 @@ void ArmatureAnimation::applyPose(double time) {
     if (!armature_) return;
     const ArmatureData* data = data_.get();
     double frame = time * anim_->frameRate;
-    double fade =
-        (!fadeFrom_.empty() && runsDone_ == 0 && frame < anim_->fadeIn) ? frame / anim_->fadeIn : 1.0;
+    double fade = (!fadeFrom_.empty() && runsDone_ == 0 && frame < anim_->fadeIn) ? frame / anim_->fadeIn : 1.0;
     std::vector<const BoneTrackData*> trackOf(data->bones.size(), nullptr);
     for (const BoneTrackData& t : anim_->tracks) trackOf[t.bone] = &t;
     for (size_t i = 0; i < data->bones.size(); ++i) {

@@ -22,8 +22,7 @@ public:
 
     using MovementEventCallback =
         std::function<void(Armature* armature, MovementEventType type, const std::string& animationName)>;
-    using FrameEventCallback =
-        std::function<void(Armature* armature, const std::string& eventName, int frame)>;
+    using FrameEventCallback = std::function<void(Armature* armature, const std::string& eventName, int frame)>;
 
     explicit ArmatureAnimation(Armature* armature) : armature_(armature) {}
 

@@ -155,10 +155,8 @@ private:
             for (pugi::xml_node k : t.children("key")) {
                 KeyFrameData key = previous;
                 key.ease = TweenEasing::Linear;
-                if (!k.attribute("frame"))
-                    return bad(where + ", bone '" + boneName + "': <key> without a frame");
-                if (!integer(k, "frame", key.frame) || !pose(k, key.pose) ||
-                    !integer(k, "display", key.display))
+                if (!k.attribute("frame")) return bad(where + ", bone '" + boneName + "': <key> without a frame");
+                if (!integer(k, "frame", key.frame) || !pose(k, key.pose) || !integer(k, "display", key.display))
                     return false;
                 if (key.frame < 0 || key.frame > anim.duration)
                     return bad(where + ", bone '" + boneName + "': key frame " + std::to_string(key.frame) +
@@ -211,8 +209,7 @@ private:
 
 }  // namespace
 
-bool ArmatureDataManager::addArmatureFileInfo(const std::string& armatureFile,
-                                              const std::string& sheetPlist) {
+bool ArmatureDataManager::addArmatureFileInfo(const std::string& armatureFile, const std::string& sheetPlist) {
     if (!sheetPlist.empty()) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheetPlist);
     FileUtils* files = FileUtils::getInstance();
     std::string path = files->fullPathForFilename(armatureFile);
@@ -239,8 +236,8 @@ int ArmatureDataManager::addArmaturesFromString(const std::string& xml, const st
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     if (!parsed) {
-        log("ArmatureDataManager: %s: XML error at offset %d: %s", source.c_str(),
-            static_cast<int>(parsed.offset), parsed.description());
+        log("ArmatureDataManager: %s: XML error at offset %d: %s", source.c_str(), static_cast<int>(parsed.offset),
+            parsed.description());
         return 0;
     }
     pugi::xml_node root = doc.child("skeleton");
@@ -261,8 +258,8 @@ int ArmatureDataManager::addArmaturesFromString(const std::string& xml, const st
             char* end = nullptr;
             double v = std::strtod(r.value(), &end);
             if (end == r.value() || *end != '\0' || !(v > 0) || !std::isfinite(v)) {
-                log("ArmatureDataManager: %s: skeleton frameRate=\"%s\" is not a positive number",
-                    source.c_str(), r.value());
+                log("ArmatureDataManager: %s: skeleton frameRate=\"%s\" is not a positive number", source.c_str(),
+                    r.value());
                 return 0;
             }
             rate = static_cast<float>(v);
@@ -275,8 +272,7 @@ int ArmatureDataManager::addArmaturesFromString(const std::string& xml, const st
         RefPtr<ArmatureData> data = reader.read(node, error);
         if (!data) {
             std::string name = node.attribute("name").value();
-            log("ArmatureDataManager: %s: armature '%s' skipped: %s", source.c_str(), name.c_str(),
-                error.c_str());
+            log("ArmatureDataManager: %s: armature '%s' skipped: %s", source.c_str(), name.c_str(), error.c_str());
             continue;
         }
         data->file = source;

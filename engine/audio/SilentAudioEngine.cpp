@@ -10,9 +10,7 @@
 namespace eng {
 
 namespace {
-float clampVolume(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
+float clampVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
 std::string fmt(const char* f, ...) {
     char buf[512];

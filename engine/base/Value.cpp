@@ -22,9 +22,7 @@ int saturatedInt(double v) {
     return static_cast<int>(v);
 }
 
-int saturatedInt(long v) {
-    return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
-}
+int saturatedInt(long v) { return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v)); }
 }  // namespace
 
 bool Value::asBool() const {
@@ -45,12 +43,9 @@ int Value::asInt() const {
     switch (getType()) {
         case Type::BOOLEAN: return std::get<bool>(data_) ? 1 : 0;
         case Type::INTEGER: return std::get<int>(data_);
-        case Type::FLOAT:
-            return saturatedInt(static_cast<double>(std::get<float>(data_)));
-        case Type::DOUBLE:
-            return saturatedInt(std::get<double>(data_));
-        case Type::STRING:
-            return saturatedInt(std::strtol(std::get<std::string>(data_).c_str(), nullptr, 10));
+        case Type::FLOAT: return saturatedInt(static_cast<double>(std::get<float>(data_)));
+        case Type::DOUBLE: return saturatedInt(std::get<double>(data_));
+        case Type::STRING: return saturatedInt(std::strtol(std::get<std::string>(data_).c_str(), nullptr, 10));
         default: return 0;
     }
 }

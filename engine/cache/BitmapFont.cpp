@@ -149,12 +149,14 @@ RefPtr<BitmapFont> BitmapFont::parse(const std::string& text, const std::string&
             toInt(f, "xoffset", g.xOffset);
             toInt(f, "yoffset", g.yOffset);
             toInt(f, "page", g.page);
-            g.rect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+            g.rect =
+                Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
             font->glyphs_[static_cast<uint32_t>(id)] = g;
         } else if (tag == "kerning") {
             int a, b, amount;
             if (toInt(f, "first", a) && toInt(f, "second", b) && toInt(f, "amount", amount))
-                font->kerning_[(static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b)] = amount;
+                font->kerning_[(static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) |
+                               static_cast<uint32_t>(b)] = amount;
         }
     }
     if (!haveCommon || font->pageFiles_.empty() || font->glyphs_.empty()) {

@@ -82,7 +82,9 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
     return sheets_.count(sheetKey(plist)) != 0;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSpriteFramesWithFile(plist, ""); }
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return addSpriteFramesWithFile(plist, "");
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
     std::string key = sheetKey(plist);
@@ -106,7 +108,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
             // Next to the sheet first, then as a name on the search path.
             if (!fu->isFileExist(texturePath) && fu->isFileExist(named)) texturePath = named;
             if (!fu->isFileExist(texturePath)) {
-                log("SpriteFrameCache: texture %s of sprite sheet %s not found", texturePath.c_str(), plist.c_str());
+                log("SpriteFrameCache: texture %s of sprite sheet %s not found", texturePath.c_str(),
+                    plist.c_str());
                 return false;
             }
         } else {
@@ -154,7 +157,8 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& ke
         log("SpriteFrameCache: sprite sheet %s has unsupported format %d", plist.c_str(), format);
         return false;
     }
-    const float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
+    const float texW = static_cast<float>(texture->getPixelsWide()),
+                texH = static_cast<float>(texture->getPixelsHigh());
 
     struct Parsed {
         std::string name;
@@ -180,7 +184,8 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& ke
             source = Size(valueAt(f, "originalWidth").asFloat(), valueAt(f, "originalHeight").asFloat());
             ok = !valueAt(f, "width").isNull() && !valueAt(f, "height").isNull();
         } else if (format == 1 || format == 2) {
-            ok = parseRect(valueAt(f, "frame").asString(), rect) && parseVec2(valueAt(f, "offset").asString(), offset) &&
+            ok = parseRect(valueAt(f, "frame").asString(), rect) &&
+                 parseVec2(valueAt(f, "offset").asString(), offset) &&
                  parseSize(valueAt(f, "sourceSize").asString(), source);
             rotated = format == 2 && valueAt(f, "rotated").asBool();
         } else {
@@ -266,8 +271,10 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     for (const auto& [key, added] : sheets_)
         for (const auto& [name, frame] : added) ++sheetRefs[frame.get()];
     for (auto it = frames_.begin(); it != frames_.end();) {
-        if (it->second->getReferenceCount() <= 1 + sheetRefs[it->second.get()]) it = frames_.erase(it);
-        else ++it;
+        if (it->second->getReferenceCount() <= 1 + sheetRefs[it->second.get()])
+            it = frames_.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -13,9 +13,7 @@ RefPtr<DesktopGLView> DesktopGLView::create(DesktopWindow* window) {
     return v;
 }
 
-void DesktopGLView::swapBuffers() {
-    window_->present();
-}
+void DesktopGLView::swapBuffers() { window_->present(); }
 
 void DesktopGLView::syncFrameSize() {
     int w = 0, h = 0;

@@ -96,14 +96,10 @@ bool DesktopPlatform::screenshot(const std::string& path) {
 void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
     Director* director = Director::getInstance();
     switch (e.type) {
-        case SDL_QUIT:
-            director->end();
-            break;
+        case SDL_QUIT: director->end(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    syncViewport();
-                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: syncViewport(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!background_) {
@@ -120,22 +116,18 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
                         if (app) app->applicationWillEnterForeground();
                     }
                     break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    director->end();
-                    break;
+                case SDL_WINDOWEVENT_CLOSE: director->end(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // The release may never reach us (another window took the mouse): the touch ends here.
                     if (mouseDown_) {
                         mouseDown_ = false;
                         int x = 0, y = 0;
                         SDL_GetMouseState(&x, &y);
-                        Vec2 p =
-                            view_->convertFramePointToDesign(static_cast<float>(x), static_cast<float>(y));
+                        Vec2 p = view_->convertFramePointToDesign(static_cast<float>(x), static_cast<float>(y));
                         director->queueTouch(EventTouch::EventCode::CANCELLED, 0, p.x, p.y);
                     }
                     break;
-                default:
-                    break;
+                default: break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -173,8 +165,7 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -215,8 +206,7 @@ int DesktopApplication::runWindowed(Application& app, const WindowOptions& optio
         }
         stepper.step(dt, true);
         // Vsync paces us at the display's rate; without it (or above 60 Hz) wait out the interval.
-        double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
         double wait = director->getAnimationInterval() - spent;
         if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
@@ -262,8 +252,8 @@ int DesktopApplication::runDemo(Application& app, long frames, const std::string
     return 0;
 }
 
-int DesktopApplication::runControl(Application& app, bool render, ControlChannel::StateProvider state,
-                                   int width, int height) {
+int DesktopApplication::runControl(Application& app, bool render, ControlChannel::StateProvider state, int width,
+                                   int height) {
     return runControl(
         app, render, [&state](ControlChannel& channel) { channel.setStateProvider(std::move(state)); }, width,
         height);

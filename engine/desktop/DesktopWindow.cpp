@@ -107,9 +107,7 @@ void DesktopWindow::makeCurrent() {
     if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
 }
 
-void DesktopWindow::present() {
-    SDL_GL_SwapWindow(window_);
-}
+void DesktopWindow::present() { SDL_GL_SwapWindow(window_); }
 
 void DesktopWindow::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

@@ -14,12 +14,8 @@ namespace eng {
 namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
-float clampVolume(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-int mixVolume(float v) {
-    return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME));
-}
+float clampVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
+int mixVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
 }  // namespace
 
 std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::create() {
@@ -47,9 +43,7 @@ std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::create() {
     return e;
 }
 
-SdlMixerAudioEngine::~SdlMixerAudioEngine() {
-    end();
-}
+SdlMixerAudioEngine::~SdlMixerAudioEngine() { end(); }
 
 _Mix_Music* SdlMixerAudioEngine::music(const std::string& path) {
     auto it = musics_.find(path);
@@ -183,9 +177,7 @@ void SdlMixerAudioEngine::stopAllEffects() {
     idToChannel_.clear();
 }
 
-bool SdlMixerAudioEngine::isEffectPlaying(unsigned int id) const {
-    return open_ && channelOf(id) >= 0;
-}
+bool SdlMixerAudioEngine::isEffectPlaying(unsigned int id) const { return open_ && channelOf(id) >= 0; }
 
 void SdlMixerAudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);

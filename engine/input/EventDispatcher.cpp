@@ -227,9 +227,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
     RefPtr<EventDispatcher> keep(getReferenceCount() > 0 ? this : nullptr);
     ++dispatching_;
     switch (event->getType()) {
-        case Event::Type::Touch:
-            dispatchTouchEvent(static_cast<EventTouch*>(event));
-            break;
+        case Event::Type::Touch: dispatchTouchEvent(static_cast<EventTouch*>(event)); break;
         case Event::Type::Keyboard: {
             auto* key = static_cast<EventKeyboard*>(event);
             for (auto& l : ordered(EventListener::Type::Keyboard, "", false)) {
@@ -289,8 +287,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             auto& cb = code == Code::MOVED   ? tl->onTouchMoved
                        : code == Code::ENDED ? tl->onTouchEnded
                                              : tl->onTouchCancelled;
-            if (code != Code::MOVED) tl->claimed_.erase(std::remove(tl->claimed_.begin(), tl->claimed_.end(), id),
-                                                        tl->claimed_.end());
+            if (code != Code::MOVED)
+                tl->claimed_.erase(std::remove(tl->claimed_.begin(), tl->claimed_.end(), id), tl->claimed_.end());
             if (cb) cb(touch, event);
             if (event->isStopped()) break;
             if (tl->swallow_) break;

@@ -97,9 +97,7 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return fileExists(filename) ? filename : "";
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const {
-    return !fullPathForFilename(filename).empty();
-}
+bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename, size_t maxBytes) const {
     std::vector<unsigned char> out;
@@ -268,8 +266,6 @@ bool FileUtils::writeDataAtomically(const std::string& data, const std::string& 
     return true;
 }
 
-bool FileUtils::removeFile(const std::string& fullPath) const {
-    return ::unlink(fullPath.c_str()) == 0;
-}
+bool FileUtils::removeFile(const std::string& fullPath) const { return ::unlink(fullPath.c_str()) == 0; }
 
 }  // namespace eng

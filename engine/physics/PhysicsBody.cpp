@@ -31,9 +31,7 @@ bool finite(float f, const char* what) {
 }
 
 // Node rotation (degrees clockwise) of a transform's x axis.
-float rotationOf(const AffineTransform& t) {
-    return -radToDeg(std::atan2(t.b, t.a));
-}
+float rotationOf(const AffineTransform& t) { return -radToDeg(std::atan2(t.b, t.a)); }
 }  // namespace
 
 PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
@@ -41,19 +39,16 @@ PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
     cpBodySetUserData(body_, this);
 }
 
-RefPtr<PhysicsBody> PhysicsBody::create() {
-    return RefPtr<PhysicsBody>(new PhysicsBody());
-}
+RefPtr<PhysicsBody> PhysicsBody::create() { return RefPtr<PhysicsBody>(new PhysicsBody()); }
 
-RefPtr<PhysicsBody> PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material,
-                                           const Vec2& offset) {
+RefPtr<PhysicsBody> PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
     RefPtr<PhysicsBody> body = create();
     body->addShape(PhysicsShape::createBox(size, material, offset));
     return body;
 }
 
-RefPtr<PhysicsBody> PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material,
-                                               float border, const Vec2& offset) {
+RefPtr<PhysicsBody> PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material, float border,
+                                               const Vec2& offset) {
     RefPtr<PhysicsBody> body = create();
     body->setDynamic(false);
     body->addShape(PhysicsShape::createEdgeBox(size, material, border, offset));
@@ -81,9 +76,7 @@ PhysicsBody::~PhysicsBody() {
         PhysicsWorld::freeOrphan({body_, std::move(all)});
 }
 
-Node* PhysicsBody::getNode() const {
-    return nodeGone_ ? nullptr : getOwner();
-}
+Node* PhysicsBody::getNode() const { return nodeGone_ ? nullptr : getOwner(); }
 
 void PhysicsBody::addShape(RefPtr<PhysicsShape> shape) {
     if (!shape) return;
@@ -103,8 +96,8 @@ void PhysicsBody::addShape(RefPtr<PhysicsShape> shape) {
 }
 
 void PhysicsBody::removeShape(PhysicsShape* shape) {
-    auto it = std::find_if(shapes_.begin(), shapes_.end(),
-                           [&](const RefPtr<PhysicsShape>& s) { return s == shape; });
+    auto it =
+        std::find_if(shapes_.begin(), shapes_.end(), [&](const RefPtr<PhysicsShape>& s) { return s == shape; });
     if (it == shapes_.end()) return;
     RefPtr<PhysicsShape> held = *it;
     shapes_.erase(it);
@@ -203,8 +196,7 @@ Vec2 PhysicsBody::getVelocity() const {
 }
 
 void PhysicsBody::setAngularVelocity(float degreesPerSecond) {
-    if (finite(degreesPerSecond, "angular velocity"))
-        cpBodySetAngularVelocity(body_, -degToRad(degreesPerSecond));
+    if (finite(degreesPerSecond, "angular velocity")) cpBodySetAngularVelocity(body_, -degToRad(degreesPerSecond));
 }
 
 float PhysicsBody::getAngularVelocity() const {
@@ -227,9 +219,7 @@ void PhysicsBody::setPosition(const Vec2& p) {
     if (finite(p, "position")) cpBodySetPosition(body_, cpv(p.x, p.y));
 }
 
-float PhysicsBody::getRotation() const {
-    return -radToDeg(static_cast<float>(cpBodyGetAngle(body_)));
-}
+float PhysicsBody::getRotation() const { return -radToDeg(static_cast<float>(cpBodyGetAngle(body_))); }
 
 void PhysicsBody::setRotation(float degrees) {
     if (finite(degrees, "rotation")) cpBodySetAngle(body_, -degToRad(degrees));
@@ -264,9 +254,7 @@ void PhysicsBody::updateMass() {
     cpBodySetMoment(body_, moment);
 }
 
-cpSpace* PhysicsBody::currentSpace() const {
-    return cpBodyGetSpace(body_);
-}
+cpSpace* PhysicsBody::currentSpace() const { return cpBodyGetSpace(body_); }
 
 void PhysicsBody::requestSync() {
     PhysicsWorld* locked = nullptr;
@@ -364,9 +352,7 @@ void PhysicsBody::onRemove() {
     if (world_) world_->detachBody(this);
 }
 
-void PhysicsBody::onEnter() {
-    joinSceneWorld(true);
-}
+void PhysicsBody::onEnter() { joinSceneWorld(true); }
 
 void PhysicsBody::onExit() {
     if (world_) world_->detachBody(this);
@@ -402,8 +388,7 @@ void PhysicsBody::beforeStep(double dt) {
         return;
     }
     Node* node = getNode();
-    if (!hasWritten_ || node->getPosition() != writtenLocal_)
-        cpBodySetPosition(body_, cpv(target.x, target.y));
+    if (!hasWritten_ || node->getPosition() != writtenLocal_) cpBodySetPosition(body_, cpv(target.x, target.y));
     if (!rotationEnabled_) cpBodySetAngle(body_, angle);
 }
 

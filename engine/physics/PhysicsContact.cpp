@@ -8,12 +8,8 @@
 
 namespace eng {
 
-PhysicsBody* PhysicsContact::getBodyA() const {
-    return shapeA_ ? shapeA_->getBody() : nullptr;
-}
-PhysicsBody* PhysicsContact::getBodyB() const {
-    return shapeB_ ? shapeB_->getBody() : nullptr;
-}
+PhysicsBody* PhysicsContact::getBodyA() const { return shapeA_ ? shapeA_->getBody() : nullptr; }
+PhysicsBody* PhysicsContact::getBodyB() const { return shapeB_ ? shapeB_->getBody() : nullptr; }
 
 const PhysicsContactData& PhysicsContact::getContactData() const {
     if (dataRead_ || !arbiter_) return data_;
@@ -27,21 +23,13 @@ const PhysicsContactData& PhysicsContact::getContactData() const {
     return data_;
 }
 
-void PhysicsContactPreSolve::ignore() {
-    ignored_ = true;
-}
+void PhysicsContactPreSolve::ignore() { ignored_ = true; }
 
 float PhysicsContactPreSolve::getRestitution() const {
     return static_cast<float>(cpArbiterGetRestitution(arbiter_));
 }
-void PhysicsContactPreSolve::setRestitution(float r) {
-    cpArbiterSetRestitution(arbiter_, std::max(r, 0.0f));
-}
-float PhysicsContactPreSolve::getFriction() const {
-    return static_cast<float>(cpArbiterGetFriction(arbiter_));
-}
-void PhysicsContactPreSolve::setFriction(float f) {
-    cpArbiterSetFriction(arbiter_, std::max(f, 0.0f));
-}
+void PhysicsContactPreSolve::setRestitution(float r) { cpArbiterSetRestitution(arbiter_, std::max(r, 0.0f)); }
+float PhysicsContactPreSolve::getFriction() const { return static_cast<float>(cpArbiterGetFriction(arbiter_)); }
+void PhysicsContactPreSolve::setFriction(float f) { cpArbiterSetFriction(arbiter_, std::max(f, 0.0f)); }
 
 }  // namespace eng

@@ -19,15 +19,15 @@ RefPtr<PhysicsShape> PhysicsShape::createBox(const Size& size, const PhysicsMate
                                              const Vec2& offset) {
     Size s(std::max(std::fabs(size.width), kMinExtent), std::max(std::fabs(size.height), kMinExtent));
     RefPtr<PhysicsShape> shape(new PhysicsShape(Type::Box, s, material, offset));
-    cpBB bb = cpBBNew(offset.x - s.width / 2, offset.y - s.height / 2, offset.x + s.width / 2,
-                      offset.y + s.height / 2);
+    cpBB bb =
+        cpBBNew(offset.x - s.width / 2, offset.y - s.height / 2, offset.x + s.width / 2, offset.y + s.height / 2);
     shape->cpShapes_.push_back(cpBoxShapeNew2(nullptr, bb, 0.0));
     shape->setMaterial(material);
     return shape;
 }
 
-RefPtr<PhysicsShape> PhysicsShape::createEdgeBox(const Size& size, const PhysicsMaterial& material,
-                                                 float border, const Vec2& offset) {
+RefPtr<PhysicsShape> PhysicsShape::createEdgeBox(const Size& size, const PhysicsMaterial& material, float border,
+                                                 const Vec2& offset) {
     Size s(std::fabs(size.width), std::fabs(size.height));
     RefPtr<PhysicsShape> shape(new PhysicsShape(Type::EdgeBox, s, material, offset));
     border = std::max(border, 0.0f);
@@ -63,15 +63,12 @@ void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
     }
 }
 
-float PhysicsShape::getArea() const {
-    return type_ == Type::Box ? size_.width * size_.height : 0.0f;
-}
+float PhysicsShape::getArea() const { return type_ == Type::Box ? size_.width * size_.height : 0.0f; }
 
 double PhysicsShape::getMoment(double mass) const {
     if (type_ != Type::Box) return 0.0;
-    cpVect verts[4] = {
-        cpv(-size_.width / 2.0, -size_.height / 2.0), cpv(-size_.width / 2.0, size_.height / 2.0),
-        cpv(size_.width / 2.0, size_.height / 2.0), cpv(size_.width / 2.0, -size_.height / 2.0)};
+    cpVect verts[4] = {cpv(-size_.width / 2.0, -size_.height / 2.0), cpv(-size_.width / 2.0, size_.height / 2.0),
+                       cpv(size_.width / 2.0, size_.height / 2.0), cpv(size_.width / 2.0, -size_.height / 2.0)};
     return cpMomentForPoly(mass, 4, verts, cpv(offset_.x, offset_.y), 0.0);
 }
 

@@ -30,16 +30,10 @@ cpSpace* newSpaceQuietly() {
     return space;
 }
 
-PhysicsShape* shapeOf(cpShape* s) {
-    return s ? static_cast<PhysicsShape*>(cpShapeGetUserData(s)) : nullptr;
-}
+PhysicsShape* shapeOf(cpShape* s) { return s ? static_cast<PhysicsShape*>(cpShapeGetUserData(s)) : nullptr; }
 
-void collectShape(cpShape* shape, void* out) {
-    static_cast<std::vector<cpShape*>*>(out)->push_back(shape);
-}
-void collectBody(cpBody* body, void* out) {
-    static_cast<std::vector<cpBody*>*>(out)->push_back(body);
-}
+void collectShape(cpShape* shape, void* out) { static_cast<std::vector<cpShape*>*>(out)->push_back(shape); }
+void collectBody(cpBody* body, void* out) { static_cast<std::vector<cpBody*>*>(out)->push_back(body); }
 
 }  // namespace
 
@@ -55,9 +49,7 @@ PhysicsWorld::PhysicsWorld() : NodeComponent(kComponentName), listeners_(new Lis
     handler->userData = this;
 }
 
-RefPtr<PhysicsWorld> PhysicsWorld::create() {
-    return RefPtr<PhysicsWorld>(new PhysicsWorld());
-}
+RefPtr<PhysicsWorld> PhysicsWorld::create() { return RefPtr<PhysicsWorld>(new PhysicsWorld()); }
 
 PhysicsWorld* PhysicsWorld::createForScene(Node* scene) {
     if (!scene) return nullptr;
@@ -108,9 +100,7 @@ PhysicsWorld::~PhysicsWorld() {
     cpSpaceFree(space_);
 }
 
-void PhysicsWorld::setGravity(const Vec2& g) {
-    cpSpaceSetGravity(space_, cpv(g.x, g.y));
-}
+void PhysicsWorld::setGravity(const Vec2& g) { cpSpaceSetGravity(space_, cpv(g.x, g.y)); }
 
 Vec2 PhysicsWorld::getGravity() const {
     cpVect g = cpSpaceGetGravity(space_);
@@ -167,9 +157,7 @@ void PhysicsWorld::adoptSceneBodies(Node* node) {
     for (const RefPtr<Node>& child : node->getChildren()) adoptSceneBodies(child.get());
 }
 
-bool PhysicsWorld::isLocked() const {
-    return stepping_ || cpSpaceIsLocked(space_);
-}
+bool PhysicsWorld::isLocked() const { return stepping_ || cpSpaceIsLocked(space_); }
 
 void PhysicsWorld::enqueue(PhysicsBody* body) {
     if (body->queuedIn_) return;
@@ -255,17 +243,11 @@ const std::vector<PhysicsBody*>& PhysicsWorld::followers() {
     return followers_;
 }
 
-void PhysicsWorld::addBody(PhysicsBody* body) {
-    attachBody(body);
-}
+void PhysicsWorld::addBody(PhysicsBody* body) { attachBody(body); }
 
-void PhysicsWorld::removeBody(PhysicsBody* body) {
-    detachBody(body);
-}
+void PhysicsWorld::removeBody(PhysicsBody* body) { detachBody(body); }
 
-std::vector<RefPtr<PhysicsBody>> PhysicsWorld::getAllBodies() const {
-    return bodies_;
-}
+std::vector<RefPtr<PhysicsBody>> PhysicsWorld::getAllBodies() const { return bodies_; }
 
 cpShapeFilter PhysicsWorld::filterFor(const PhysicsBody* body) {
     constexpr uint32_t kOpen = 1u << kMaskClassMax;
@@ -370,8 +352,7 @@ void PhysicsWorld::removeAllContactListeners() {
 }
 
 // A listener in the list a callback walks is still there unless the list has been replaced since.
-bool PhysicsWorld::isListening(const ListenerList* walked,
-                               const EventListenerPhysicsContact* listener) const {
+bool PhysicsWorld::isListening(const ListenerList* walked, const EventListenerPhysicsContact* listener) const {
     if (walked == listeners_.get()) return true;
     return std::any_of(listeners_->entries.begin(), listeners_->entries.end(),
                        [&](const ListenerEntry& e) { return e.listener.get() == listener; });

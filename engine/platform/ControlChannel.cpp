@@ -67,12 +67,13 @@ void writeValue(Writer& w, const Value& v, int depth) {
         case Value::Type::FLOAT:
         case Value::Type::DOUBLE: {
             double d = v.asDouble();
-            if (std::isfinite(d)) w.Double(d); else w.Null();
+            if (std::isfinite(d))
+                w.Double(d);
+            else
+                w.Null();
             break;
         }
-        case Value::Type::STRING:
-            writeString(w, v.asString());
-            break;
+        case Value::Type::STRING: writeString(w, v.asString()); break;
         case Value::Type::VECTOR:
             w.StartArray();
             if (depth < 16)
@@ -82,7 +83,8 @@ void writeValue(Writer& w, const Value& v, int depth) {
         case Value::Type::MAP:
             w.StartObject();
             if (depth < 16)
-                for (const auto& [k, e] : std::map<std::string, Value>(v.asValueMap().begin(), v.asValueMap().end())) {
+                for (const auto& [k, e] :
+                     std::map<std::string, Value>(v.asValueMap().begin(), v.asValueMap().end())) {
                     std::string key = validUtf8(k);
                     w.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
                     writeValue(w, e, depth + 1);
@@ -145,8 +147,7 @@ std::string ControlChannel::handleLine(const std::string& line) {
     if (line.size() > kMaxLine) return error("line too long");
     if (commandTap_) commandTap_(line);
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(line.c_str(),
-                                                                                      line.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(line.c_str(), line.size());
     if (doc.HasParseError() || !doc.IsObject()) return error("not a JSON object (UTF-8)");
     std::string name;
     if (!stringMember(doc, "op", name)) return error("missing \"op\"");
@@ -154,10 +155,12 @@ std::string ControlChannel::handleLine(const std::string& line) {
 
     if (name == "step") {
         double frames = 1;
-        if (doc.HasMember("frames") && !numberMember(doc, "frames", frames)) return error("\"frames\" must be a number");
+        if (doc.HasMember("frames") && !numberMember(doc, "frames", frames))
+            return error("\"frames\" must be a number");
         if (frames < 0 || frames > maxStep_ || frames != std::floor(frames)) return error("bad \"frames\"");
         if (!step_) step_ = FrameStepper().stepFunction();
-        for (long i = 0; i < static_cast<long>(frames) && !director->isEnding(); ++i) step_(FrameStepper::kHeadlessStep);
+        for (long i = 0; i < static_cast<long>(frames) && !director->isEnding(); ++i)
+            step_(FrameStepper::kHeadlessStep);
         if (director->isEnding()) quit_ = true;
         return okWith({{"frame", static_cast<int>(director->getTotalFrames())}});
     }
@@ -166,26 +169,29 @@ std::string ControlChannel::handleLine(const std::string& line) {
         double x = 0, y = 0;
         if (!stringMember(doc, "phase", p) || !numberMember(doc, "x", x) || !numberMember(doc, "y", y))
             return error("touch needs \"phase\", \"x\" and \"y\"");
-        if (std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
-            return error("bad \"x\" or \"y\"");
+        if (std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate) return error("bad \"x\" or \"y\"");
         double id = 0;
         if (doc.HasMember("id") &&
             (!numberMember(doc, "id", id) || id < 0 || id > kMaxTouchId || id != std::floor(id)))
             return error("bad \"id\"");
         EventTouch::EventCode code;
-        if (p == "began") code = EventTouch::EventCode::BEGAN;
-        else if (p == "moved") code = EventTouch::EventCode::MOVED;
-        else if (p == "ended") code = EventTouch::EventCode::ENDED;
-        else if (p == "cancelled") code = EventTouch::EventCode::CANCELLED;
-        else return error("unknown touch phase");
+        if (p == "began")
+            code = EventTouch::EventCode::BEGAN;
+        else if (p == "moved")
+            code = EventTouch::EventCode::MOVED;
+        else if (p == "ended")
+            code = EventTouch::EventCode::ENDED;
+        else if (p == "cancelled")
+            code = EventTouch::EventCode::CANCELLED;
+        else
+            return error("unknown touch phase");
         director->queueTouch(code, static_cast<int>(id), static_cast<float>(x), static_cast<float>(y));
         return okWith({});
     }
     if (name == "key") {
         std::string key, p = "released";
         if (!stringMember(doc, "key", key) || key != "back") return error("only the \"back\" key is known");
-        if (doc.HasMember("phase") && !stringMember(doc, "phase", p))
-            return error("\"phase\" must be a string");
+        if (doc.HasMember("phase") && !stringMember(doc, "phase", p)) return error("\"phase\" must be a string");
         if (p == "pressed") {
             director->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
         } else if (p == "released") {
@@ -225,15 +231,17 @@ std::string ControlChannel::handleLine(const std::string& line) {
         if (hasNow == hasAdvance) return error("clock needs \"now\" or \"advance\"");
         if (hasNow && (!numberMember(doc, "now", now) || now < 0 || now > 4e9 || now != std::floor(now)))
             return error("\"now\" must be whole epoch seconds");
-        if (hasAdvance && (!numberMember(doc, "advance", advance) || std::fabs(advance) > 1e9 ||
-                           advance != std::floor(advance)))
+        if (hasAdvance &&
+            (!numberMember(doc, "advance", advance) || std::fabs(advance) > 1e9 || advance != std::floor(advance)))
             return error("\"advance\" must be whole seconds");
         if (!clock_) {
             clock_ = std::make_shared<FixedClock>(Clock::get().now());
             Clock::set(clock_);
         }
-        if (hasNow) clock_->setNow(static_cast<int64_t>(now));
-        else clock_->advance(static_cast<int64_t>(advance));
+        if (hasNow)
+            clock_->setNow(static_cast<int64_t>(now));
+        else
+            clock_->advance(static_cast<int64_t>(advance));
         return okWith({{"now", static_cast<double>(clock_->now())}});
     }
     if (name == "quit") {

@@ -98,9 +98,7 @@ void Director::replaceScene(Scene* scene) {
     nextScene_ = scene;
 }
 
-bool Director::isEnding() const {
-    return ending_ || StopSignal::requested() != 0;
-}
+bool Director::isEnding() const { return ending_ || StopSignal::requested() != 0; }
 
 bool Director::isInTransition() const { return runningScene_ && runningScene_->isTransition(); }
 
@@ -117,7 +115,8 @@ void Director::applyNextScene() {
     RefPtr<Scene> old = runningScene_;
     const bool newIsTransition = next->isTransition();
     // The scene a finishing transition brought in has entered already.
-    RefPtr<Scene> broughtIn = old && old->isTransition() ? static_cast<TransitionFade*>(old.get())->getInScene() : nullptr;
+    RefPtr<Scene> broughtIn =
+        old && old->isTransition() ? static_cast<TransitionFade*>(old.get())->getInScene() : nullptr;
     const bool alreadyEntered = broughtIn && broughtIn == next;
     if (newIsTransition) {
         static_cast<TransitionFade*>(next.get())->setOutScene(old);

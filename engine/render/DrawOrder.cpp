@@ -7,8 +7,7 @@ void DrawOrder::sort(const std::vector<Key>& keys, std::vector<size_t>& order) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     const bool clips = std::any_of(keys.begin(), keys.end(), [](const Key& k) { return k.stencil; });
     if (!clips) {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return keys[a].z < keys[b].z; });
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].z < keys[b].z; });
         return;
     }
     keys_ = &keys;

@@ -105,12 +105,10 @@ constexpr GLenum kRGBA = 0x1908, kUnsignedByte = 0x1401, kUnsignedShort = 0x1403
 constexpr GLenum kUnpackAlignment = 0x0CF5, kPackAlignment = 0x0D05;
 constexpr GLenum kViewport = 0x0BA2, kStencilBits = 0x0D57;
 constexpr GLenum kVertexShader = 0x8B31, kFragmentShader = 0x8B30;
-constexpr GLenum kCompileStatus = 0x8B81, kLinkStatus = 0x8B82, kInfoLogLength = 0x8B84,
-                 kActiveUniforms = 0x8B86;
-constexpr GLenum kArrayBuffer = 0x8892, kElementArrayBuffer = 0x8893, kStreamDraw = 0x88E0,
-                 kStaticDraw = 0x88E4;
+constexpr GLenum kCompileStatus = 0x8B81, kLinkStatus = 0x8B82, kInfoLogLength = 0x8B84, kActiveUniforms = 0x8B86;
+constexpr GLenum kArrayBuffer = 0x8892, kElementArrayBuffer = 0x8893, kStreamDraw = 0x88E0, kStaticDraw = 0x88E4;
 constexpr GLenum kVendor = 0x1F00, kRendererName = 0x1F01, kVersion = 0x1F02;
-constexpr GLenum kFloatVec2 = 0x8B50, kFloatVec3 = 0x8B51, kFloatVec4 = 0x8B52, kFloatMat4 = 0x8B5C,
-                 kInt = 0x1404, kSampler2D = 0x8B5E;
+constexpr GLenum kFloatVec2 = 0x8B50, kFloatVec3 = 0x8B51, kFloatVec4 = 0x8B52, kFloatMat4 = 0x8B5C, kInt = 0x1404,
+                 kSampler2D = 0x8B5E;
 
 }  // namespace eng::gl

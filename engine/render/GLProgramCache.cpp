@@ -33,8 +33,7 @@ std::string GLProgramCache::prepare(const std::string& source, bool fragment) co
     return head + prelude + "#line 1\n" + body;
 }
 
-gl::GLuint GLProgramCache::compileShader(gl::GLenum type, const std::string& source,
-                                         const std::string& name) {
+gl::GLuint GLProgramCache::compileShader(gl::GLenum type, const std::string& source, const std::string& name) {
     gl::GLuint s = gl_.CreateShader(type);
     std::string text = prepare(source, type == gl::kFragmentShader);
     const char* src = text.c_str();
@@ -63,8 +62,7 @@ GLProgram* GLProgramCache::programFor(ShaderProgram* record) {
     if (record->backendFailed) return nullptr;
 
     gl::GLuint vs = compileShader(gl::kVertexShader, record->getVertexSource(), record->getName());
-    gl::GLuint fs =
-        vs ? compileShader(gl::kFragmentShader, record->getFragmentSource(), record->getName()) : 0;
+    gl::GLuint fs = vs ? compileShader(gl::kFragmentShader, record->getFragmentSource(), record->getName()) : 0;
     if (!vs || !fs) {
         if (vs) gl_.DeleteShader(vs);
         record->backendFailed = true;

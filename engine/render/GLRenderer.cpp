@@ -64,9 +64,7 @@ GLRenderer::~GLRenderer() {
     if (vao_) gl_.DeleteVertexArrays(1, &vao_);
 }
 
-const char* GLRenderer::glVersion() const {
-    return reinterpret_cast<const char*>(gl_.GetString(gl::kVersion));
-}
+const char* GLRenderer::glVersion() const { return reinterpret_cast<const char*>(gl_.GetString(gl::kVersion)); }
 const char* GLRenderer::glRendererName() const {
     return reinterpret_cast<const char*>(gl_.GetString(gl::kRendererName));
 }
@@ -74,8 +72,7 @@ const char* GLRenderer::glRendererName() const {
 Size GLRenderer::fixedHeightVisibleSize(int pixelWidth, int pixelHeight, float designHeight) {
     if (pixelWidth <= 0 || pixelHeight <= 0)
         return Size(designHeight * kDefaultDesignWidth / kDefaultDesignHeight, designHeight);
-    return Size(designHeight * static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight),
-                designHeight);
+    return Size(designHeight * static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight), designHeight);
 }
 
 void GLRenderer::setViewport(int pixelWidth, int pixelHeight, Size visible) {
@@ -168,8 +165,7 @@ void GLRenderer::enqueue(const Queued& q) {
 
 void GLRenderer::ensureQuadIndices(uint32_t quads) {
     if (quads <= quadIboQuads_) return;
-    quads = std::max(quads,
-                     std::min<uint32_t>(std::max<uint32_t>(quadIboQuads_ * 2, 256), kMaxBatchVertices / 4));
+    quads = std::max(quads, std::min<uint32_t>(std::max<uint32_t>(quadIboQuads_ * 2, 256), kMaxBatchVertices / 4));
     std::vector<uint16_t> indices(static_cast<size_t>(quads) * 6);
     for (uint32_t i = 0; i < indices.size(); ++i)
         indices[i] = static_cast<uint16_t>(4 * (i / 6) + kQuadIndices[i % 6]);
@@ -269,9 +265,7 @@ void GLRenderer::setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape)
         const GLProgram::Uniform& u = it->second;
         size_t n = values.size();
         switch (u.type) {
-            case gl::kFloat:
-                gl_.Uniform1fv(u.location, 1, values.data());
-                break;
+            case gl::kFloat: gl_.Uniform1fv(u.location, 1, values.data()); break;
             case gl::kFloatVec2:
                 if (n >= 2) gl_.Uniform2fv(u.location, 1, values.data());
                 break;
@@ -285,11 +279,8 @@ void GLRenderer::setUniforms(GLProgram& p, int uniformsIndex, bool stencilShape)
                 if (n >= 16) gl_.UniformMatrix4fv(u.location, 1, 0, values.data());
                 break;
             case gl::kInt:
-            case gl::kSampler2D:
-                gl_.Uniform1i(u.location, static_cast<gl::GLint>(values[0]));
-                break;
-            default:
-                break;
+            case gl::kSampler2D: gl_.Uniform1i(u.location, static_cast<gl::GLint>(values[0])); break;
+            default: break;
         }
     }
 }
@@ -375,8 +366,8 @@ void GLRenderer::endFrame() {
     ensureQuadIndices(mostQuads);
     if (!drawn.empty()) {
         gl_.BindBuffer(gl::kArrayBuffer, vbo_);
-        gl_.BufferData(gl::kArrayBuffer, static_cast<gl::GLsizeiptr>(drawn.size() * sizeof(Vertex)),
-                       drawn.data(), gl::kStreamDraw);
+        gl_.BufferData(gl::kArrayBuffer, static_cast<gl::GLsizeiptr>(drawn.size() * sizeof(Vertex)), drawn.data(),
+                       gl::kStreamDraw);
         if (!drawIndices_.empty()) {
             gl_.BindBuffer(gl::kElementArrayBuffer, ibo_);
             gl_.BufferData(gl::kElementArrayBuffer,

@@ -81,9 +81,12 @@ bool Image::initWithData(const uint8_t* data, size_t size, const std::string& na
 }
 
 bool Image::decodeStb(const uint8_t* data, size_t size) {
-    if (hasPrefix(data, size, "\x89PNG", 4)) format_ = Format::Png;
-    else if (hasPrefix(data, size, "\xFF\xD8", 2)) format_ = Format::Jpeg;
-    else return fail("unknown image format");
+    if (hasPrefix(data, size, "\x89PNG", 4))
+        format_ = Format::Png;
+    else if (hasPrefix(data, size, "\xFF\xD8", 2))
+        format_ = Format::Jpeg;
+    else
+        return fail("unknown image format");
     int w = 0, h = 0, comp = 0;
     if (size > static_cast<size_t>(INT32_MAX)) return fail("file too large");
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp))
@@ -125,10 +128,14 @@ bool Image::decodePvr(const uint8_t* data, size_t size) {
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
         return fail("bad PVR size " + std::to_string(width) + "x" + std::to_string(height));
     enum { Rgba8888, Rgba4444, Rgb565 } kind;
-    if (!std::memcmp(fmt, "rgba\x08\x08\x08\x08", 8)) kind = Rgba8888;
-    else if (!std::memcmp(fmt, "rgba\x04\x04\x04\x04", 8)) kind = Rgba4444;
-    else if (!std::memcmp(fmt, "rgb\x00\x05\x06\x05\x00", 8)) kind = Rgb565;
-    else return fail("unsupported PVR pixel format");
+    if (!std::memcmp(fmt, "rgba\x08\x08\x08\x08", 8))
+        kind = Rgba8888;
+    else if (!std::memcmp(fmt, "rgba\x04\x04\x04\x04", 8))
+        kind = Rgba4444;
+    else if (!std::memcmp(fmt, "rgb\x00\x05\x06\x05\x00", 8))
+        kind = Rgb565;
+    else
+        return fail("unsupported PVR pixel format");
     size_t bpp = kind == Rgba8888 ? 4 : 2;
     size_t count = static_cast<size_t>(width) * height;
     if (metaSize > size - kPvrHeaderSize || size - kPvrHeaderSize - metaSize < count * bpp)

@@ -40,8 +40,8 @@ using UniformValues = std::unordered_map<std::string, std::vector<float>>;
 
 // Triangles with one texture, program and blend function. The vertices are copied when queued.
 struct TrianglesCommand {
-    Texture2D* texture = nullptr;        // null: untextured (colour only)
-    ShaderProgram* program = nullptr;    // null: the default textured / colour program
+    Texture2D* texture = nullptr;      // null: untextured (colour only)
+    ShaderProgram* program = nullptr;  // null: the default textured / colour program
     const UniformValues* uniforms = nullptr;
     BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
     float globalZOrder = 0;

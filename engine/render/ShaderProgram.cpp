@@ -12,8 +12,8 @@ RefPtr<ShaderProgram> ShaderProgram::create(const std::string& name, const std::
         log("shader %s: missing source %s or %s", name.c_str(), vertexFile.c_str(), fragmentFile.c_str());
         return nullptr;
     }
-    RefPtr<ShaderProgram> p = createWithSources(name, fu->getStringFromFile(vertexFile),
-                                                fu->getStringFromFile(fragmentFile));
+    RefPtr<ShaderProgram> p =
+        createWithSources(name, fu->getStringFromFile(vertexFile), fu->getStringFromFile(fragmentFile));
     p->vertexFile_ = vertexFile;
     p->fragmentFile_ = fragmentFile;
     return p;

@@ -28,8 +28,14 @@ public:
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
     // Linear filtering by default; nearest for pixel-exact atlases.
     bool isAntiAlias() const { return antiAlias_; }
-    void setAntiAliasTexParameters() { antiAlias_ = true; ++version; }
-    void setAliasTexParameters() { antiAlias_ = false; ++version; }
+    void setAntiAliasTexParameters() {
+        antiAlias_ = true;
+        ++version;
+    }
+    void setAliasTexParameters() {
+        antiAlias_ = false;
+        ++version;
+    }
 
     // Owned by the render backend: texture id and the version it uploaded.
     uint32_t backendHandle = 0;

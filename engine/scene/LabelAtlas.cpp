@@ -43,8 +43,9 @@ void LabelAtlas::rebuild() {
     for (size_t i = 0; i < text_.size(); ++i) {
         int cell = static_cast<unsigned char>(text_[i]) - startChar_;
         if (cell < 0 || cell >= columns * rows) continue;
-        Rect tex(static_cast<float>((cell % columns) * itemWidth_), static_cast<float>((cell / columns) * itemHeight_),
-                 static_cast<float>(itemWidth_), static_cast<float>(itemHeight_));
+        Rect tex(static_cast<float>((cell % columns) * itemWidth_),
+                 static_cast<float>((cell / columns) * itemHeight_), static_cast<float>(itemWidth_),
+                 static_cast<float>(itemHeight_));
         addQuad(Rect(static_cast<float>(i * itemWidth_), 0, static_cast<float>(itemWidth_),
                      static_cast<float>(itemHeight_)),
                 tex);

@@ -79,8 +79,9 @@ void LabelBMFont::rebuild() {
         if (prev) pen += static_cast<float>(font_->getKerning(prev, c));
         if (g->rect.size.width > 0 && g->rect.size.height > 0) {
             float top = -static_cast<float>(g->yOffset);
-            placed.push_back({Rect(pen + g->xOffset, top - g->rect.size.height, g->rect.size.width, g->rect.size.height),
-                              g->rect, lineWidths.size() - 1, g->page});
+            placed.push_back(
+                {Rect(pen + g->xOffset, top - g->rect.size.height, g->rect.size.width, g->rect.size.height),
+                 g->rect, lineWidths.size() - 1, g->page});
         }
         pen += static_cast<float>(g->xAdvance);
         lineWidths.back() = pen;
@@ -91,8 +92,10 @@ void LabelBMFont::rebuild() {
     setContentSize(Size(width, height));
     for (Placed& p : placed) {
         float shift = 0;
-        if (alignment_ == TextHAlignment::CENTER) shift = (width - lineWidths[p.line]) / 2;
-        else if (alignment_ == TextHAlignment::RIGHT) shift = width - lineWidths[p.line];
+        if (alignment_ == TextHAlignment::CENTER)
+            shift = (width - lineWidths[p.line]) / 2;
+        else if (alignment_ == TextHAlignment::RIGHT)
+            shift = width - lineWidths[p.line];
         float lineTop = height - lineHeight * static_cast<float>(p.line);
         Rect r(p.quad.origin.x + shift, p.quad.origin.y + lineTop, p.quad.size.width, p.quad.size.height);
         if (p.page == 0) {

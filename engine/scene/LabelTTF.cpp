@@ -114,8 +114,9 @@ void LabelTTF::rebuild() {
     }
     const int boxWidth = static_cast<int>(dimensions_.width);
     if (text_.empty()) {
-        setContentSize(Size(dimensions_.width, dimensions_.height > 0 ? dimensions_.height
-                                                                       : static_cast<float>(TTF_FontLineSkip(font))));
+        setContentSize(Size(dimensions_.width, dimensions_.height > 0
+                                                   ? dimensions_.height
+                                                   : static_cast<float>(TTF_FontLineSkip(font))));
         return;
     }
     TTF_SetFontWrappedAlign(font, alignment_ == TextHAlignment::CENTER  ? TTF_WRAPPED_ALIGN_CENTER

@@ -1,7 +1,7 @@
 #include "engine/scene/Menu.h"
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/base/Runtime.h"
+#include "engine/input/EventDispatcher.h"
 
 namespace eng {
 

@@ -153,7 +153,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         if (cleanup) child->cleanup();
     }
     for (auto& child : old) {
-        auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child.get(); });
+        auto it =
+            std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child.get(); });
         if (it == children_.end()) continue;
         child->parent_ = nullptr;
         children_.erase(it);
@@ -335,8 +336,9 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& p) {
-    displayedColor_ = Color3B(static_cast<uint8_t>(realColor_.r * p.r / 255), static_cast<uint8_t>(realColor_.g * p.g / 255),
-                              static_cast<uint8_t>(realColor_.b * p.b / 255));
+    displayedColor_ =
+        Color3B(static_cast<uint8_t>(realColor_.r * p.r / 255), static_cast<uint8_t>(realColor_.g * p.g / 255),
+                static_cast<uint8_t>(realColor_.b * p.b / 255));
     contentDirty_ = true;
     if (cascadeColor_)
         for (auto& c : children_) c->updateDisplayedColor(displayedColor_);
@@ -448,7 +450,8 @@ void Node::schedule(ScheduleCallback callback, float interval, const std::string
     schedule(std::move(callback), interval, Scheduler::kRepeatForever, 0, key);
 }
 
-void Node::schedule(ScheduleCallback callback, float interval, unsigned repeat, float delay, const std::string& key) {
+void Node::schedule(ScheduleCallback callback, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
     if (!callback) {
         log("Node::schedule: no callback for key '%s'", key.c_str());
         return;
@@ -469,7 +472,9 @@ void Node::unschedule(const std::string& key) { scheduler_->unschedule(key, this
 
 void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); }
 
-bool Node::isScheduled(const std::string& key) const { return scheduler_->isScheduled(key, const_cast<Node*>(this)); }
+bool Node::isScheduled(const std::string& key) const {
+    return scheduler_->isScheduled(key, const_cast<Node*>(this));
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     scheduler_->scheduleUpdate(this, priority, !running_ || paused_, [this](float dt) {
@@ -511,7 +516,9 @@ void Node::stopAllActionsByTag(int tag) {
     KeepAlive keep(this);
     actionManager_->removeAllActionsByTag(tag, this);
 }
-Action* Node::getActionByTag(int tag) const { return actionManager_->getActionByTag(tag, const_cast<Node*>(this)); }
+Action* Node::getActionByTag(int tag) const {
+    return actionManager_->getActionByTag(tag, const_cast<Node*>(this));
+}
 size_t Node::getNumberOfRunningActions() const {
     return actionManager_->getNumberOfRunningActionsInTarget(const_cast<Node*>(this));
 }

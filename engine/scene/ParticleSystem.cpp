@@ -49,12 +49,18 @@ std::vector<uint8_t> base64Decode(const std::string& in) {
     int bits = 0;
     for (char c : in) {
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
-        else continue;  // whitespace, padding
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else
+            continue;  // whitespace, padding
         acc = (acc << 6) | static_cast<uint32_t>(v);
         bits += 6;
         if (bits >= 8) {
@@ -106,8 +112,10 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     FileUtils* fu = FileUtils::getInstance();
     std::string full = fu->fullPathForFilename(plistFile);
     ValueMap dict;
-    if (full.empty()) log("ParticleSystem: particle file %s not found", plistFile.c_str());
-    else dict = fu->getValueMapFromFile(full);
+    if (full.empty())
+        log("ParticleSystem: particle file %s not found", plistFile.c_str());
+    else
+        dict = fu->getValueMapFromFile(full);
     size_t slash = full.find_last_of('/');
     std::string dir = slash == std::string::npos ? "" : full.substr(0, slash + 1);
     if (dict.empty() || !p->initWithDictionary(dict, dir, plistFile)) {
@@ -171,8 +179,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     startColorVar_ = Color4F(f("startColorVarianceRed"), f("startColorVarianceGreen"), f("startColorVarianceBlue"),
                              f("startColorVarianceAlpha"));
     endColor_ = Color4F(f("finishColorRed"), f("finishColorGreen"), f("finishColorBlue"), f("finishColorAlpha"));
-    endColorVar_ = Color4F(f("finishColorVarianceRed"), f("finishColorVarianceGreen"), f("finishColorVarianceBlue"),
-                           f("finishColorVarianceAlpha"));
+    endColorVar_ = Color4F(f("finishColorVarianceRed"), f("finishColorVarianceGreen"),
+                           f("finishColorVarianceBlue"), f("finishColorVarianceAlpha"));
     startSpin_ = f("rotationStart");
     startSpinVar_ = f("rotationStartVariance");
     endSpin_ = f("rotationEnd");
@@ -195,10 +203,12 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
         size_t cut = name.find_last_of('/');
         std::string besideByName =
             cut == std::string::npos || textureName[0] == '/' ? "" : name.substr(0, cut + 1) + textureName;
-        if (fu->isFileExist(beside)) texture = TextureCache::getInstance()->addImage(beside);
+        if (fu->isFileExist(beside))
+            texture = TextureCache::getInstance()->addImage(beside);
         else if (!besideByName.empty() && fu->isFileExist(besideByName))
             texture = TextureCache::getInstance()->addImage(besideByName);
-        else if (fu->isFileExist(textureName)) texture = TextureCache::getInstance()->addImage(textureName);
+        else if (fu->isFileExist(textureName))
+            texture = TextureCache::getInstance()->addImage(textureName);
         if (!texture) texture = TextureCache::getInstance()->getTextureForKey("particle:" + textureName);
     }
     if (!texture) {
@@ -210,7 +220,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
             if (!bytes.empty() && image.initWithData(bytes.data(), bytes.size(), name + " textureImageData")) {
                 RefPtr<Texture2D> t = Texture2D::createWithImage(image, "particle:" + textureName);
                 if (t) {
-                    if (!textureName.empty()) TextureCache::getInstance()->addTexture(t.get(), "particle:" + textureName);
+                    if (!textureName.empty())
+                        TextureCache::getInstance()->addTexture(t.get(), "particle:" + textureName);
                     setTexture(t.get());
                     return true;
                 }
@@ -228,23 +239,30 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
 
 void ParticleSystem::setTotalParticles(int count) {
     totalParticles_ = std::max(0, count);
-    if (static_cast<int>(particles_.size()) > totalParticles_) particles_.resize(static_cast<size_t>(totalParticles_));
+    if (static_cast<int>(particles_.size()) > totalParticles_)
+        particles_.resize(static_cast<size_t>(totalParticles_));
     particles_.reserve(static_cast<size_t>(totalParticles_));
 }
 
-void ParticleSystem::setTexture(Texture2D* texture) { setQuadTexture(texture ? texture : defaultParticleTexture()); }
+void ParticleSystem::setTexture(Texture2D* texture) {
+    setQuadTexture(texture ? texture : defaultParticleTexture());
+}
 
 void ParticleSystem::setTexture(const std::string& imageFile) {
     if (Texture2D* t = TextureCache::getInstance()->addImage(imageFile)) setTexture(t);
 }
 
 void ParticleSystem::setBlendAdditive(bool additive) {
-    if (additive) setBlendFunc(BlendFunc::ADDITIVE);
-    else setBlendFunc(texture_ && !texture_->hasPremultipliedAlpha() ? BlendFunc::ALPHA_NON_PREMULTIPLIED
-                                                                     : BlendFunc::ALPHA_PREMULTIPLIED);
+    if (additive)
+        setBlendFunc(BlendFunc::ADDITIVE);
+    else
+        setBlendFunc(texture_ && !texture_->hasPremultipliedAlpha() ? BlendFunc::ALPHA_NON_PREMULTIPLIED
+                                                                    : BlendFunc::ALPHA_PREMULTIPLIED);
 }
 
-bool ParticleSystem::isBlendAdditive() const { return blend_.dst == kGlOne && (blend_.src == kGlSrcAlpha || blend_.src == kGlOne); }
+bool ParticleSystem::isBlendAdditive() const {
+    return blend_.dst == kGlOne && (blend_.src == kGlSrcAlpha || blend_.src == kGlOne);
+}
 
 void ParticleSystem::resetSystem() {
     active_ = true;
@@ -315,8 +333,9 @@ void ParticleSystem::addParticle() {
         if (rotationIsDir_) p.rotation = -radToDeg(p.dir.angle());
     } else {
         float startRadius = startRadius_ + startRadiusVar_ * randomMinus1To1();
-        float endRadius = endRadius_ == kStartRadiusEqualToEndRadius ? startRadius
-                                                                     : endRadius_ + endRadiusVar_ * randomMinus1To1();
+        float endRadius = endRadius_ == kStartRadiusEqualToEndRadius
+                              ? startRadius
+                              : endRadius_ + endRadiusVar_ * randomMinus1To1();
         p.radius = startRadius;
         p.deltaRadius = (endRadius - startRadius) * inv;
         p.angle = a;
@@ -374,7 +393,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     if (particles_.empty() || !texture_) return;
     const bool premultiplied = texture_->hasPremultipliedAlpha();
     const Vec2 reference = emitterReference();
-    const float tw = static_cast<float>(texture_->getPixelsWide()), th = static_cast<float>(texture_->getPixelsHigh());
+    const float tw = static_cast<float>(texture_->getPixelsWide()),
+                th = static_cast<float>(texture_->getPixelsHigh());
     for (const Particle& p : particles_) {
         Vec2 at = positionType_ == PositionType::GROUPED ? p.pos : p.pos + (p.startPos - reference);
         float h = p.size / 2;

@@ -150,7 +150,8 @@ void ProgressTimer::buildRadial() const {
 
     vertices_.push_back(vertexAt(m.x, m.y));
     vertices_.push_back(vertexAt(m.x, 1));  // 12 o'clock
-    std::array<std::pair<float, Vec2>, 4> corners = {{{0, Vec2(1, 1)}, {0, Vec2(1, 0)}, {0, Vec2(0, 0)}, {0, Vec2(0, 1)}}};
+    std::array<std::pair<float, Vec2>, 4> corners = {
+        {{0, Vec2(1, 1)}, {0, Vec2(1, 0)}, {0, Vec2(0, 0)}, {0, Vec2(0, 1)}}};
     for (auto& c : corners) c.first = angleOf(c.second);
     std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [angle, corner] : corners) {

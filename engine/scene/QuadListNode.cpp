@@ -58,7 +58,8 @@ void QuadListNode::drawQuads(Renderer& renderer, const AffineTransform& nodeToWo
             uint16_t b = static_cast<uint16_t>(q * 4);
             uint16_t* ix = &indices_[q * 6];
             ix[0] = b, ix[1] = static_cast<uint16_t>(b + 1), ix[2] = static_cast<uint16_t>(b + 2);
-            ix[3] = static_cast<uint16_t>(b + 2), ix[4] = static_cast<uint16_t>(b + 1), ix[5] = static_cast<uint16_t>(b + 3);
+            ix[3] = static_cast<uint16_t>(b + 2), ix[4] = static_cast<uint16_t>(b + 1),
+            ix[5] = static_cast<uint16_t>(b + 3);
         }
         cmd.vertices = &world_[first * 4];
         cmd.vertexCount = static_cast<int>(n * 4);

@@ -70,8 +70,10 @@ RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture, const Rect& rect, b
 RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     RefPtr<Sprite> s = create();
     if (!s) return nullptr;
-    if (frame) s->setSpriteFrame(frame);
-    else log("Sprite: null sprite frame");
+    if (frame)
+        s->setSpriteFrame(frame);
+    else
+        log("Sprite: null sprite frame");
     return s;
 }
 
@@ -125,7 +127,8 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 
 SpriteFrame* Sprite::getSpriteFrame() const {
     if (!frame_ && texture_)
-        frame_ = SpriteFrame::createWithTexture(texture_.get(), rect_, rectRotated_, unflippedOffset_, getContentSize());
+        frame_ = SpriteFrame::createWithTexture(texture_.get(), rect_, rectRotated_, unflippedOffset_,
+                                                getContentSize());
     return frame_.get();
 }
 
@@ -205,7 +208,8 @@ void Sprite::updateQuadTexCoords() {
 }
 
 void Sprite::updateQuadColors() {
-    Color4B c = vertexColor(getDisplayedColor(), getDisplayedOpacity(), !texture_ || texture_->hasPremultipliedAlpha());
+    Color4B c =
+        vertexColor(getDisplayedColor(), getDisplayedOpacity(), !texture_ || texture_->hasPremultipliedAlpha());
     for (Vertex& v : quad_) v.color = c;
 }
 

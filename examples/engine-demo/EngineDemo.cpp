@@ -43,7 +43,9 @@ constexpr float kFishLaneBottom = 392;
 
 using assetgen::Canvas;
 
-void setColor(cairo_t* cr, Color4B c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
+void setColor(cairo_t* cr, Color4B c) {
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
 
 void fillEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, Color4B c) {
     assetgen::ellipsePath(cr, cx, cy, rx, ry);
@@ -271,10 +273,9 @@ bool writeBitmapFont(TTF_Font* font, const std::string& dir, const std::string& 
             rowH = std::max(rowH, gh);
         }
         // The rendered glyph box spans the whole line height, so it sits at the line's top.
-        std::snprintf(
-            line, sizeof line,
-            "char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=0\n", c, x,
-            y, gw, gh, advance);
+        std::snprintf(line, sizeof line,
+                      "char id=%d x=%d y=%d width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=0\n", c,
+                      x, y, gw, gh, advance);
         fnt += line;
     }
     if (!save(page, dir + name + ".png")) return false;
@@ -310,8 +311,8 @@ void strokeLowerArc(cairo_t* cr, double cx, double cy, double r, double fromY, d
 }
 
 // The octopus: its pictures, the sheet that holds them and the armature that moves them.
-const Color4B kOctopusSkin(242, 106, 122, 255), kOctopusRim(150, 40, 70, 255),
-    kOctopusSpot(214, 78, 100, 255), kOctopusSucker(255, 196, 196, 255), kInk(40, 20, 40, 255);
+const Color4B kOctopusSkin(242, 106, 122, 255), kOctopusRim(150, 40, 70, 255), kOctopusSpot(214, 78, 100, 255),
+    kOctopusSucker(255, 196, 196, 255), kInk(40, 20, 40, 255);
 
 struct SheetPicture {
     std::string name;
@@ -468,8 +469,7 @@ std::string octopusArmatureXml(const std::vector<SheetPicture>& pictures) {
         "        <key frame=\"55\" display=\"0\"/>\n"
         "      </track>\n";
     for (int i = 0; i < 6; ++i) {
-        float open = armSpread[i] * 1.15f, closed = armSpread[i] * 0.55f,
-              side = armSpread[i] > 0 ? 1.0f : -1.0f;
+        float open = armSpread[i] * 1.15f, closed = armSpread[i] * 0.55f, side = armSpread[i] > 0 ? 1.0f : -1.0f;
         std::snprintf(line, sizeof line,
                       "      <track bone=\"arm%d\">\n"
                       "        <key frame=\"0\" rotation=\"%g\" ease=\"inOut\"/>\n"
@@ -579,8 +579,7 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
     }
     bool fontsOk = false;
     if (TTF_Font* font = TTF_OpenFont(LabelTTF::kFallbackFont, 26)) {
-        fontsOk =
-            writeCharMap(font, workDir + "demo_digits.png") && writeBitmapFont(font, workDir, "demo_font");
+        fontsOk = writeCharMap(font, workDir + "demo_digits.png") && writeBitmapFont(font, workDir, "demo_font");
         TTF_CloseFont(font);
     } else {
         log("EngineDemo: cannot open %s (%s)", LabelTTF::kFallbackFont, TTF_GetError());
@@ -614,8 +613,8 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
 
     // A nine-slice panel holding a label of each font kind.
     auto panelTex = panel();
-    auto card = Scale9Sprite::createWithSpriteFrame(
-        SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)), Rect(16, 16, 16, 16));
+    auto card = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)),
+                                                    Rect(16, 16, 16, 16));
     card->setContentSize(Size(430, 230));
     card->setPosition(40 + 215, 40 + 115);
     scene->addChild(card, 2);
@@ -665,8 +664,8 @@ RefPtr<Scene> EngineDemo::createScene(const std::string& workDir) {
 
     // A spotlight: a soft disc stencil sweeping over a pattern that is hidden everywhere else.
     const float px0 = W - 470, py0 = 40, pw = 430, ph = 230;
-    auto frame = Scale9Sprite::createWithSpriteFrame(
-        SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)), Rect(16, 16, 16, 16));
+    auto frame = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panelTex, Rect(0, 0, 48, 48)),
+                                                     Rect(16, 16, 16, 16));
     frame->setContentSize(Size(pw, ph));
     frame->setPosition(px0 + pw / 2, py0 + ph / 2);
     scene->addChild(frame, 2);

@@ -24,10 +24,10 @@ using namespace eng;
 TEST(EngineDemoTest, RendersEveryPart) {
     Director::destroyInstance();
     const char* keep = std::getenv("REEFSHOT_DEMO_PNG");
-    std::string path = keep ? keep
-                            : (std::filesystem::temp_directory_path() /
-                               ("reefshot_demo_" + std::to_string(::getpid()) + ".png"))
-                                  .string();
+    std::string path =
+        keep ? keep
+             : (std::filesystem::temp_directory_path() / ("reefshot_demo_" + std::to_string(::getpid()) + ".png"))
+                   .string();
     int rc = 0;
     {
         EngineDemo demo;
@@ -131,8 +131,7 @@ TEST(EngineDemoTest, ArmatureSwimsInItsPlace) {
 
     // Half a stroke apart the arms are at the other end of their swing.
     const std::string base =
-        (std::filesystem::temp_directory_path() / ("reefshot_armature_" + std::to_string(::getpid())))
-            .string();
+        (std::filesystem::temp_directory_path() / ("reefshot_armature_" + std::to_string(::getpid()))).string();
     auto stepFrames = [&](int n) {
         for (int i = 0; i < n; ++i) platform->runFrame(Application::kHeadlessStep, false);
     };
@@ -153,8 +152,7 @@ TEST(EngineDemoTest, ArmatureSwimsInItsPlace) {
         // Each picture is drawn where its bone is, in both frames.
         EXPECT_TRUE(a.skinNear(before[i].x, before[i].y))
             << tips[i] << " at " << before[i].x << "," << before[i].y;
-        EXPECT_TRUE(b.skinNear(after[i].x, after[i].y))
-            << tips[i] << " at " << after[i].x << "," << after[i].y;
+        EXPECT_TRUE(b.skinNear(after[i].x, after[i].y)) << tips[i] << " at " << after[i].x << "," << after[i].y;
     }
     // The outer arm tips swing several units sideways; the body bobs.
     EXPECT_GT(std::fabs(after[0].x - before[0].x), 8.0f);

@@ -40,7 +40,9 @@ bool AndroidEventMgr::init() {
 }
 
 bool AndroidEventMgr::InitActivityObj() { return GetBridge()->InitActivityObj(); }
-void AndroidEventMgr::SendMessageToJava(int event, const std::string& text) { GetBridge()->SendMessageToJava(event, text); }
+void AndroidEventMgr::SendMessageToJava(int event, const std::string& text) {
+    GetBridge()->SendMessageToJava(event, text);
+}
 void AndroidEventMgr::OnQ7_Event(const std::string& name, int value) { GetBridge()->OnQ7_Event(name, value); }
 std::string AndroidEventMgr::GetChannelID() { return GetBridge()->GetChannelID(); }
 int AndroidEventMgr::GetCN_SimServiceType() { return GetBridge()->GetCN_SimServiceType(); }

@@ -11,12 +11,12 @@
 
 // Messages to the activity.
 enum ToAndroidEvent {
-    TO_ANDROID_PAY = 0,            // text: the purchase JSON object
-    TO_ANDROID_SERVICE = 2,        // customer service / tool button
+    TO_ANDROID_PAY = 0,      // text: the purchase JSON object
+    TO_ANDROID_SERVICE = 2,  // customer service / tool button
     TO_ANDROID_MORE_GAMES = 3,
     TO_ANDROID_HELP = 4,
     TO_ANDROID_THIRD_BUTTON = 5,
-    TO_ANDROID_EXIT = 6,           // the player confirmed leaving
+    TO_ANDROID_EXIT = 6,  // the player confirmed leaving
 };
 
 class AndroidEventMgr : public Singleton<AndroidEventMgr>, public Notifier {

@@ -9,16 +9,15 @@
 
 DesktopBridge::DesktopBridge(const GameSettings& settings, Deliver deliver)
     : settings_(settings), deliver_(std::move(deliver)) {
-    if (!deliver_) deliver_ = [](int type, const std::string& text) { AndroidEventMgr::OnNativeMessage(type, text); };
+    if (!deliver_)
+        deliver_ = [](int type, const std::string& text) { AndroidEventMgr::OnNativeMessage(type, text); };
 }
 
 bool DesktopBridge::InitActivityObj() { return true; }
 
 void DesktopBridge::SendMessageToJava(int event, const std::string& text) {
     switch (event) {
-        case TO_ANDROID_PAY:
-            answerPurchase(text);
-            break;
+        case TO_ANDROID_PAY: answerPurchase(text); break;
         case TO_ANDROID_EXIT:
             eng::log("desktop activity: exit");
             if (exit_) {
@@ -27,9 +26,7 @@ void DesktopBridge::SendMessageToJava(int event, const std::string& text) {
                 eng::log("desktop activity: no exit handler installed");
             }
             break;
-        default:
-            eng::log("desktop activity: message %d \"%s\"", event, text.c_str());
-            break;
+        default: eng::log("desktop activity: message %d \"%s\"", event, text.c_str()); break;
     }
 }
 

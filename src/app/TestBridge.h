@@ -11,8 +11,8 @@
 
 class TestBridge : public AndroidBridge {
 public:
-    std::vector<std::pair<int, std::string>> sent;     // SendMessageToJava calls
-    std::vector<std::pair<std::string, int>> events;   // OnQ7_Event calls
+    std::vector<std::pair<int, std::string>> sent;    // SendMessageToJava calls
+    std::vector<std::pair<std::string, int>> events;  // OnQ7_Event calls
     std::string channel = "null";
     int sim = 4;
     bool hasActivity = true;

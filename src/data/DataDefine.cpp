@@ -207,25 +207,34 @@ void DataDefine::initFishScripts() {
     auto group = [&](std::vector<FollowFishData> follow, std::vector<WayPointData> path, int speed) {
         return DataDefineGroupData(std::move(follow), ids, std::move(path), speed, 100, -100, true, true);
     };
-    groups_.emplace(0, group(scaledFollowers({{-20, 20}, {-25, 40}, {-40, 0}, {40, 0}, {-60, 0}, {60, 0},
-                                              {-50, -80}, {-60, 80}, {30, -80}, {50, 100}},
+    groups_.emplace(0, group(scaledFollowers({{-20, 20},
+                                              {-25, 40},
+                                              {-40, 0},
+                                              {40, 0},
+                                              {-60, 0},
+                                              {60, 0},
+                                              {-50, -80},
+                                              {-60, 80},
+                                              {30, -80},
+                                              {50, 100}},
                                              s),
                              pathA(), 200));
-    groups_.emplace(1, group(scaledFollowers({{-30, 30}, {-30, -30}, {-50, 0}, {50, 0}, {30, 50}}, s), pathA(), 250));
-    groups_.emplace(2, group(scaledFollowers({{-25, 25}, {-25, -25}, {-50, 0}, {50, 0}, {-50, -25}, {-25, -50},
-                                              {-25, 50}, {25, 50}},
-                                             s),
-                             pathA(), 300));
-    groups_.emplace(3, group(scaledFollowers({{0, 0}, {20, 10}, {50, 50}, {-30, 30}, {-50, -20}, {-5, -10}}, s),
-                             pathB, 250));
-    groups_.emplace(4, group(scaledFollowers({{-30, 30}, {-30, -30}, {-60, 0}, {60, 0}, {-60, -30}, {-30, -60},
-                                              {-60, 30}, {50, 100}},
-                                             s),
-                             pathA(), 250));
-    groups_.emplace(5, group(scaledFollowers({{-50, 30}, {-50, -60}, {-80, 0}, {50, 0}, {-80, -50}, {-30, -80},
-                                              {-50, 80}, {30, 60}},
-                                             s),
-                             pathC, 200));
+    groups_.emplace(1,
+                    group(scaledFollowers({{-30, 30}, {-30, -30}, {-50, 0}, {50, 0}, {30, 50}}, s), pathA(), 250));
+    groups_.emplace(
+        2, group(scaledFollowers(
+                     {{-25, 25}, {-25, -25}, {-50, 0}, {50, 0}, {-50, -25}, {-25, -50}, {-25, 50}, {25, 50}}, s),
+                 pathA(), 300));
+    groups_.emplace(
+        3, group(scaledFollowers({{0, 0}, {20, 10}, {50, 50}, {-30, 30}, {-50, -20}, {-5, -10}}, s), pathB, 250));
+    groups_.emplace(
+        4, group(scaledFollowers(
+                     {{-30, 30}, {-30, -30}, {-60, 0}, {60, 0}, {-60, -30}, {-30, -60}, {-60, 30}, {50, 100}}, s),
+                 pathA(), 250));
+    groups_.emplace(
+        5, group(scaledFollowers(
+                     {{-50, 30}, {-50, -60}, {-80, 0}, {50, 0}, {-80, -50}, {-30, -80}, {-50, 80}, {30, 60}}, s),
+                 pathC, 200));
 
     // Files of identical fish.
     const RawWayPoint right{{1500, 320}, {0, 0}, {0, 0}};
@@ -234,7 +243,8 @@ void DataDefine::initFishScripts() {
         // 0 - offset keeps a zero minimum +0.
         return ChainsGroupData(count, 0.3f, ids, std::move(path), 300, offset, 0.0f - offset, true, true);
     };
-    chains_.emplace(0, chain(8, 100, scaledWayPoints({right, {{560, 320}, {1300, 640}, {1000, 640}}, exitLeft}, s)));
+    chains_.emplace(0,
+                    chain(8, 100, scaledWayPoints({right, {{560, 320}, {1300, 640}, {1000, 640}}, exitLeft}, s)));
     chains_.emplace(1, chain(6, 0,
                              scaledWayPoints({{{-500, 480}, {0, 0}, {0, 0}},
                                               {{500, 450}, {50, 160}, {550, 100}},
@@ -242,9 +252,11 @@ void DataDefine::initFishScripts() {
                                               {{1500, 150}, {750, 50}, {950, 50}}},
                                              s)));
     chains_.emplace(2, chain(10, 100, scaledWayPoints({right, exitLeft}, s)));
-    chains_.emplace(3, chain(7, 100, scaledWayPoints({right, {{560, 320}, {1300, 320}, {1000, 320}}, exitLeft}, s)));
+    chains_.emplace(3,
+                    chain(7, 100, scaledWayPoints({right, {{560, 320}, {1300, 320}, {1000, 320}}, exitLeft}, s)));
     chains_.emplace(4, chain(5, 100, scaledWayPoints({right, exitLeft}, s)));
-    chains_.emplace(5, chain(8, 100, scaledWayPoints({right, {{360, 500}, {1300, 640}, {1000, 640}}, exitLeft}, s)));
+    chains_.emplace(5,
+                    chain(8, 100, scaledWayPoints({right, {{360, 500}, {1300, 640}, {1000, 640}}, exitLeft}, s)));
 }
 
 void DataDefine::initTips() {
@@ -270,14 +282,14 @@ void DataDefine::initSignIn() {
 }
 
 void DataDefine::initLocations() {
-    locations_.emplace(1, LocationData{getString("String_1"), "word_31.png", "LoginTitle_1.png",
-                                       "image/Background_001.jpg"});
-    locations_.emplace(10, LocationData{getString("String_2"), "word_32.png", "LoginTitle_2.png",
-                                        "image/Background_002.jpg"});
-    locations_.emplace(20, LocationData{getString("String_3"), "word_33.png", "LoginTitle_3.png",
-                                        "image/Background_003.jpg"});
-    locations_.emplace(30, LocationData{getString("String_4"), "word_35.png", "LoginTitle_4.png",
-                                        "image/LoginBackup.jpg"});
+    locations_.emplace(
+        1, LocationData{getString("String_1"), "word_31.png", "LoginTitle_1.png", "image/Background_001.jpg"});
+    locations_.emplace(
+        10, LocationData{getString("String_2"), "word_32.png", "LoginTitle_2.png", "image/Background_002.jpg"});
+    locations_.emplace(
+        20, LocationData{getString("String_3"), "word_33.png", "LoginTitle_3.png", "image/Background_003.jpg"});
+    locations_.emplace(
+        30, LocationData{getString("String_4"), "word_35.png", "LoginTitle_4.png", "image/LoginBackup.jpg"});
 }
 
 const CannonData& DataDefine::getCannonData(int id) const {
@@ -297,47 +309,81 @@ const LocationData* DataDefine::getLocationData(int level) const {
 
 void DataDefine::setCannonRange(int level, std::vector<int>& list) {
     list.clear();
-    if (level == 1) list = {1};
-    else if (level >= 2 && level <= 3) list = {3, 1};
-    else if (level >= 4 && level <= 6) list = {4, 3, 1};
-    else if (level >= 7 && level <= 8) list = {5, 4, 3, 1};
-    else if (level <= 9) list = {7, 5, 4, 3, 1};  // 9, and any level <= 0
-    else if (level == 10) list = {8};
-    else if (level <= 14) list = {11, 8};
-    else if (level <= 16) list = {12, 11, 8};
-    else if (level <= 18) list = {13, 12, 11, 8};
-    else if (level == 19) list = {14, 13, 12, 11, 8};
+    if (level == 1)
+        list = {1};
+    else if (level >= 2 && level <= 3)
+        list = {3, 1};
+    else if (level >= 4 && level <= 6)
+        list = {4, 3, 1};
+    else if (level >= 7 && level <= 8)
+        list = {5, 4, 3, 1};
+    else if (level <= 9)
+        list = {7, 5, 4, 3, 1};  // 9, and any level <= 0
+    else if (level == 10)
+        list = {8};
+    else if (level <= 14)
+        list = {11, 8};
+    else if (level <= 16)
+        list = {12, 11, 8};
+    else if (level <= 18)
+        list = {13, 12, 11, 8};
+    else if (level == 19)
+        list = {14, 13, 12, 11, 8};
     // From level 20 the player's cannon cycle passes cannon 15 twice.
-    else if (level <= 21) list = {15, 15};
-    else if (level <= 23) list = {16, 15, 15};
-    else if (level <= 25) list = {17, 16, 15, 15};
-    else if (level <= 27) list = {18, 17, 16, 15, 15};
-    else if (level == 28) list = {19, 18, 17, 16, 15, 15};
-    else if (level == 29) list = {20, 19, 18, 17, 16, 15, 15};
-    else list = {21, 20, 19, 18, 17, 16, 15, 15};
+    else if (level <= 21)
+        list = {15, 15};
+    else if (level <= 23)
+        list = {16, 15, 15};
+    else if (level <= 25)
+        list = {17, 16, 15, 15};
+    else if (level <= 27)
+        list = {18, 17, 16, 15, 15};
+    else if (level == 28)
+        list = {19, 18, 17, 16, 15, 15};
+    else if (level == 29)
+        list = {20, 19, 18, 17, 16, 15, 15};
+    else
+        list = {21, 20, 19, 18, 17, 16, 15, 15};
     std::sort(list.begin(), list.end());
     maxCannon_ = getCannonData(list.back()).cannonLV;
 }
 
 void DataDefine::setBetRange(int level, int location, std::vector<int>& list) {
     list.clear();
-    if (level == 1) list = {1};
-    else if (level >= 2 && level <= 4) list = {2, 1};
-    else if (level >= 5 && level <= 7) list = {5, 2, 1};
-    else if (level <= 9) list = {10, 5, 2, 1};  // 8-9, and any level <= 0
-    else if (level <= 11) list = {20, 10, 1};
-    else if (level <= 14) list = {25, 20, 10, 1};
-    else if (level <= 17) list = {30, 25, 20, 10, 1};
-    else if (level <= 19) list = {50, 30, 25, 20, 10, 1};
-    else if (level <= 21) list = {100, 50, 10, 1};
-    else if (level <= 24) list = {150, 100, 50, 10, 1};
-    else if (level <= 27) list = {200, 150, 100, 50, 10, 1};
-    else if (level <= 29) list = {250, 200, 150, 100, 50, 10, 1};
-    else if (level <= 31) list = {300, 100, 10, 1};
-    else if (level <= 34) list = {350, 300, 100, 10, 1};
-    else if (level <= 37) list = {400, 350, 300, 100, 10, 1};
-    else if (level <= 39) list = {450, 400, 350, 300, 100, 10, 1};
-    else list = {500, 450, 400, 350, 300, 100, 10, 1};
+    if (level == 1)
+        list = {1};
+    else if (level >= 2 && level <= 4)
+        list = {2, 1};
+    else if (level >= 5 && level <= 7)
+        list = {5, 2, 1};
+    else if (level <= 9)
+        list = {10, 5, 2, 1};  // 8-9, and any level <= 0
+    else if (level <= 11)
+        list = {20, 10, 1};
+    else if (level <= 14)
+        list = {25, 20, 10, 1};
+    else if (level <= 17)
+        list = {30, 25, 20, 10, 1};
+    else if (level <= 19)
+        list = {50, 30, 25, 20, 10, 1};
+    else if (level <= 21)
+        list = {100, 50, 10, 1};
+    else if (level <= 24)
+        list = {150, 100, 50, 10, 1};
+    else if (level <= 27)
+        list = {200, 150, 100, 50, 10, 1};
+    else if (level <= 29)
+        list = {250, 200, 150, 100, 50, 10, 1};
+    else if (level <= 31)
+        list = {300, 100, 10, 1};
+    else if (level <= 34)
+        list = {350, 300, 100, 10, 1};
+    else if (level <= 37)
+        list = {400, 350, 300, 100, 10, 1};
+    else if (level <= 39)
+        list = {450, 400, 350, 300, 100, 10, 1};
+    else
+        list = {500, 450, 400, 350, 300, 100, 10, 1};
     std::sort(list.begin(), list.end());
     int lowest = location > 2 ? 100 : location == 2 ? 20 : 0;
     std::erase_if(list, [lowest](int bet) { return bet < lowest; });
@@ -350,9 +396,12 @@ void DataDefine::setBetRange(int level, int location, std::vector<int>& list) {
 }
 
 void DataDefine::setBigWinRange(int level, std::vector<int>& list) {
-    if (level >= 20) list = {1000, 3000, 6000};
-    else if (level >= 10) list = {201, 500, 1000};
-    else list = {75, 151, 301};
+    if (level >= 20)
+        list = {1000, 3000, 6000};
+    else if (level >= 10)
+        list = {201, 500, 1000};
+    else
+        list = {75, 151, 301};
 }
 
 int DataDefine::getCannonStagebyUserLV(int level) {

@@ -5,16 +5,16 @@
 
 struct FishData {
     uint16_t id = 0;
-    uint16_t odds = 0;          // base pay multiple; decides the band
+    uint16_t odds = 0;  // base pay multiple; decides the band
     uint16_t group = 0;
     uint16_t sndIdx = 0;
     float boundWidth = 0;
     float boundHeight = 0;
-    float onHitSpeed = 0;       // time scale of the fish's own clock while it is hit
-    float swimSpeed = 0;        // pixels per second
+    float onHitSpeed = 0;          // time scale of the fish's own clock while it is hit
+    float swimSpeed = 0;           // pixels per second
     float swimAnimationSpeed = 0;  // seconds per frame
     float scale = 0;
-    std::string frameName;      // first swim frame; also the key of the swim animation
+    std::string frameName;  // first swim frame; also the key of the swim animation
     std::string name;
 };
 

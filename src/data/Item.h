@@ -14,16 +14,16 @@ struct Item {
 
 struct CannonData : Item {
     int type = 0;
-    int defaultBullet = 0;     // bullet id; 0 for the special cannon
-    int cannonLV = 0;          // one shot costs cannonLV x bet, and gives as much experience
+    int defaultBullet = 0;  // bullet id; 0 for the special cannon
+    int cannonLV = 0;       // one shot costs cannonLV x bet, and gives as much experience
     float netScale = 0;
-    float attackPerSec = 0;    // seconds between two shots
+    float attackPerSec = 0;  // seconds between two shots
     float attackRange = 0;
     std::string labelSprite;
-    eng::Vec2 labelPos;        // number plate inside the cannon picture
-    eng::Vec2 gunPoint;        // muzzle offset
+    eng::Vec2 labelPos;  // number plate inside the cannon picture
+    eng::Vec2 gunPoint;  // muzzle offset
     int enableAutoShoot = 0;
-    int shootSound = 0;        // sound number
+    int shootSound = 0;  // sound number
 };
 
 // The bullet kinds; the number selects the collision-data class.
@@ -39,15 +39,15 @@ enum BulletType {
 };
 
 struct BulletData : Item {
-    int type = 0;              // BulletType
-    int level = 0;             // a launcher's child count; 0 = the cannon stage
-    int speed = 0;             // pixels per second
-    int bounceTimes = 0;       // -1 for nets and the phaser
-    int childBullet = 0;       // the net opened on a hit, or the bullet a launcher fires
-    float lifeTime = 0;        // seconds
-    float beamWidth = 0;       // pixels
-    int specialCannon = 0;     // cannon id used while this special bullet is in use
-    float spreadAngle = 0;     // degrees between neighbouring child bullets
+    int type = 0;           // BulletType
+    int level = 0;          // a launcher's child count; 0 = the cannon stage
+    int speed = 0;          // pixels per second
+    int bounceTimes = 0;    // -1 for nets and the phaser
+    int childBullet = 0;    // the net opened on a hit, or the bullet a launcher fires
+    float lifeTime = 0;     // seconds
+    float beamWidth = 0;    // pixels
+    int specialCannon = 0;  // cannon id used while this special bullet is in use
+    float spreadAngle = 0;  // degrees between neighbouring child bullets
     float spacing = 0;
     float fastShootSpeedRate = 0;
     float aniRotAngle = 0;

@@ -4,14 +4,14 @@
 #include <string>
 
 struct LocationData {
-    std::string name;          // from the string table
+    std::string name;  // from the string table
     std::string wordPicture;
     std::string titlePicture;
     std::string backgroundPicture;
 };
 
 struct SignInData {
-    int itemId = -999;         // -999 means coins
+    int itemId = -999;  // -999 means coins
     int count = 1000;
     std::string picture = "moneyHD_005.png";
     std::string text;
@@ -23,5 +23,5 @@ struct TipsData {
     int32_t cannonId = -1;
     int32_t itemCount = -1;
     int32_t skillCount = -1;
-    int32_t reserved = -1;     // -1 in every row
+    int32_t reserved = -1;  // -1 in every row
 };

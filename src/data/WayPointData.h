@@ -27,7 +27,7 @@ struct DataDefineGroupData {
     std::vector<FollowFishData> followList;
     std::vector<int> fishIds;
     std::vector<WayPointData> wayPoints;
-    int speed = 0;             // pixels per second
+    int speed = 0;  // pixels per second
     float offsetMax = 0;
     float offsetMin = 0;
     bool mirrorX = false;
@@ -35,16 +35,22 @@ struct DataDefineGroupData {
     DataDefineGroupData() = default;
     DataDefineGroupData(std::vector<FollowFishData> follow, std::vector<int> ids, std::vector<WayPointData> points,
                         int speed, float offsetMax, float offsetMin, bool mirrorX, bool mirrorY)
-        : followList(std::move(follow)), fishIds(std::move(ids)), wayPoints(std::move(points)), speed(speed),
-          offsetMax(offsetMax), offsetMin(offsetMin), mirrorX(mirrorX), mirrorY(mirrorY) {}
+        : followList(std::move(follow)),
+          fishIds(std::move(ids)),
+          wayPoints(std::move(points)),
+          speed(speed),
+          offsetMax(offsetMax),
+          offsetMin(offsetMin),
+          mirrorX(mirrorX),
+          mirrorY(mirrorY) {}
 };
 
 // A file of count + 1 identical fish on one path.
 struct ChainsGroupData {
     std::vector<int> fishIds;
     std::vector<WayPointData> wayPoints;
-    float interval = 0;        // seconds between two fish
-    int speed = 0;             // pixels per second
+    float interval = 0;  // seconds between two fish
+    int speed = 0;       // pixels per second
     float offsetMax = 0;
     float offsetMin = 0;
     bool mirrorX = false;
@@ -53,6 +59,13 @@ struct ChainsGroupData {
     ChainsGroupData() = default;
     ChainsGroupData(int count, float interval, std::vector<int> ids, std::vector<WayPointData> points, int speed,
                     float offsetMax, float offsetMin, bool mirrorX, bool mirrorY)
-        : fishIds(std::move(ids)), wayPoints(std::move(points)), interval(interval), speed(speed),
-          offsetMax(offsetMax), offsetMin(offsetMin), mirrorX(mirrorX), mirrorY(mirrorY), count(count) {}
+        : fishIds(std::move(ids)),
+          wayPoints(std::move(points)),
+          interval(interval),
+          speed(speed),
+          offsetMax(offsetMax),
+          offsetMin(offsetMin),
+          mirrorX(mirrorX),
+          mirrorY(mirrorY),
+          count(count) {}
 };

@@ -189,8 +189,7 @@ void GoldCounterLayer::setNumber(int amount, const Vec2& position, int /*bet*/, 
     SetPlayerGold(addClamped(gold_, amount));
 }
 
-void GoldCounterLayer::setNumberWithCycleSprite(int amount, const Vec2& position, int /*bet*/,
-                                                bool /*flag*/) {
+void GoldCounterLayer::setNumberWithCycleSprite(int amount, const Vec2& position, int /*bet*/, bool /*flag*/) {
     if (amount < 1) return;
     lrand48();  // one draw is spent before the walk
     Vec2 point = position;

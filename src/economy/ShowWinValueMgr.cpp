@@ -22,9 +22,7 @@ void ShowWinValueMgr::ForgetLayer(GoldCounterLayer* layer) {
     if (layer_ == layer) layer_ = nullptr;
 }
 
-void ShowWinValueMgr::SetBigWinRange(int level) {
-    DataDefine::GetInstance()->setBigWinRange(level, bigWinRange_);
-}
+void ShowWinValueMgr::SetBigWinRange(int level) { DataDefine::GetInstance()->setBigWinRange(level, bigWinRange_); }
 
 void ShowWinValueMgr::ShowWinValue(int amount, int odds) {
     ++judged_;

@@ -18,9 +18,7 @@ constexpr int64_t kDayLastSecond = 86399;
 constexpr int64_t kNoCooldownSeconds = 108000;  // 30 hours after the largest coin pack
 constexpr size_t kMaxOpenPurchases = 64;
 
-int saturate(int64_t v) {
-    return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
-}
+int saturate(int64_t v) { return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v)); }
 
 int64_t now() { return eng::Clock::get().now(); }
 int64_t midnight(int64_t t) { return eng::Clock::get().localMidnight(t); }
@@ -40,9 +38,7 @@ bool UserDataMgr::init() {
 }
 
 // Sums stop at the ends of an int instead of wrapping round to the other sign.
-void UserDataMgr::AddGold(int delta) {
-    setGold(saturate(static_cast<int64_t>(getGold()) + delta));
-}
+void UserDataMgr::AddGold(int delta) { setGold(saturate(static_cast<int64_t>(getGold()) + delta)); }
 void UserDataMgr::setGold(int n) { maskedGold_ = static_cast<uint32_t>(n) + kGoldMask; }
 int UserDataMgr::getGold() const { return static_cast<int>(maskedGold_ - kGoldMask); }
 
@@ -267,9 +263,9 @@ void UserDataMgr::readOpenPurchases(const rapidjson::Value& doc) {
         }
         OpenPurchase p{};
         auto paid = e.FindMember("Paid");
-        if (!intMember("PayMode", p.payMode) || !intMember("Amount", p.amount) ||
-            !intMember("ItemID", p.itemId) || !intMember("Price", p.price) || paid == e.MemberEnd() ||
-            !paid->value.IsBool() || (p.payMode != 1 && p.payMode != 2) || p.amount < 0 || p.price < 0) {
+        if (!intMember("PayMode", p.payMode) || !intMember("Amount", p.amount) || !intMember("ItemID", p.itemId) ||
+            !intMember("Price", p.price) || paid == e.MemberEnd() || !paid->value.IsBool() ||
+            (p.payMode != 1 && p.payMode != 2) || p.amount < 0 || p.price < 0) {
             eng::log("userData: an open purchase that cannot be read is skipped");
             continue;
         }

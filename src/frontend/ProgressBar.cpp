@@ -47,9 +47,7 @@ bool ProgressBar::init() {
     return true;
 }
 
-float ProgressBar::getPercentage() const {
-    return bar_->getPercentage();
-}
+float ProgressBar::getPercentage() const { return bar_->getPercentage(); }
 
 void ProgressBar::LoadImageX(eng::Scene* scene, std::function<void()> callback,
                              const std::vector<std::string>& paths) {

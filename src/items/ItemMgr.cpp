@@ -161,6 +161,7 @@ void ItemMgr::ReadOwnItems(const rapidjson::Value& document) {
     };
     for (const rapidjson::Value& element : member->value.GetArray()) {
         if (!element.IsObject()) continue;
-        AddOwnItem(intMember(element, "itemid"), intMember(element, "bet"), intMember(element, "value"), 1, nullptr);
+        AddOwnItem(intMember(element, "itemid"), intMember(element, "bet"), intMember(element, "value"), 1,
+                   nullptr);
     }
 }

@@ -25,9 +25,7 @@ bool ClipLayer::initLayer() {
     addChild(clip_.get());
 
     RefPtr<eng::EventListenerTouchOneByOne> listener = eng::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
-        return onTouchBegan(touch, event);
-    };
+    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener.get(), this);
     setVisible(false);
     return true;
@@ -50,9 +48,7 @@ void ClipLayer::ShowClip(const eng::Vec2& position, const eng::Vec2& anchor, eng
     placeStencil(position, anchor);
 }
 
-void ClipLayer::Close() {
-    setVisible(false);
-}
+void ClipLayer::Close() { setVisible(false); }
 
 bool ClipLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     const eng::Rect hole = stencil_->getBoundingBox();

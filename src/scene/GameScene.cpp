@@ -459,9 +459,7 @@ void GameScene::OnHUDEvent(uint32_t event) {
             audio->playSound(3, false);
             break;
         }
-        default:
-            OnHUDPanelEvent(event);
-            break;
+        default: OnHUDPanelEvent(event); break;
     }
 }
 
@@ -895,9 +893,7 @@ constexpr int kEventPayTimes = 4;
 constexpr int kEventEnterLocation = 5;
 constexpr const char* kSpotlightPicture = "tool_bg.png";
 
-void playSound(int number) {
-    PersonalAudioEngine::GetInstance()->playSound(number, false);
-}
+void playSound(int number) { PersonalAudioEngine::GetInstance()->playSound(number, false); }
 
 // The integer member `key` of a JSON object; false when it is missing or not an integer.
 bool intMember(const rapidjson::Document& doc, const char* key, int& out) {
@@ -944,8 +940,7 @@ void GameScene::offerGiftsOnEntry() {
     UserDataMgr* user = UserDataMgr::GetInstance();
     const bool first = firstOfRun_;
     firstOfRun_ = false;
-    if (first && !user->IsToDayPaidVIPGift() && user->getLevel() >= 5 && giftLayer_)
-        giftLayer_->ShowVIPGift();
+    if (first && !user->IsToDayPaidVIPGift() && user->getLevel() >= 5 && giftLayer_) giftLayer_->ShowVIPGift();
     if (!uiLayer_) return;
     if (user->IsCurrentMonthPaidBestGift()) uiLayer_->SetBestBtnVisable(false);
     if (user->IsToDayPaidVIPGift()) {
@@ -1050,8 +1045,7 @@ void GameScene::OnHUDPanelEvent(uint32_t event) {
             if (giftLayer_) giftLayer_->ShowBestGift();
             playSound(kSoundClick);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -1106,9 +1100,7 @@ void GameScene::OnTipsEvent(uint32_t event) {
                 giftLayer_->ShowVIPGift();
             break;
         }
-        case 2:
-            OnChgBG_Click();
-            break;
+        case 2: OnChgBG_Click(); break;
         case 3:
             if (tipsLayer_) tipsLayer_->HideGiftPay_Dialog();
             PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 13, 1);
@@ -1118,14 +1110,11 @@ void GameScene::OnTipsEvent(uint32_t event) {
             if (tipsLayer_) tipsLayer_->HideGiftPay_Dialog();
             giftTips_ = 0;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
-int GameScene::LocationKeyForLevel(int level) {
-    return level < 10 ? 1 : level / 10 * 10;
-}
+int GameScene::LocationKeyForLevel(int level) { return level < 10 ? 1 : level / 10 * 10; }
 
 int GameScene::LocationNumberForLevel(int level, int current) {
     if (level >= 30) return 4;
@@ -1181,14 +1170,9 @@ void GameScene::OnAndroidEvent(uint32_t event, const std::string& text) {
             eng::log("ToCppEvent::OnPause");
             Save();
             break;
-        case 5:
-            StopPlayForQuit();
-            break;
-        case 6:
-            OnSoundSwitch(text == "1");
-            break;
-        default:
-            break;
+        case 5: StopPlayForQuit(); break;
+        case 6: OnSoundSwitch(text == "1"); break;
+        default: break;
     }
 }
 
@@ -1223,8 +1207,7 @@ void GameScene::OnLeaveDialogEvent(uint32_t event) {
             if (dialogLayer_) dialogLayer_->CloseLeaveDialog();
             PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 21, 1);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -1271,8 +1254,7 @@ void GameScene::OnSettingEvent(uint32_t event) {
             playSound(kSoundClose);
             audio->setBackgroundMusicVolume(0.0f);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -1311,8 +1293,7 @@ void GameScene::OnGiftEvent(uint32_t event) {
             playSound(kSoundClose);
             if (giftLayer_) giftLayer_->HideItemDialog();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -1390,8 +1371,7 @@ void GameScene::ApplyGiftPack(int amount, int price) {
     drop.kind = 1;
     drop.itemid = 4;
     drop.bet = bet;
-    drop.value =
-        static_cast<int>((2 * DataDefine::GetInstance()->getMaxCannon() + 500 + lrand48() % 500) * bet);
+    drop.value = static_cast<int>((2 * DataDefine::GetInstance()->getMaxCannon() + 500 + lrand48() % 500) * bet);
     if (uiLayer_) DropItemFlyToCard(drop, uiLayer_->GetPosition_Item(1), eng::Vec2(568, 320));
 }
 
@@ -1433,15 +1413,11 @@ void GameScene::PayFinish(const std::string& text) {
         }
     } else if (payMode == PAYMODE_ITEMS) {
         switch (itemId) {
-            case 13:
-                ApplyGiftPack(amount, price);
-                break;
+            case 13: ApplyGiftPack(amount, price); break;
             case 14:
             case 15:
             case 16:
-            case 20:
-                ApplyBestGift();
-                break;
+            case 20: ApplyBestGift(); break;
             case 17:
             case 18:
             case 21:
@@ -1465,8 +1441,7 @@ void GameScene::PayFinish(const std::string& text) {
                     const int bet = cannonLayer_->getCurrentBet();
                     ItemMgr::GetInstance()->BuyOwnItem(
                         itemId, bet, static_cast<int>((500 + lrand48() % 500) * bet * bet), count);
-                    if (uiLayer_)
-                        uiLayer_->SetItemNum(slot, ItemMgr::GetInstance()->getItemNum(row->category));
+                    if (uiLayer_) uiLayer_->SetItemNum(slot, ItemMgr::GetInstance()->getItemNum(row->category));
                 } else {
                     BuyOwnItem(itemId, slot);
                 }

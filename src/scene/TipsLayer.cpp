@@ -62,9 +62,7 @@ bool TipsLayer::initLayer() {
     SetGiftGoldNumber(1);
 
     RefPtr<eng::EventListenerTouchOneByOne> listener = eng::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
-        return onTouchBegan(touch, event);
-    };
+    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener.get(), this);
     setVisible(false);
     return true;
@@ -192,14 +190,10 @@ std::string TipsLayer::choosePicture(const TipsData& tips) {
     if (tips.skillCount != -1) return "speed.png";
     if (tips.itemCount != -1) {
         switch (tips.itemCount) {
-            case 1:
-                return "card_3.png";
-            case 2:
-                return "card_2.png";
-            case 3:
-                return "card_1.png";
-            default:
-                return "";
+            case 1: return "card_3.png";
+            case 2: return "card_2.png";
+            case 3: return "card_1.png";
+            default: return "";
         }
     }
     if (tips.cannonId == -1) return "";
@@ -306,21 +300,13 @@ void TipsLayer::HideChgBG_Dialog() {
     dialog_->setVisible(false);
 }
 
-bool TipsLayer::IsChgBGDialogVisable() const {
-    return dialog_->isVisible();
-}
+bool TipsLayer::IsChgBGDialogVisable() const { return dialog_->isVisible(); }
 
-void TipsLayer::SetGiftGoldNumber(int level) {
-    giftGold_->setString(level < 20 ? "x125,000" : "x1,250,000");
-}
+void TipsLayer::SetGiftGoldNumber(int level) { giftGold_->setString(level < 20 ? "x125,000" : "x1,250,000"); }
 
-void TipsLayer::Close() {
-    setVisible(false);
-}
+void TipsLayer::Close() { setVisible(false); }
 
-void TipsLayer::HideLayer() {
-    setVisible(false);
-}
+void TipsLayer::HideLayer() { setVisible(false); }
 
 bool TipsLayer::hits(eng::Node* button, eng::Touch* touch) {
     eng::Node* parent = button->getParent();
@@ -347,8 +333,9 @@ void TipsLayer::listenToAnimations() {
             LEVELUP_LISTENER_KEY, [this](eng::Armature*, const std::string&, int) { onLevelUpFrameEvent(); });
     if (unlock_)
         unlock_->getAnimation()->addMovementEventListener(
-            UNLOCK_LISTENER_KEY, [this](eng::Armature* a, eng::MovementEventType type,
-                                        const std::string& name) { onAniEnd(a, type, name); });
+            UNLOCK_LISTENER_KEY, [this](eng::Armature* a, eng::MovementEventType type, const std::string& name) {
+                onAniEnd(a, type, name);
+            });
 }
 
 void TipsLayer::onEnter() {

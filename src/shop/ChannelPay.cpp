@@ -80,9 +80,8 @@ struct EventName {
     const char* other;
 };
 const EventName kEvents[] = {
-    {0, "991", "OpenShopUI"},          {1, "992", "QQQ_LvUp"},
-    {2, "993", "GetSignInReward"},     {3, "994", "OnPayFinsihPlayerLV"},
-    {4, "995", "PayFinishTimes"},      {5, "996", "EnterGuanka"},
+    {0, "991", "OpenShopUI"},          {1, "992", "QQQ_LvUp"},       {2, "993", "GetSignInReward"},
+    {3, "994", "OnPayFinsihPlayerLV"}, {4, "995", "PayFinishTimes"}, {5, "996", "EnterGuanka"},
 };
 
 }  // namespace

@@ -45,9 +45,7 @@ std::string PaymentMgr::FormatCoinName(const std::string& format, int coins) {
     return out;
 }
 
-PaymentMgr::~PaymentMgr() {
-    UnRegediterAllNotifier();
-}
+PaymentMgr::~PaymentMgr() { UnRegediterAllNotifier(); }
 
 bool PaymentMgr::init() {
     SetName("PaymentMgr");
@@ -139,8 +137,7 @@ void PaymentMgr::StartPay(PayMode mode, int amount, int itemId, const std::strin
 
 bool PaymentMgr::PayFinish(const std::string& text) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.c_str(),
-                                                                                      text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.c_str(), text.size());
     bool repeated = false;
     if (!doc.HasParseError() && doc.IsObject()) {
         // A member given twice could say one thing to this check and another to whoever reads next.

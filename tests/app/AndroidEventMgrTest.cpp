@@ -87,8 +87,8 @@ TEST_F(BridgeTest, QuitRaisesItsEventBeforeTheQuitHandler) {
 }
 
 TEST_F(BridgeTest, SoundMessageSetsBothVolumes) {
-    const std::pair<const char*, float> cases[] = {{"0", 0.0f}, {"1", 1.0f}, {"", 0.0f}, {"on", 0.0f}, {"1", 1.0f},
-                                                   {" 1", 0.0f}};
+    const std::pair<const char*, float> cases[] = {{"0", 0.0f},  {"1", 1.0f}, {"", 0.0f},
+                                                   {"on", 0.0f}, {"1", 1.0f}, {" 1", 0.0f}};
     for (auto [text, volume] : cases) {
         TestBridge::Deliver(6, text);
         EXPECT_EQ(fake->musicVolume, volume) << text;
@@ -193,8 +193,9 @@ TEST_F(DesktopBridgeTest, AnswerReachesObserversThroughTheNativeEntry) {
     listener.RegediterNotifier(AndroidEventMgr::GetInstance());
     AndroidEventMgr::GetInstance()->SendMessageToJava(TO_ANDROID_PAY, kPurchase);
     b->Tick(DesktopBridge::kAnswerDelay);
-    EXPECT_EQ(listener.heard,
-              (std::vector<std::string>{R"(AndroidEventMgr:0:{"PayMode":1,"Amount":24000,"ItemID":10,"Price":8})"}));
+    EXPECT_EQ(
+        listener.heard,
+        (std::vector<std::string>{R"(AndroidEventMgr:0:{"PayMode":1,"Amount":24000,"ItemID":10,"Price":8})"}));
     listener.UnRegediterAllNotifier();
     AndroidEventMgr::DestroyInstance();
     AndroidEventMgr::SetBridge(nullptr);

@@ -17,16 +17,16 @@
 #include "app/TestBridge.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
-#include "frontend/ProgressBar.h"
-#include "engine/cache/SpriteFrameCache.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/Director.h"
-#include "engine/io/FileUtils.h"
-#include "engine/scene/Scene.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
+#include "engine/cache/SpriteFrameCache.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "frontend/ProgressBar.h"
 #include "items/ItemMgr.h"
 #include "shop/PaymentMgr.h"
 #include "support/LogCapture.h"
@@ -41,9 +41,9 @@ std::vector<std::string> names(const std::vector<AppDelegate::ManagerStep>& step
 
 bool anyManagerAlive() {
     return DataDefine::HasInstance() || DataEncode::HasInstance() || UserDataMgr::HasInstance() ||
-           ChanceMgr::HasInstance() || PaymentMgr::HasInstance() || AndroidEventMgr::HasInstance() || ItemMgr::HasInstance() ||
-           PersonalAudioEngine::HasInstance() || ShowWinValueMgr::HasInstance() || FishAnimationCache::HasInstance() ||
-           ProgressBar::hasInstance();
+           ChanceMgr::HasInstance() || PaymentMgr::HasInstance() || AndroidEventMgr::HasInstance() ||
+           ItemMgr::HasInstance() || PersonalAudioEngine::HasInstance() || ShowWinValueMgr::HasInstance() ||
+           FishAnimationCache::HasInstance() || ProgressBar::hasInstance();
 }
 
 struct AppDelegateTest : ::testing::Test {
@@ -72,13 +72,13 @@ struct AppDelegateTest : ::testing::Test {
 
 TEST(AppDelegateOrderTest, ManagersAreCreatedAndDestroyedInTheFixedOrder) {
     EXPECT_EQ(names(AppDelegate::ManagerCreateOrder()),
-              (std::vector<std::string>{"DataDefine", "DataEncode", "ProgressBar", "AndroidEventMgr", "UserDataMgr",
-                                        "ChanceMgr", "ItemMgr", "PersonalAudioEngine", "ShowWinValueMgr",
-                                        "FishAnimationCache", "PaymentMgr"}));
+              (std::vector<std::string>{"DataDefine", "DataEncode", "ProgressBar", "AndroidEventMgr",
+                                        "UserDataMgr", "ChanceMgr", "ItemMgr", "PersonalAudioEngine",
+                                        "ShowWinValueMgr", "FishAnimationCache", "PaymentMgr"}));
     EXPECT_EQ(names(AppDelegate::ManagerDestroyOrder()),
-              (std::vector<std::string>{"PaymentMgr", "FishAnimationCache", "ProgressBar", "ChanceMgr", "UserDataMgr",
-                                        "DataEncode", "ItemMgr", "PersonalAudioEngine", "ShowWinValueMgr",
-                                        "DataDefine", "AndroidEventMgr"}));
+              (std::vector<std::string>{"PaymentMgr", "FishAnimationCache", "ProgressBar", "ChanceMgr",
+                                        "UserDataMgr", "DataEncode", "ItemMgr", "PersonalAudioEngine",
+                                        "ShowWinValueMgr", "DataDefine", "AndroidEventMgr"}));
     // Every manager that is built is both created and destroyed.
     std::vector<std::string> created, destroyed;
     for (const auto& s : AppDelegate::ManagerCreateOrder())
@@ -177,7 +177,7 @@ TEST_F(AppDelegateTest, FinishTwiceDestroysOnceAndTheDelegateMayDieAfterwards) {
         EXPECT_TRUE(ItemMgr::HasInstance());
         ItemMgr::DestroyInstance();
         AndroidEventMgr::DestroyInstance();  // reached by the fresh ItemMgr's billing table
-    }  // the delegate's destruction reaches Finish a third time
+    }                                        // the delegate's destruction reaches Finish a third time
     EXPECT_FALSE(anyManagerAlive());
 }
 
@@ -242,8 +242,9 @@ namespace {
 TEST_F(AppDelegateTest, TheTwoSharedSheetsAreLoadedAtLaunch) {
     auto dir = std::filesystem::temp_directory_path() / ("reefshot-app-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "image");
-    const char* frame = "<key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>"
-                        "<key>rotated</key><false/><key>sourceSize</key><string>{2,2}</string>";
+    const char* frame =
+        "<key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>"
+        "<key>rotated</key><false/><key>sourceSize</key><string>{2,2}</string>";
     for (const char* sheet : {"common_ui", "bullet"}) {
         std::ofstream(dir / "image" / (std::string(sheet) + ".plist"))
             << "<plist><dict><key>frames</key><dict><key>" << sheet << "_a.png</key><dict>" << frame

@@ -36,10 +36,11 @@ TEST(PersonalAudioEngineInitTest, FillsTheTablePreloadsAndTurnsBothVolumesUp) {
         in.read(magic, sizeof magic);
         EXPECT_TRUE(in && std::string(magic, 4) == "OggS") << n << " " << file;
     }
-    EXPECT_EQ(fake->calls, (std::vector<std::string>{
-                               "preloadMusic music/01_Lobbymusic.ogg", "preloadMusic music/02_Backgroundmusic1.ogg",
-                               "preloadEffect music/03_Bottoncomfirm.ogg", "preloadEffect music/04_Bottoncancel.ogg",
-                               "preloadEffect music/14_Flashline.ogg"}));
+    EXPECT_EQ(fake->calls,
+              (std::vector<std::string>{
+                  "preloadMusic music/01_Lobbymusic.ogg", "preloadMusic music/02_Backgroundmusic1.ogg",
+                  "preloadEffect music/03_Bottoncomfirm.ogg", "preloadEffect music/04_Bottoncancel.ogg",
+                  "preloadEffect music/14_Flashline.ogg"}));
     EXPECT_EQ(fake->musicVolume, 1.0f);
     EXPECT_EQ(fake->effectsVolume, 1.0f);
     PersonalAudioEngine::DestroyInstance();
@@ -58,8 +59,9 @@ TEST_F(PersonalAudioEngineTest, UnknownNumbersDoNothing) {
 TEST_F(PersonalAudioEngineTest, MusicStopsTheCurrentOneAndLoops) {
     audio->playMusic(1);
     audio->playMusic(2);
-    EXPECT_EQ(fake->calls, (std::vector<std::string>{"stopMusic", "playMusic music/01_Lobbymusic.ogg loop", "stopMusic",
-                                                     "playMusic music/02_Backgroundmusic1.ogg loop"}));
+    EXPECT_EQ(fake->calls,
+              (std::vector<std::string>{"stopMusic", "playMusic music/01_Lobbymusic.ogg loop", "stopMusic",
+                                        "playMusic music/02_Backgroundmusic1.ogg loop"}));
 }
 
 TEST_F(PersonalAudioEngineTest, EffectsPlayAtPitchOnePanZeroGainOne) {

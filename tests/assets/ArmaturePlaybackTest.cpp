@@ -23,7 +23,8 @@ protected:
     void SetUp() override {
         FileUtils::getInstance()->setSearchPaths({REEFSHOT_BUILD_ASSET_DIR});
         for (const char* file : {"dragon/bonus.xml", "dragon/levelup.xml", "dragon/unlock.xml"})
-            ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(file, "dragon/bonus.plist")) << file;
+            ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(file, "dragon/bonus.plist"))
+                << file;
         ASSERT_TRUE(log.lines.empty()) << log.lines.front();
     }
     void TearDown() override {
@@ -46,11 +47,13 @@ protected:
         if (!a) return run;
         double now = 0;
         bool done = false;
-        a->getAnimation()->addMovementEventListener("test", [&](Armature*, MovementEventType t, const std::string&) {
-            if (t == MovementEventType::COMPLETE) done = true;
+        a->getAnimation()->addMovementEventListener("test",
+                                                    [&](Armature*, MovementEventType t, const std::string&) {
+                                                        if (t == MovementEventType::COMPLETE) done = true;
+                                                    });
+        a->getAnimation()->addFrameEventListener("test", [&](Armature*, const std::string& name, int) {
+            run.frameEvents.push_back({name, now});
         });
-        a->getAnimation()->addFrameEventListener(
-            "test", [&](Armature*, const std::string& name, int) { run.frameEvents.push_back({name, now}); });
         ArmatureDataManager::getInstance()->addSoundEventListener(
             "test", [&](Armature*, const std::string& name) { run.sounds.push_back(name); });
         a->getAnimation()->play(animation);

@@ -1,10 +1,10 @@
 // Every asset the game names must exist in the built asset tree: files by path, sprite frames through the
 // sheets that hold them. Also loads every sheet, bitmap font, particle file and layout file the way the game
 // does and fails on any logged error.
-#include <gtest/gtest.h>
 #include <SDL_ttf.h>
-#include <pugixml.hpp>
+#include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,107 +127,252 @@ struct Fixed {
 // Every asset name the game's design fixes, with the sheet the screen that uses it loads.
 const std::vector<Fixed> kFixedNames = {
     // Files.
-    {"BestGiftDialog/BestGiftDialog.json", Where::File}, {"Item/Item.json", Where::File},
-    {"NewUi_vip/VIPDialog.json", Where::File}, {"quit/quit.json", Where::File},
-    {"Data/StringTable.xml", Where::File}, {"NewUi_vip/VIP0.plist", Where::File},
-    {"dragon/bonus.plist", Where::File}, {"dragon/bonus.xml", Where::File}, {"dragon/levelup.xml", Where::File},
-    {"dragon/unlock.xml", Where::File}, {"effect/Coin01.plist", Where::File},
-    {"effect/ard4_bomb04.plist", Where::File}, {"effect/ard4_bomb05.plist", Where::File},
-    {"fonts/Marker Felt.ttf", Where::File}, {"fonts/money_text.fnt", Where::File},
-    {"fonts/number_1_0.fnt", Where::File}, {"fonts/number_2_0.fnt", Where::File},
-    {"fonts/number_4_0.fnt", Where::File}, {"fonts/score_right_top.png", Where::File},
-    {"image/bubble_1.png", Where::File}, {"image/logo_font.png", Where::File},
-    {"image/common_ui.plist", Where::File}, {"image/common_ui1.plist", Where::File},
-    {"image/common_ui2.plist", Where::File}, {"image/common_ui2.pvr.ccz", Where::File},
-    {"shader/ThunderChain.fsh", Where::File}, {"shader/ThunderChain.vsh", Where::File},
-    {"shader/Water.fsh", Where::File}, {"shader/Water.vsh", Where::File}, {"shader/WaterSuper.fsh", Where::File},
-    {"shader/WaterSuper.vsh", Where::File}, {"shader/WaterWave.fsh", Where::File},
-    {"shader/WaterWave.vsh", Where::File}, {"shader/WaterWaveWar.fsh", Where::File},
-    {"shader/WaterWaveWar.vsh", Where::File}, {"shader/fish.fsh", Where::File}, {"shader/fish.vsh", Where::File},
-    {"shader/fishgold.fsh", Where::File}, {"shader/fishshadow.fsh", Where::File}, {"shader/gray.fsh", Where::File},
+    {"BestGiftDialog/BestGiftDialog.json", Where::File},
+    {"Item/Item.json", Where::File},
+    {"NewUi_vip/VIPDialog.json", Where::File},
+    {"quit/quit.json", Where::File},
+    {"Data/StringTable.xml", Where::File},
+    {"NewUi_vip/VIP0.plist", Where::File},
+    {"dragon/bonus.plist", Where::File},
+    {"dragon/bonus.xml", Where::File},
+    {"dragon/levelup.xml", Where::File},
+    {"dragon/unlock.xml", Where::File},
+    {"effect/Coin01.plist", Where::File},
+    {"effect/ard4_bomb04.plist", Where::File},
+    {"effect/ard4_bomb05.plist", Where::File},
+    {"fonts/Marker Felt.ttf", Where::File},
+    {"fonts/money_text.fnt", Where::File},
+    {"fonts/number_1_0.fnt", Where::File},
+    {"fonts/number_2_0.fnt", Where::File},
+    {"fonts/number_4_0.fnt", Where::File},
+    {"fonts/score_right_top.png", Where::File},
+    {"image/bubble_1.png", Where::File},
+    {"image/logo_font.png", Where::File},
+    {"image/common_ui.plist", Where::File},
+    {"image/common_ui1.plist", Where::File},
+    {"image/common_ui2.plist", Where::File},
+    {"image/common_ui2.pvr.ccz", Where::File},
+    {"shader/ThunderChain.fsh", Where::File},
+    {"shader/ThunderChain.vsh", Where::File},
+    {"shader/Water.fsh", Where::File},
+    {"shader/Water.vsh", Where::File},
+    {"shader/WaterSuper.fsh", Where::File},
+    {"shader/WaterSuper.vsh", Where::File},
+    {"shader/WaterWave.fsh", Where::File},
+    {"shader/WaterWave.vsh", Where::File},
+    {"shader/WaterWaveWar.fsh", Where::File},
+    {"shader/WaterWaveWar.vsh", Where::File},
+    {"shader/fish.fsh", Where::File},
+    {"shader/fish.vsh", Where::File},
+    {"shader/fishgold.fsh", Where::File},
+    {"shader/fishshadow.fsh", Where::File},
+    {"shader/gray.fsh", Where::File},
     {"shader/gray.vsh", Where::File},
-    {"music/01_Lobbymusic.ogg", Where::File}, {"music/02_Backgroundmusic1.ogg", Where::File},
-    {"music/03_Bottoncomfirm.ogg", Where::File}, {"music/04_Bottoncancel.ogg", Where::File},
-    {"music/05_Canonchange.ogg", Where::File}, {"music/06_Ratiochange.ogg", Where::File},
-    {"music/07_Nonbullet.ogg", Where::File}, {"music/08_Coindrop.ogg", Where::File},
-    {"music/09_Levelup.ogg", Where::File}, {"music/10_Rewardsmall.ogg", Where::File},
-    {"music/11_Rewardmiddle.ogg", Where::File}, {"music/12_Rewardbig.ogg", Where::File},
-    {"music/13_Flashchain.ogg", Where::File}, {"music/14_Flashline.ogg", Where::File},
-    {"music/15_Phasershot_01.ogg", Where::File}, {"music/16_BounceSmall_01.ogg", Where::File},
-    {"music/17_Normalshot_01.ogg", Where::File}, {"music/18_Shark.ogg", Where::File},
+    {"music/01_Lobbymusic.ogg", Where::File},
+    {"music/02_Backgroundmusic1.ogg", Where::File},
+    {"music/03_Bottoncomfirm.ogg", Where::File},
+    {"music/04_Bottoncancel.ogg", Where::File},
+    {"music/05_Canonchange.ogg", Where::File},
+    {"music/06_Ratiochange.ogg", Where::File},
+    {"music/07_Nonbullet.ogg", Where::File},
+    {"music/08_Coindrop.ogg", Where::File},
+    {"music/09_Levelup.ogg", Where::File},
+    {"music/10_Rewardsmall.ogg", Where::File},
+    {"music/11_Rewardmiddle.ogg", Where::File},
+    {"music/12_Rewardbig.ogg", Where::File},
+    {"music/13_Flashchain.ogg", Where::File},
+    {"music/14_Flashline.ogg", Where::File},
+    {"music/15_Phasershot_01.ogg", Where::File},
+    {"music/16_BounceSmall_01.ogg", Where::File},
+    {"music/17_Normalshot_01.ogg", Where::File},
+    {"music/18_Shark.ogg", Where::File},
     {"music/19_Login.ogg", Where::File},
     // Loaded at launch and kept: the location screen, the sign-in panel and shared pieces.
-    {"Common_Bg.png", Where::CommonUi}, {"buttn_3.png", Where::CommonUi}, {"tool_bg.png", Where::CommonUi},
-    {"card_1.png", Where::CommonUi}, {"card_2.png", Where::CommonUi}, {"card_3.png", Where::CommonUi},
-    {"moneyHD_005.png", Where::CommonUi}, {"progress_bg.png", Where::CommonUi},
-    {"progress_bar.png", Where::CommonUi}, {"rudder.png", Where::CommonUi}, {"sail_bg.png", Where::CommonUi},
-    {"sail.png", Where::CommonUi}, {"loginlock.png", Where::CommonUi}, {"lv.png", Where::CommonUi},
-    {"scene_bg.png", Where::CommonUi}, {"LoginTitle_1.png", Where::CommonUi},
-    {"LoginTitle_2.png", Where::CommonUi}, {"LoginTitle_3.png", Where::CommonUi},
-    {"LoginTitle_4.png", Where::CommonUi}, {"arrow.png", Where::CommonUi}, {"tool_1_2.png", Where::CommonUi},
-    {"more game.png", Where::CommonUi}, {"question mark.png", Where::CommonUi}, {"bang.png", Where::CommonUi},
-    {"title_daily attendance.png", Where::CommonUi}, {"backgruond_3.png", Where::CommonUi},
-    {"backgruond_3_black.png", Where::CommonUi}, {"Sign2.png", Where::CommonUi},
-    {"day_1th.png", Where::CommonUi}, {"day_2th.png", Where::CommonUi}, {"day_3th.png", Where::CommonUi},
-    {"day_4th.png", Where::CommonUi}, {"day_5th.png", Where::CommonUi}, {"day_6th.png", Where::CommonUi},
-    {"day_7th.png", Where::CommonUi}, {"image_7.png", Where::CommonUi}, {"fixme_SpriteName.png", Where::CommonUi},
+    {"Common_Bg.png", Where::CommonUi},
+    {"buttn_3.png", Where::CommonUi},
+    {"tool_bg.png", Where::CommonUi},
+    {"card_1.png", Where::CommonUi},
+    {"card_2.png", Where::CommonUi},
+    {"card_3.png", Where::CommonUi},
+    {"moneyHD_005.png", Where::CommonUi},
+    {"progress_bg.png", Where::CommonUi},
+    {"progress_bar.png", Where::CommonUi},
+    {"rudder.png", Where::CommonUi},
+    {"sail_bg.png", Where::CommonUi},
+    {"sail.png", Where::CommonUi},
+    {"loginlock.png", Where::CommonUi},
+    {"lv.png", Where::CommonUi},
+    {"scene_bg.png", Where::CommonUi},
+    {"LoginTitle_1.png", Where::CommonUi},
+    {"LoginTitle_2.png", Where::CommonUi},
+    {"LoginTitle_3.png", Where::CommonUi},
+    {"LoginTitle_4.png", Where::CommonUi},
+    {"arrow.png", Where::CommonUi},
+    {"tool_1_2.png", Where::CommonUi},
+    {"more game.png", Where::CommonUi},
+    {"question mark.png", Where::CommonUi},
+    {"bang.png", Where::CommonUi},
+    {"title_daily attendance.png", Where::CommonUi},
+    {"backgruond_3.png", Where::CommonUi},
+    {"backgruond_3_black.png", Where::CommonUi},
+    {"Sign2.png", Where::CommonUi},
+    {"day_1th.png", Where::CommonUi},
+    {"day_2th.png", Where::CommonUi},
+    {"day_3th.png", Where::CommonUi},
+    {"day_4th.png", Where::CommonUi},
+    {"day_5th.png", Where::CommonUi},
+    {"day_6th.png", Where::CommonUi},
+    {"day_7th.png", Where::CommonUi},
+    {"image_7.png", Where::CommonUi},
+    {"fixme_SpriteName.png", Where::CommonUi},
     // The fishing scene: HUD, announcements, shop and settings.
-    {"tool.png", Where::CommonUi2}, {"tool_bg_1.png", Where::CommonUi2}, {"uiback.png", Where::CommonUi2},
-    {"ba_01.png", Where::CommonUi2}, {"uiback_1.png", Where::CommonUi2}, {"uiback_2.png", Where::CommonUi2},
-    {"shop.png", Where::CommonUi2}, {"information.png", Where::CommonUi2}, {"word_31.png", Where::CommonUi2},
-    {"word_32.png", Where::CommonUi2}, {"word_33.png", Where::CommonUi2}, {"word_35.png", Where::CommonUi2},
-    {"information_1.png", Where::CommonUi2}, {"information_1_2.png", Where::CommonUi2},
-    {"pause.png", Where::CommonUi2}, {"lock.png", Where::CommonUi2}, {"speed.png", Where::CommonUi2},
-    {"shadow.png", Where::CommonUi2}, {"finger_01.png", Where::CommonUi2}, {"card_4.png", Where::CommonUi2},
-    {"card_5.png", Where::CommonUi2}, {"card_6.png", Where::CommonUi2}, {"word_08.png", Where::CommonUi2},
-    {"gold shortage.png", Where::CommonUi2}, {"GiftIcon.png", Where::CommonUi2}, {"image_4.png", Where::CommonUi2},
-    {"VIPIcon.png", Where::CommonUi2}, {"VIPIcon_black.png", Where::CommonUi2},
-    {"title_unlock.png", Where::CommonUi2}, {"backgruond_6.png", Where::CommonUi2},
-    {"button.png", Where::CommonUi2}, {"button_sail.png", Where::CommonUi2}, {"gift_light.png", Where::CommonUi2},
-    {"font_01.png", Where::CommonUi2}, {"font_02.png", Where::CommonUi2}, {"font_03.png", Where::CommonUi2},
-    {"font_04.png", Where::CommonUi2}, {"font_23.png", Where::CommonUi2},
-    {"button_Confirm.png", Where::CommonUi2}, {"button_Confirm_01.png", Where::CommonUi2},
-    {"image_3.png", Where::CommonUi2}, {"title_stored value.png", Where::CommonUi2},
-    {"phone.png", Where::CommonUi2}, {"backgruond_4.png", Where::CommonUi2},
-    {"backgruond_7.png", Where::CommonUi2}, {"line.png", Where::CommonUi2}, {"text_1.png", Where::CommonUi2},
-    {"backgruond_10.png", Where::CommonUi2}, {"Common_Bg_03.png", Where::CommonUi2},
-    {"backgruond_8.png", Where::CommonUi2}, {"backgruond_8_1.png", Where::CommonUi2},
-    {"title_systenset.png", Where::CommonUi2}, {"backgruond_11.png", Where::CommonUi2},
-    {"text_3.png", Where::CommonUi2}, {"text_4.png", Where::CommonUi2}, {"on.png", Where::CommonUi2},
-    {"off.png", Where::CommonUi2}, {"backgruond_2.png", Where::CommonUi2},
-    {"button_returns.png", Where::CommonUi2}, {"button_customer service.png", Where::CommonUi2},
+    {"tool.png", Where::CommonUi2},
+    {"tool_bg_1.png", Where::CommonUi2},
+    {"uiback.png", Where::CommonUi2},
+    {"ba_01.png", Where::CommonUi2},
+    {"uiback_1.png", Where::CommonUi2},
+    {"uiback_2.png", Where::CommonUi2},
+    {"shop.png", Where::CommonUi2},
+    {"information.png", Where::CommonUi2},
+    {"word_31.png", Where::CommonUi2},
+    {"word_32.png", Where::CommonUi2},
+    {"word_33.png", Where::CommonUi2},
+    {"word_35.png", Where::CommonUi2},
+    {"information_1.png", Where::CommonUi2},
+    {"information_1_2.png", Where::CommonUi2},
+    {"pause.png", Where::CommonUi2},
+    {"lock.png", Where::CommonUi2},
+    {"speed.png", Where::CommonUi2},
+    {"shadow.png", Where::CommonUi2},
+    {"finger_01.png", Where::CommonUi2},
+    {"card_4.png", Where::CommonUi2},
+    {"card_5.png", Where::CommonUi2},
+    {"card_6.png", Where::CommonUi2},
+    {"word_08.png", Where::CommonUi2},
+    {"gold shortage.png", Where::CommonUi2},
+    {"GiftIcon.png", Where::CommonUi2},
+    {"image_4.png", Where::CommonUi2},
+    {"VIPIcon.png", Where::CommonUi2},
+    {"VIPIcon_black.png", Where::CommonUi2},
+    {"title_unlock.png", Where::CommonUi2},
+    {"backgruond_6.png", Where::CommonUi2},
+    {"button.png", Where::CommonUi2},
+    {"button_sail.png", Where::CommonUi2},
+    {"gift_light.png", Where::CommonUi2},
+    {"font_01.png", Where::CommonUi2},
+    {"font_02.png", Where::CommonUi2},
+    {"font_03.png", Where::CommonUi2},
+    {"font_04.png", Where::CommonUi2},
+    {"font_23.png", Where::CommonUi2},
+    {"button_Confirm.png", Where::CommonUi2},
+    {"button_Confirm_01.png", Where::CommonUi2},
+    {"image_3.png", Where::CommonUi2},
+    {"title_stored value.png", Where::CommonUi2},
+    {"phone.png", Where::CommonUi2},
+    {"backgruond_4.png", Where::CommonUi2},
+    {"backgruond_7.png", Where::CommonUi2},
+    {"line.png", Where::CommonUi2},
+    {"text_1.png", Where::CommonUi2},
+    {"backgruond_10.png", Where::CommonUi2},
+    {"Common_Bg_03.png", Where::CommonUi2},
+    {"backgruond_8.png", Where::CommonUi2},
+    {"backgruond_8_1.png", Where::CommonUi2},
+    {"title_systenset.png", Where::CommonUi2},
+    {"backgruond_11.png", Where::CommonUi2},
+    {"text_3.png", Where::CommonUi2},
+    {"text_4.png", Where::CommonUi2},
+    {"on.png", Where::CommonUi2},
+    {"off.png", Where::CommonUi2},
+    {"backgruond_2.png", Where::CommonUi2},
+    {"button_returns.png", Where::CommonUi2},
+    {"button_customer service.png", Where::CommonUi2},
     // Play art: sea backgrounds, sheets of fish, cannons, bullets and effects.
-    {"image/Background_001.jpg", Where::Sea}, {"image/Background_002.jpg", Where::Sea},
-    {"image/Background_003.jpg", Where::Sea}, {"image/LoginBackup.jpg", Where::Sea},
-    {"image/bullet.plist", Where::Play}, {"image/bullet.pvr.ccz", Where::Play},
-    {"image/cannon.plist", Where::Play}, {"image/cannon.pvr.ccz", Where::Play},
-    {"image/cute.plist", Where::Play}, {"image/cute.pvr.ccz", Where::Play},
-    {"image/cute_big.plist", Where::Play}, {"image/cute_big.pvr.ccz", Where::Play},
-    {"a_0001.png", Where::Play}, {"bf_0001.png", Where::Play}, {"c_0001.png", Where::Play},
-    {"f_0001.png", Where::Play}, {"g_0001.png", Where::Play}, {"h_0001.png", Where::Play},
-    {"ha_0001.png", Where::Play}, {"j_0001.png", Where::Play}, {"l_0001.png", Where::Play},
-    {"li_0001.png", Where::Play}, {"m_0001.png", Where::Play}, {"me_0001.png", Where::Play},
-    {"p_0001.png", Where::Play}, {"r_0001.png", Where::Play}, {"s_0001.png", Where::Play},
-    {"sh_0001.png", Where::Play}, {"sh_s_0001.png", Where::Play}, {"t_0001.png", Where::Play},
-    {"tb_0001.png", Where::Play}, {"y_0001.png", Where::Play},
-    {"cn_01.png", Where::Play}, {"cn_03.png", Where::Play}, {"cn_05.png", Where::Play},
-    {"cn_07.png", Where::Play}, {"cn_09.png", Where::Play}, {"cn_10.png", Where::Play},
-    {"cn_s01.png", Where::Play}, {"cn_s02.png", Where::Play}, {"cn_s03.png", Where::Play},
-    {"no_05.png", Where::Play}, {"no_10.png", Where::Play}, {"no_100.png", Where::Play},
-    {"no_1000.png", Where::Play}, {"no_150.png", Where::Play}, {"no_20.png", Where::Play},
-    {"no_200.png", Where::Play}, {"no_300.png", Where::Play}, {"no_40.png", Where::Play},
-    {"no_500.png", Where::Play}, {"no_60.png", Where::Play}, {"no_750.png", Where::Play},
-    {"ef_b3_02.png", Where::Play}, {"ef_b4_02.png", Where::Play}, {"ef_c_0001.png", Where::Play},
-    {"ef_c_0002.png", Where::Play}, {"ef_c_0003.png", Where::Play}, {"ef_c_0004.png", Where::Play},
-    {"ef_f01.png", Where::Play}, {"ef_f1_04.png", Where::Play}, {"ef_n_s_01.png", Where::Play},
-    {"ef_r_s_01.png", Where::Play}, {"ef_s_s_01.png", Where::Play}, {"ef_s_s_02.png", Where::Play},
-    {"ef_s_s_03.png", Where::Play}, {"ef_s_s_04.png", Where::Play}, {"ef_s_s_05.png", Where::Play},
-    {"ef_s_s_06.png", Where::Play}, {"ef_s_s_08.png", Where::Play}, {"ef_s_s_11.png", Where::Play},
-    {"ef_s_s_13.png", Where::Play}, {"ef_s_s_16.png", Where::Play}, {"ef_s_s_17.png", Where::Play},
-    {"ef_s_s_19.png", Where::Play}, {"ef_s_s_20.png", Where::Play}, {"ef_s_s_22.png", Where::Play},
-    {"ef_s_s_27.png", Where::Play}, {"ef_s_s_29.png", Where::Play}, {"ef_t04_01.png", Where::Play},
-    {"ef_t04_03.png", Where::Play}, {"ef_t04_05.png", Where::Play}, {"ef_t5_01.png", Where::Play},
-    {"ef_t5_03.png", Where::Play}, {"ef_t7_03.png", Where::Play}, {"ef_w_s_02.png", Where::Play},
+    {"image/Background_001.jpg", Where::Sea},
+    {"image/Background_002.jpg", Where::Sea},
+    {"image/Background_003.jpg", Where::Sea},
+    {"image/LoginBackup.jpg", Where::Sea},
+    {"image/bullet.plist", Where::Play},
+    {"image/bullet.pvr.ccz", Where::Play},
+    {"image/cannon.plist", Where::Play},
+    {"image/cannon.pvr.ccz", Where::Play},
+    {"image/cute.plist", Where::Play},
+    {"image/cute.pvr.ccz", Where::Play},
+    {"image/cute_big.plist", Where::Play},
+    {"image/cute_big.pvr.ccz", Where::Play},
+    {"a_0001.png", Where::Play},
+    {"bf_0001.png", Where::Play},
+    {"c_0001.png", Where::Play},
+    {"f_0001.png", Where::Play},
+    {"g_0001.png", Where::Play},
+    {"h_0001.png", Where::Play},
+    {"ha_0001.png", Where::Play},
+    {"j_0001.png", Where::Play},
+    {"l_0001.png", Where::Play},
+    {"li_0001.png", Where::Play},
+    {"m_0001.png", Where::Play},
+    {"me_0001.png", Where::Play},
+    {"p_0001.png", Where::Play},
+    {"r_0001.png", Where::Play},
+    {"s_0001.png", Where::Play},
+    {"sh_0001.png", Where::Play},
+    {"sh_s_0001.png", Where::Play},
+    {"t_0001.png", Where::Play},
+    {"tb_0001.png", Where::Play},
+    {"y_0001.png", Where::Play},
+    {"cn_01.png", Where::Play},
+    {"cn_03.png", Where::Play},
+    {"cn_05.png", Where::Play},
+    {"cn_07.png", Where::Play},
+    {"cn_09.png", Where::Play},
+    {"cn_10.png", Where::Play},
+    {"cn_s01.png", Where::Play},
+    {"cn_s02.png", Where::Play},
+    {"cn_s03.png", Where::Play},
+    {"no_05.png", Where::Play},
+    {"no_10.png", Where::Play},
+    {"no_100.png", Where::Play},
+    {"no_1000.png", Where::Play},
+    {"no_150.png", Where::Play},
+    {"no_20.png", Where::Play},
+    {"no_200.png", Where::Play},
+    {"no_300.png", Where::Play},
+    {"no_40.png", Where::Play},
+    {"no_500.png", Where::Play},
+    {"no_60.png", Where::Play},
+    {"no_750.png", Where::Play},
+    {"ef_b3_02.png", Where::Play},
+    {"ef_b4_02.png", Where::Play},
+    {"ef_c_0001.png", Where::Play},
+    {"ef_c_0002.png", Where::Play},
+    {"ef_c_0003.png", Where::Play},
+    {"ef_c_0004.png", Where::Play},
+    {"ef_f01.png", Where::Play},
+    {"ef_f1_04.png", Where::Play},
+    {"ef_n_s_01.png", Where::Play},
+    {"ef_r_s_01.png", Where::Play},
+    {"ef_s_s_01.png", Where::Play},
+    {"ef_s_s_02.png", Where::Play},
+    {"ef_s_s_03.png", Where::Play},
+    {"ef_s_s_04.png", Where::Play},
+    {"ef_s_s_05.png", Where::Play},
+    {"ef_s_s_06.png", Where::Play},
+    {"ef_s_s_08.png", Where::Play},
+    {"ef_s_s_11.png", Where::Play},
+    {"ef_s_s_13.png", Where::Play},
+    {"ef_s_s_16.png", Where::Play},
+    {"ef_s_s_17.png", Where::Play},
+    {"ef_s_s_19.png", Where::Play},
+    {"ef_s_s_20.png", Where::Play},
+    {"ef_s_s_22.png", Where::Play},
+    {"ef_s_s_27.png", Where::Play},
+    {"ef_s_s_29.png", Where::Play},
+    {"ef_t04_01.png", Where::Play},
+    {"ef_t04_03.png", Where::Play},
+    {"ef_t04_05.png", Where::Play},
+    {"ef_t5_01.png", Where::Play},
+    {"ef_t5_03.png", Where::Play},
+    {"ef_t7_03.png", Where::Play},
+    {"ef_w_s_02.png", Where::Play},
     {"focus.png", Where::Play},
 };
 
@@ -261,7 +406,8 @@ TEST_F(AssetTree, FixedInterfaceNamesResolveInTheSheetTheirScreenLoads) {
 }
 
 TEST_F(AssetTree, FixedPlayArtNamesResolve) {
-    if (!playArtPresent()) GTEST_SKIP() << "the play sheets (fish, cannons, bullets) are not generated in this tree";
+    if (!playArtPresent())
+        GTEST_SKIP() << "the play sheets (fish, cannons, bullets) are not generated in this tree";
     const FrameIndex& index = FrameIndex::get();
     for (const Fixed& f : kFixedNames) {
         if (f.where != Where::Play) continue;
@@ -394,9 +540,10 @@ TEST_F(AssetTree, LabelsOfTheGameBuildWithoutErrors) {
     ASSERT_TRUE(counter);
     EXPECT_EQ(counter->getContentSize().width, 23 * 11);
     EXPECT_EQ(counter->getContentSize().height, 28);
-    const std::vector<std::pair<const char*, const char*>> labels = {
-        {"5,000,000", "fonts/money_text.fnt"}, {"x125,000", "fonts/number_1_0.fnt"},
-        {"R60 > R30", "fonts/number_2_0.fnt"}, {"A75,000", "fonts/number_4_0.fnt"}};
+    const std::vector<std::pair<const char*, const char*>> labels = {{"5,000,000", "fonts/money_text.fnt"},
+                                                                     {"x125,000", "fonts/number_1_0.fnt"},
+                                                                     {"R60 > R30", "fonts/number_2_0.fnt"},
+                                                                     {"A75,000", "fonts/number_4_0.fnt"}};
     for (const auto& [text, font] : labels) {
         auto label = eng::LabelBMFont::create(text, font);
         ASSERT_TRUE(label) << font;
@@ -406,8 +553,8 @@ TEST_F(AssetTree, LabelsOfTheGameBuildWithoutErrors) {
 }
 
 TEST_F(AssetTree, BitmapFontsLoadAndCarryTheGlyphsTheLabelsPrint) {
-    for (const char* font : {"fonts/money_text.fnt", "fonts/number_1_0.fnt", "fonts/number_2_0.fnt",
-                             "fonts/number_4_0.fnt"}) {
+    for (const char* font :
+         {"fonts/money_text.fnt", "fonts/number_1_0.fnt", "fonts/number_2_0.fnt", "fonts/number_4_0.fnt"}) {
         LogCapture log;
         eng::BitmapFont* f = eng::BitmapFont::load(font);
         ASSERT_NE(f, nullptr) << font;
@@ -495,7 +642,8 @@ struct LayoutExpectation {
 };
 
 const std::vector<LayoutExpectation> kLayouts = {
-    {"quit/quit.json", {"image/common_ui.plist", "image/common_ui1.plist", "image/common_ui2.plist"},
+    {"quit/quit.json",
+     {"image/common_ui.plist", "image/common_ui1.plist", "image/common_ui2.plist"},
      {"background", "YesBtn", "NoBtn", "CloseBtn", "GetBtn", "BitmapLabel_20_1"}},
     {"BestGiftDialog/BestGiftDialog.json",
      {"image/common_ui.plist", "image/common_ui1.plist", "image/common_ui2.plist"},
@@ -503,7 +651,8 @@ const std::vector<LayoutExpectation> kLayouts = {
     {"NewUi_vip/VIPDialog.json",
      {"image/common_ui.plist", "image/common_ui1.plist", "image/common_ui2.plist", "NewUi_vip/VIP0.plist"},
      {"background", "GetBtn", "CloseBtn", "BitmapLabel_19_1"}},
-    {"Item/Item.json", {"image/common_ui.plist", "image/common_ui1.plist", "image/common_ui2.plist"},
+    {"Item/Item.json",
+     {"image/common_ui.plist", "image/common_ui1.plist", "image/common_ui2.plist"},
      {"background", "GetBtn", "CloseBtn", "item"}},
 };
 
@@ -518,8 +667,8 @@ void checkWidget(const rapidjson::Value& w, const LayoutExpectation& layout, std
     for (const char* key : {"posX", "posY", "anchorX", "anchorY", "imageWidth", "imageHeight"})
         ASSERT_TRUE(w.HasMember(key) && w[key].IsNumber()) << layout.file << ": " << name << " lacks " << key;
     ASSERT_TRUE(w.HasMember("tag") && w["tag"].IsInt()) << name;
-    static const std::set<std::string> known = {"Button", "ImageView", "TextAtlas", "TextBMFont", "Layout",
-                                                "ScrollView"};
+    static const std::set<std::string> known = {"Button",     "ImageView", "TextAtlas",
+                                                "TextBMFont", "Layout",    "ScrollView"};
     EXPECT_TRUE(known.count(cls)) << layout.file << ": " << name << " has class " << cls;
     const bool scale9 = w.HasMember("isScale9") && w["isScale9"].IsBool() && w["isScale9"].GetBool();
     if (scale9) {
@@ -561,7 +710,6 @@ TEST_F(AssetTree, LayoutFilesHoldTheNodesTheirDialogsLookUp) {
         for (const auto& node : layout.nodes) EXPECT_TRUE(names.count(node)) << layout.file << " lacks " << node;
     }
 }
-
 
 // ------------------------------------------------------------------ armatures
 
@@ -627,7 +775,8 @@ TEST_F(AssetTree, ArmatureFilesHoldTheAnimationsTheGamePlays) {
                 EXPECT_TRUE(fs::exists(kAssetDir / "music" / snd.attribute("name").as_string()))
                     << snd.attribute("name").as_string();
             if (i == 0 && expected.frameEvents >= 0) {
-                int events = static_cast<int>(std::distance(anim.children("event").begin(), anim.children("event").end()));
+                int events =
+                    static_cast<int>(std::distance(anim.children("event").begin(), anim.children("event").end()));
                 EXPECT_EQ(events, expected.frameEvents) << expected.file << " " << animName;
             }
         }
@@ -638,16 +787,17 @@ TEST_F(AssetTree, ArmatureFilesHoldTheAnimationsTheGamePlays) {
 // armature never do (its completion ends the whole announcement).
 TEST_F(AssetTree, ArmaturePlayCountsLetTheAnnouncementsEnd) {
     const std::map<std::pair<std::string, std::string>, int> loops = {
-        {{"dragon/bonus.xml", "small"}, 1},   {{"dragon/bonus.xml", "mid"}, 1},
-        {{"dragon/bonus.xml", "big"}, 1},     {{"dragon/levelup.xml", "levelup"}, 1},
-        {{"dragon/unlock.xml", "unlock"}, 0}, {{"dragon/unlock.xml", "unlock1"}, 1},
+        {{"dragon/bonus.xml", "small"}, 1},    {{"dragon/bonus.xml", "mid"}, 1},
+        {{"dragon/bonus.xml", "big"}, 1},      {{"dragon/levelup.xml", "levelup"}, 1},
+        {{"dragon/unlock.xml", "unlock"}, 0},  {{"dragon/unlock.xml", "unlock1"}, 1},
         {{"dragon/unlock.xml", "unlock2"}, 1}, {{"dragon/unlock.xml", "unlock4"}, 1},
         {{"dragon/unlock.xml", "unlock5"}, 1}, {{"dragon/unlock.xml", "unlock6"}, 1}};
     for (const auto& [where, expectedLoop] : loops) {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file((kAssetDir / where.first).c_str())) << where.first;
-        pugi::xml_node anim = doc.child("skeleton").child("armature").find_child_by_attribute(
-            "animation", "name", where.second.c_str());
+        pugi::xml_node anim = doc.child("skeleton")
+                                  .child("armature")
+                                  .find_child_by_attribute("animation", "name", where.second.c_str());
         ASSERT_TRUE(anim) << where.second;
         EXPECT_EQ(anim.attribute("loop").as_int(1), expectedLoop) << where.first << " " << where.second;
     }

@@ -49,7 +49,8 @@ struct Gl {
         shaderSource = reinterpret_cast<PFNGLSHADERSOURCEPROC>(SDL_GL_GetProcAddress("glShaderSource"));
         compileShader = reinterpret_cast<PFNGLCOMPILESHADERPROC>(SDL_GL_GetProcAddress("glCompileShader"));
         getShaderiv = reinterpret_cast<PFNGLGETSHADERIVPROC>(SDL_GL_GetProcAddress("glGetShaderiv"));
-        getShaderInfoLog = reinterpret_cast<PFNGLGETSHADERINFOLOGPROC>(SDL_GL_GetProcAddress("glGetShaderInfoLog"));
+        getShaderInfoLog =
+            reinterpret_cast<PFNGLGETSHADERINFOLOGPROC>(SDL_GL_GetProcAddress("glGetShaderInfoLog"));
         createProgram = reinterpret_cast<PFNGLCREATEPROGRAMPROC>(SDL_GL_GetProcAddress("glCreateProgram"));
         attachShader = reinterpret_cast<PFNGLATTACHSHADERPROC>(SDL_GL_GetProcAddress("glAttachShader"));
         bindAttribLocation =
@@ -116,11 +117,15 @@ protected:
 
 TEST_F(ShaderCompile, EveryProgramTheGameBuildsCompilesAndLinks) {
     const std::vector<std::pair<const char*, const char*>> programs = {
-        {"shader/fish.vsh", "shader/fish.fsh"},           {"shader/fish.vsh", "shader/fishgold.fsh"},
-        {"shader/fish.vsh", "shader/fishshadow.fsh"},     {"shader/ThunderChain.vsh", "shader/ThunderChain.fsh"},
-        {"shader/Water.vsh", "shader/Water.fsh"},         {"shader/WaterWave.vsh", "shader/WaterWave.fsh"},
+        {"shader/fish.vsh", "shader/fish.fsh"},
+        {"shader/fish.vsh", "shader/fishgold.fsh"},
+        {"shader/fish.vsh", "shader/fishshadow.fsh"},
+        {"shader/ThunderChain.vsh", "shader/ThunderChain.fsh"},
+        {"shader/Water.vsh", "shader/Water.fsh"},
+        {"shader/WaterWave.vsh", "shader/WaterWave.fsh"},
         {"shader/WaterWaveWar.vsh", "shader/WaterWaveWar.fsh"},
-        {"shader/WaterSuper.vsh", "shader/WaterSuper.fsh"}, {"shader/gray.vsh", "shader/gray.fsh"}};
+        {"shader/WaterSuper.vsh", "shader/WaterSuper.fsh"},
+        {"shader/gray.vsh", "shader/gray.fsh"}};
     for (const auto& [vsh, fsh] : programs) {
         std::string log;
         GLuint v = gl_.compile(GL_VERTEX_SHADER, readFile(kAssetDir / vsh), log);

@@ -24,7 +24,8 @@ protected:
         if (SDL_Init(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "no audio: " << SDL_GetError();
         Mix_Init(MIX_INIT_OGG);
         // Mono at the files' own rate, so the decoded samples are the file's samples.
-        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) GTEST_SKIP() << "no audio device: " << Mix_GetError();
+        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0)
+            GTEST_SKIP() << "no audio device: " << Mix_GetError();
         opened_ = true;
         Uint16 format = 0;
         Mix_QuerySpec(&rate_, &format, &channels_);

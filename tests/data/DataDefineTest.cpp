@@ -114,8 +114,9 @@ TEST_F(DataBookTest, AnEmptyFilteredBetListKeepsTheMaximum) {
 
 TEST_F(DataBookTest, BigWinThresholdsAndCannonStages) {
     DataDefine* d = book();
-    const std::pair<int, Ints> wins[] = {{-1, {75, 151, 301}}, {9, {75, 151, 301}},      {10, {201, 500, 1000}},
-                                         {19, {201, 500, 1000}}, {20, {1000, 3000, 6000}}, {50, {1000, 3000, 6000}}};
+    const std::pair<int, Ints> wins[] = {{-1, {75, 151, 301}},     {9, {75, 151, 301}},
+                                         {10, {201, 500, 1000}},   {19, {201, 500, 1000}},
+                                         {20, {1000, 3000, 6000}}, {50, {1000, 3000, 6000}}};
     Ints list = {1, 2, 3, 4};
     for (auto& [level, expected] : wins) {
         d->setBigWinRange(level, list);
@@ -344,9 +345,16 @@ TEST_F(DataBookTest, NonTextEntriesAndUnsafeFormatsAreNotUsedAsFormats) {
 
 TEST(FormatIntTextTest, OnlyOneIntegerConversionIsFormatted) {
     const std::pair<const char*, const char*> cases[] = {
-        {"%d coins", "500 coins"},   {"x%5dy", "x  500y"},     {"100%% %d", "100% 500"}, {"plain", "plain"},
-        {"%d and %d", "%d and %d"},  {"%s", "%s"},             {"%x", "%x"},             {"%", "%"},
-        {"%-4d|", "500 |"},          {"%.3d", "%.3d"},
+        {"%d coins", "500 coins"},
+        {"x%5dy", "x  500y"},
+        {"100%% %d", "100% 500"},
+        {"plain", "plain"},
+        {"%d and %d", "%d and %d"},
+        {"%s", "%s"},
+        {"%x", "%x"},
+        {"%", "%"},
+        {"%-4d|", "500 |"},
+        {"%.3d", "%.3d"},
     };
     for (auto [format, expected] : cases) EXPECT_EQ(DataDefine::FormatIntText(format, 500), expected) << format;
 }

@@ -44,9 +44,7 @@ protected:
         eng::FileUtils::destroyInstance();
         std::filesystem::remove_all(root);
     }
-    void writeStringTable(const std::string& text) {
-        std::ofstream(root + "/Data/StringTable.xml") << text;
-    }
+    void writeStringTable(const std::string& text) { std::ofstream(root + "/Data/StringTable.xml") << text; }
     DataDefine* book(const std::string& stringTable = kStringTableXml) {
         writeStringTable(stringTable);
         return DataDefine::GetInstance();

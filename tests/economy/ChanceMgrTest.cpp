@@ -126,7 +126,8 @@ TEST_F(ChanceMgrTest, DedicatedChargesAreClamped) {
     struct Case {
         int before, amount, after;
     };
-    const Case cases[] = {{0, 6, 10}, {0, 30, 25}, {10, 12, 22}, {0, 9, 10}, {0, 10, 10}, {20, 5, 25}, {20, 6, 25}};
+    const Case cases[] = {{0, 6, 10},  {0, 30, 25}, {10, 12, 22}, {0, 9, 10},
+                          {0, 10, 10}, {20, 5, 25}, {20, 6, 25}};
     ChanceMgr* m = ChanceMgr::GetInstance();
     for (const Case& k : cases) {
         m->setNewData();
@@ -267,8 +268,9 @@ TEST_F(ChanceMgrTest, OddsFileIsOneScrambledWordInTheWrittenOrder) {
     std::ifstream in(SavePath(ChanceMgr::kSaveFileName));
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(raw.find('\n'), std::string::npos);
-    EXPECT_EQ(DataEncode::GetInstance()->GetDecodeData(raw),
-              "{\"ItemBuffer\":200.0,\"BounsBuffer\":0.0,\"NegtiveBuffer\":0.0,\"DedicateBuffer\":12,\"NextLevel\":4}");
+    EXPECT_EQ(
+        DataEncode::GetInstance()->GetDecodeData(raw),
+        "{\"ItemBuffer\":200.0,\"BounsBuffer\":0.0,\"NegtiveBuffer\":0.0,\"DedicateBuffer\":12,\"NextLevel\":4}");
 }
 
 // A value JSON cannot hold must not cut the save short: the last good save stays.

@@ -150,8 +150,7 @@ TEST_F(GoldCounterLayerTest, TheCoinTurnsAndBouncesThenFliesIntoTheCounter) {
     Step(0.5f);  // half way the curve still runs high above the straight line to the counter
     const Vec2 label = layer_->getScoreLabel()->getPosition();
     // Cubic Bezier at t = 0.5 with control points (start, the raised middle point) ending on the counter.
-    const Vec2 raised(from.x + (label.x + 150 - from.x) * 0.5f,
-                      from.y + (label.y + 250 - from.y) * 0.5f + 200);
+    const Vec2 raised(from.x + (label.x + 150 - from.x) * 0.5f, from.y + (label.y + 250 - from.y) * 0.5f + 200);
     EXPECT_NEAR(coin->getPosition().x, 0.5f * from.x + 0.375f * raised.x + 0.125f * label.x, 1.0f);
     EXPECT_NEAR(coin->getPosition().y, 0.5f * from.y + 0.375f * raised.y + 0.125f * label.y, 1.0f);
     EXPECT_GT(coin->getPosition().y, (from.y + label.y) / 2 + 150);
@@ -179,8 +178,7 @@ TEST_F(GoldCounterLayerTest, TheJumpLabelRisesFromTheCounterAndReturnsAfterThree
     ASSERT_EQ(JumpLabels().size(), 1u);
     eng::LabelAtlas* jump = JumpLabels()[0];
     eng::LabelAtlas* counter = layer_->getScoreLabel();
-    const Vec2 start(counter->getPositionX() - counter->getContentSize().width * 0.5f,
-                     counter->getPositionY());
+    const Vec2 start(counter->getPositionX() - counter->getContentSize().width * 0.5f, counter->getPositionY());
     EXPECT_EQ(jump->getPosition(), start);
     EXPECT_EQ(jump->getAnchorPoint(), Vec2(0, 0.5f));
     EXPECT_FLOAT_EQ(jump->getGlobalZOrder(), 200);

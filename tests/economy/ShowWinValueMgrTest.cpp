@@ -43,8 +43,8 @@ TEST_F(ShowWinValueMgrTest, ThresholdsFollowThePlayersLevel) {
         std::vector<int> range;
     };
     for (const Case& c :
-         {Case{1, {75, 151, 301}}, Case{9, {75, 151, 301}}, Case{10, {201, 500, 1000}},
-          Case{19, {201, 500, 1000}}, Case{20, {1000, 3000, 6000}}, Case{45, {1000, 3000, 6000}}}) {
+         {Case{1, {75, 151, 301}}, Case{9, {75, 151, 301}}, Case{10, {201, 500, 1000}}, Case{19, {201, 500, 1000}},
+          Case{20, {1000, 3000, 6000}}, Case{45, {1000, 3000, 6000}}}) {
         mgr_->SetBigWinRange(c.level);
         EXPECT_EQ(mgr_->getBigWinRange(), c.range) << c.level;
     }

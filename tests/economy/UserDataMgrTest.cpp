@@ -125,7 +125,7 @@ TEST_F(UserDataMgrTest, SignInDayRules) {
     const Case cases[] = {
         {0, 0, 1, true},
         {3, today - kDay, 4, true},
-        {3, today + 3600, 4, false},         // collected earlier today
+        {3, today + 3600, 4, false},             // collected earlier today
         {3, today - kDay + 23 * 3600, 4, true},  // late yesterday
         {3, today - kDay, 6, false},
         {7, today - kDay, 1, true},
@@ -214,10 +214,10 @@ TEST_F(UserDataMgrTest, SaveFileIsOneScrambledWordInTheWrittenOrder) {
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(raw.find('\n'), std::string::npos);
     std::string json = DataEncode::GetInstance()->GetDecodeData(raw);
-    const char* keys[] = {"PlayerLevel",      "PlayerExp",        "PlayerNextLvExp",         "Gold",
-                          "Point",            "NextFreeGoldTime", "DailySignInCount",        "LastGetSignInRewardTime",
-                          "Pause_UseCDTime",  "Lock_UseCDTime",   "Fast_UseCDTime",          "LastSpecialPayTime",
-                          "PayTimes",         "LastPayGiftTimes", "LastPayVIPGiftTimes",     "LastPayBestGiftTimes",
+    const char* keys[] = {"PlayerLevel",     "PlayerExp",        "PlayerNextLvExp",     "Gold",
+                          "Point",           "NextFreeGoldTime", "DailySignInCount",    "LastGetSignInRewardTime",
+                          "Pause_UseCDTime", "Lock_UseCDTime",   "Fast_UseCDTime",      "LastSpecialPayTime",
+                          "PayTimes",        "LastPayGiftTimes", "LastPayVIPGiftTimes", "LastPayBestGiftTimes",
                           "ownitems"};
     size_t at = 0;
     for (const char* key : keys) {
@@ -250,14 +250,14 @@ TEST_F(UserDataMgrTest, MalformedSavesGiveTheNewPlayer) {
         int gold;
     };
     const Case cases[] = {
-        {"{\"Gold\":77", true, true, 500},                         // truncated
-        {"", false, false, 500},                                    // empty file
-        {"   \n\t ", false, false, 500},                            // only white space
-        {"\"just a string\"", true, true, 500},                     // not an object
+        {"{\"Gold\":77", true, true, 500},                            // truncated
+        {"", false, false, 500},                                      // empty file
+        {"   \n\t ", false, false, 500},                              // only white space
+        {"\"just a string\"", true, true, 500},                       // not an object
         {"{\"Gold\":\"lots\",\"PlayerLevel\":3}", true, false, 500},  // wrong type keeps the fresh value
         {"{\"Gold\":1e99,\"PlayerLevel\":[1]}", true, false, 500},
         {"{\"Gold\":-20,\"ownitems\":{\"a\":1}}", true, false, -20},
-        {std::string(300000, '['), true, true, 500},                // nesting beyond any stack
+        {std::string(300000, '['), true, true, 500},  // nesting beyond any stack
         {"\xff\xfe\x01garbage", false, true, 500},
     };
     for (const Case& k : cases) {

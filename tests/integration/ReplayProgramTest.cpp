@@ -90,8 +90,9 @@ TEST_F(ReplayProgram, RecordedControlSessionReplaysToTheSameHash) {
 TEST_F(ReplayProgram, RecordedSceneAndLocationAreReplayed) {
     // The fishing scene opened directly at another location than the player's must open again on replay.
     std::string file = dir_ + "/sea.replay";
-    ProgramRun recorded = Start("--headless --scene game --location 2 --frames 130 --seed 5 --state-hash --record " +
-                                file + " --data-dir " + dir_ + "/data");
+    ProgramRun recorded =
+        Start("--headless --scene game --location 2 --frames 130 --seed 5 --state-hash --record " + file +
+              " --data-dir " + dir_ + "/data");
     ASSERT_EQ(recorded.exitCode(), 0) << recorded.err;
     ProgramRun replayed = Start("--headless --replay " + file + " --state-hash");
     EXPECT_EQ(replayed.exitCode(), 0) << replayed.err;

@@ -26,8 +26,8 @@ protected:
     static void Describe(const eng::Node* node, std::ostream& out) {
         for (const auto& child : node->getChildren()) {
             char line[160];
-            std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f\n", child->getPositionX(),
-                          child->getPositionY(), child->getRotation(), child->getScaleX());
+            std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f\n", child->getPositionX(), child->getPositionY(),
+                          child->getRotation(), child->getScaleX());
             out << line;
             Describe(child.get(), out);
         }
@@ -36,8 +36,7 @@ protected:
     // Runs a fresh game for `frames` frames and describes every node of the running scene.
     std::string Play(long seed, long frames) {
         eng::Director::destroyInstance();
-        AppDelegate::SetFirstSceneFactory(
-            [] { return eng::RefPtr<eng::Scene>(GameScene::createForLocation(1)); });
+        AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(GameScene::createForLocation(1)); });
         GameSettings settings;
         settings.seed = seed;
         std::ostringstream out;
@@ -69,8 +68,8 @@ std::string RunProgram(const std::string& args, const std::string& input, int& s
     std::string in = dir + "/in.txt", out = dir + "/out.txt";
     std::ofstream(in) << input;
     // Under the sanitizers Mesa's own leaks would fail the program's exit; our leaks show in the other tests.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ./reefshot " + args + " --data-dir " + dir + "/data < " +
-                      in + " > " + out + " 2>/dev/null";
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ./reefshot " + args + " --data-dir " + dir + "/data < " + in +
+                      " > " + out + " 2>/dev/null";
     status = std::system(cmd.c_str());
     std::ifstream f(out);
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -136,8 +135,7 @@ TEST(Program, BadOptionsAreRefused) {
 
 TEST(Program, DemoWritesItsScreenshots) {
     if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
-    std::string dir =
-        std::filesystem::temp_directory_path() / ("reefshot-demo-" + std::to_string(::getpid()));
+    std::string dir = std::filesystem::temp_directory_path() / ("reefshot-demo-" + std::to_string(::getpid()));
     int status = 0;
     RunProgram("--headless --demo --frames 130 --seed 3 --screenshot-dir " + dir, "", status);
     if (status != 0) {
@@ -172,12 +170,13 @@ TEST(Program, TheControlChannelArmsAndFiresEachWeaponThroughTheHudsEvents) {
     for (const auto& w : weapons) {
         input += std::string("{\"op\":\"giveItem\",\"item\":") + w[0] + ",\"bet\":1,\"value\":500}\n";
         input += std::string("{\"op\":\"hud\",\"event\":\"") + w[1] + "\"}\n";
-        input += "{\"op\":\"touch\",\"phase\":\"began\",\"x\":568,\"y\":330}\n"
-                 "{\"op\":\"step\",\"frames\":20}\n"
-                 "{\"op\":\"state\"}\n"
-                 "{\"op\":\"touch\",\"phase\":\"ended\",\"x\":568,\"y\":330}\n"
-                 "{\"op\":\"step\",\"frames\":720}\n"
-                 "{\"op\":\"state\"}\n";
+        input +=
+            "{\"op\":\"touch\",\"phase\":\"began\",\"x\":568,\"y\":330}\n"
+            "{\"op\":\"step\",\"frames\":20}\n"
+            "{\"op\":\"state\"}\n"
+            "{\"op\":\"touch\",\"phase\":\"ended\",\"x\":568,\"y\":330}\n"
+            "{\"op\":\"step\",\"frames\":720}\n"
+            "{\"op\":\"state\"}\n";
     }
     input += "{\"op\":\"hud\",\"event\":\"nothing\"}\n{\"op\":\"giveItem\",\"item\":1}\n{\"op\":\"quit\"}\n";
     int status = 0;

@@ -44,10 +44,11 @@ TEST_F(ItemMgrTest, CatalogueRows) {
         int id, category, stockFlag, bulletType;
         const char* sprite;
     };
-    const Row rows[] = {{1, 1, 0, 0, "fixme_SpriteName.png"}, {3, 2, 0, 26, "card_3.png"}, {4, 2, 9, 26, "card_3.png"},
-                        {5, 3, 0, 27, "card_2.png"},          {6, 3, 9, 27, "card_2.png"}, {7, 4, 0, 28, "card_1.png"},
-                        {8, 4, 9, 28, "card_1.png"},          {13, 5, 9, 26, "card_3.png"}, {19, 1, 0, 0, "fixme_SpriteName.png"},
-                        {21, 5, 9, 26, "card_3.png"}};
+    const Row rows[] = {{1, 1, 0, 0, "fixme_SpriteName.png"},  {3, 2, 0, 26, "card_3.png"},
+                        {4, 2, 9, 26, "card_3.png"},           {5, 3, 0, 27, "card_2.png"},
+                        {6, 3, 9, 27, "card_2.png"},           {7, 4, 0, 28, "card_1.png"},
+                        {8, 4, 9, 28, "card_1.png"},           {13, 5, 9, 26, "card_3.png"},
+                        {19, 1, 0, 0, "fixme_SpriteName.png"}, {21, 5, 9, 26, "card_3.png"}};
     for (const Row& r : rows) {
         CommonItemInfo* info = mgr->getItemInfo(r.id);
         ASSERT_NE(info, nullptr) << r.id;
@@ -56,8 +57,9 @@ TEST_F(ItemMgrTest, CatalogueRows) {
         EXPECT_EQ(info->bulletType, r.bulletType) << r.id;
         EXPECT_EQ(info->sprite, r.sprite) << r.id;
     }
-    const std::tuple<int, int, int> money[] = {{1, 100, 0},      {2, 100, 0},       {9, 2000, 0},     {10, 4800, 800},
-                                               {11, 10500, 3000}, {12, 30000, 15000}, {19, 30000, 15000}};
+    const std::tuple<int, int, int> money[] = {{1, 100, 0},       {2, 100, 0},       {9, 2000, 0},
+                                               {10, 4800, 800},   {11, 10500, 3000}, {12, 30000, 15000},
+                                               {19, 30000, 15000}};
     for (auto [id, value, bonus] : money) {
         auto* m = dynamic_cast<MoneyItem*>(mgr->getItemInfo(id));
         ASSERT_NE(m, nullptr) << id;
@@ -164,8 +166,8 @@ TEST_F(ItemMgrTest, DropsByLevel) {
         int level;
         std::set<int> items;
     };
-    const Case cases[] = {{-5, {4}}, {1, {4}},    {2, {4}},    {3, {6}},       {4, {6}},      {5, {4, 6}},
-                          {7, {4, 6}}, {8, {8}}, {9, {8}},    {10, {8}},      {11, {4, 6, 8}}, {40, {4, 6, 8}}};
+    const Case cases[] = {{-5, {4}},   {1, {4}}, {2, {4}}, {3, {6}},  {4, {6}},        {5, {4, 6}},
+                          {7, {4, 6}}, {8, {8}}, {9, {8}}, {10, {8}}, {11, {4, 6, 8}}, {40, {4, 6, 8}}};
     srand48(3);
     for (const Case& c : cases) {
         std::set<int> seen;
@@ -209,9 +211,10 @@ TEST_F(ItemMgrTest, OwnItemsRoundTripKeepsEachQueueInOrder) {
     doc.AddMember("Gold", 500, doc.GetAllocator());
     mgr->WriteOwnItems(doc);
     const std::string json = write(doc);
-    EXPECT_EQ(json,
-              R"({"Gold":500,"ownitems":[{"itemid":4,"bet":1,"value":10},{"itemid":4,"bet":5,"value":50},)"
-              R"({"itemid":3,"bet":7,"value":70},{"itemid":6,"bet":2,"value":20},{"itemid":8,"bet":3,"value":30}]})");
+    EXPECT_EQ(
+        json,
+        R"({"Gold":500,"ownitems":[{"itemid":4,"bet":1,"value":10},{"itemid":4,"bet":5,"value":50},)"
+        R"({"itemid":3,"bet":7,"value":70},{"itemid":6,"bet":2,"value":20},{"itemid":8,"bet":3,"value":30}]})");
 
     ItemMgr::DestroyInstance();
     mgr = ItemMgr::GetInstance();

@@ -108,6 +108,6 @@ TEST_F(AnnouncementRenderTest, TheLevelUpAndTheChangeLocationDialogDraw) {
     frames(50);
     keep("change-location.png");
     const Rgb dialog = at(568, 530), outside = at(40, 600);
-    EXPECT_GT(
-        std::abs(dialog.r - outside.r) + std::abs(dialog.g - outside.g) + std::abs(dialog.b - outside.b), 60);
+    EXPECT_GT(std::abs(dialog.r - outside.r) + std::abs(dialog.g - outside.g) + std::abs(dialog.b - outside.b),
+              60);
 }

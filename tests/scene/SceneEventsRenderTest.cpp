@@ -92,6 +92,5 @@ TEST_F(SceneEventsRenderTest, TheBackKeyOpensTheLeaveDialogOverThePlay) {
     frames(40);
     keep("scene_leave_dialog.png");
     const Rgb dialog = at(568, 330);
-    EXPECT_GT(std::abs(dialog.r - centre.r) + std::abs(dialog.g - centre.g) + std::abs(dialog.b - centre.b),
-              60);
+    EXPECT_GT(std::abs(dialog.r - centre.r) + std::abs(dialog.g - centre.g) + std::abs(dialog.b - centre.b), 60);
 }

@@ -28,8 +28,8 @@ TEST_F(ChannelPayTest, EveryProductOnEveryChannel) {
 }
 
 TEST_F(ChannelPayTest, EveryRoleHasAChannel) {
-    const unsigned roles[] = {kChannelTerminal,   kChannelPlatform,        kChannelEgame,      kChannelMixedEgame,
-                              kChannelGameBase,   kChannelBestGiftBilling, kChannelCarrierExit, kChannelNoEvents};
+    const unsigned roles[] = {kChannelTerminal, kChannelPlatform,        kChannelEgame,       kChannelMixedEgame,
+                              kChannelGameBase, kChannelBestGiftBilling, kChannelCarrierExit, kChannelNoEvents};
     size_t count = 0;
     const ChannelInfo* channels = ChannelPay::Channels(count);
     for (unsigned role : roles) {
@@ -87,8 +87,9 @@ TEST_F(ChannelPayTest, EventNamesByChannel) {
         const char* name;
     };
     const Case cases[] = {
-        {"store_a", 0, "991"},      {"store_b", 5, "996"},          {"desktop", 0, "OpenShopUI"},
-        {"desktop", 3, "OnPayFinsihPlayerLV"}, {"egame", 5, "EnterGuanka"}, {"orumm", 1, "1"},
+        {"store_a", 0, "991"},        {"store_b", 5, "996"},
+        {"desktop", 0, "OpenShopUI"}, {"desktop", 3, "OnPayFinsihPlayerLV"},
+        {"egame", 5, "EnterGuanka"},  {"orumm", 1, "1"},
         {"desktop", 6, "1"},
     };
     for (const Case& k : cases) {

@@ -28,8 +28,10 @@ TEST_F(PaymentMgrTest, PurchaseMessageBytes) {
     PaymentMgr::GetInstance()->internalPay(PAYMODE_COINS, 10, 0);
     ASSERT_EQ(bridge_->sent.size(), 1u);
     EXPECT_EQ(bridge_->sent[0].first, 0);
-    EXPECT_EQ(bridge_->sent[0].second, "{\"PayMode\":1,\"Amount\":24000,\"ItemID\":10,\"ItemName\":\"24000 coins\","
-                                        "\"PayID\":\"" + CodeFor(1, 10) + "\",\"Price\":8}");
+    EXPECT_EQ(bridge_->sent[0].second,
+              "{\"PayMode\":1,\"Amount\":24000,\"ItemID\":10,\"ItemName\":\"24000 coins\","
+              "\"PayID\":\"" +
+                  CodeFor(1, 10) + "\",\"Price\":8}");
 }
 
 TEST_F(PaymentMgrTest, CoinPackAmountsByLevelAndChannel) {
@@ -38,12 +40,17 @@ TEST_F(PaymentMgrTest, CoinPackAmountsByLevelAndChannel) {
         int level, item, amount, price;
     };
     const Case cases[] = {
-        {"desktop", 1, 9, 10000, 4},       {"desktop", 30, 9, 10000, 4},
-        {"desktop", 0, 10, 4800, 8},       {"desktop", 19, 11, 52500, 15},
-        {"desktop", 20, 12, 1500000, 30},  {"desktop", 5, 19, 150000, 30},
-        {"Q7_Play_Terminal", 25, 12, 1000000, 20}, {"Q7_Play_Terminal_Mix", 5, 19, 100000, 20},
-        {"Q7_Play_Terminal", 25, 11, 525000, 15},  {"egame", 3, 12, 150000, 20},
-        {"Q7_Play_Terminal", 0, 12, 30000, 20},    // level 0 keeps the general rule
+        {"desktop", 1, 9, 10000, 4},
+        {"desktop", 30, 9, 10000, 4},
+        {"desktop", 0, 10, 4800, 8},
+        {"desktop", 19, 11, 52500, 15},
+        {"desktop", 20, 12, 1500000, 30},
+        {"desktop", 5, 19, 150000, 30},
+        {"Q7_Play_Terminal", 25, 12, 1000000, 20},
+        {"Q7_Play_Terminal_Mix", 5, 19, 100000, 20},
+        {"Q7_Play_Terminal", 25, 11, 525000, 15},
+        {"egame", 3, 12, 150000, 20},
+        {"Q7_Play_Terminal", 0, 12, 30000, 20},  // level 0 keeps the general rule
     };
     for (const Case& k : cases) {
         DestroyManagers();
@@ -65,16 +72,19 @@ TEST_F(PaymentMgrTest, GiftCarriesTheCallersAmountAndThePlainName) {
     PaymentMgr::GetInstance()->SetPayFinishScene(PAYFINISH_LOGIN, &scene);
     PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 17, 1);
     ASSERT_EQ(bridge_->sent.size(), 1u);
-    EXPECT_EQ(bridge_->sent[0].second, "{\"PayMode\":2,\"Amount\":1,\"ItemID\":17,\"ItemName\":\"VIP gift\","
-                                        "\"PayID\":\"" + CodeFor(2, 17) + "\",\"Price\":19}");
+    EXPECT_EQ(bridge_->sent[0].second,
+              "{\"PayMode\":2,\"Amount\":1,\"ItemID\":17,\"ItemName\":\"VIP gift\","
+              "\"PayID\":\"" +
+                  CodeFor(2, 17) + "\",\"Price\":19}");
 }
 
 TEST_F(PaymentMgrTest, WithoutASceneNothingIsSent) {
     LogCapture logs;
     PaymentMgr::GetInstance()->internalPay(PAYMODE_COINS, 10, 0);
     EXPECT_TRUE(bridge_->sent.empty());
-    EXPECT_TRUE(logs.contains("PaymentMgr's _nowScene is Null,did u forget calling 'SetPayFinishScene' function in "
-                              "current 'Scene' ?"));
+    EXPECT_TRUE(
+        logs.contains("PaymentMgr's _nowScene is Null,did u forget calling 'SetPayFinishScene' function in "
+                      "current 'Scene' ?"));
 }
 
 TEST_F(PaymentMgrTest, ProductMissingOnTheChannelSendsNothing) {
@@ -156,9 +166,9 @@ TEST_F(PaymentMgrTest, PurchaseLogLines) {
     UserDataMgr::GetInstance()->setLevel(5);
     LogCapture logs;
     PaymentMgr::GetInstance()->internalPay(PAYMODE_COINS, 10, 0);
-    std::vector<std::string> expected = {"internalPay", "index  = String_13", "temp = %d coins",
-                                         "name  = 24000 coins", "StartPay", "PayID = " + CodeFor(1, 10),
-                                         "Price = 8"};
+    std::vector<std::string> expected = {
+        "internalPay", "index  = String_13",        "temp = %d coins", "name  = 24000 coins",
+        "StartPay",    "PayID = " + CodeFor(1, 10), "Price = 8"};
     std::vector<std::string> seen;
     for (const std::string& line : logs.lines)
         for (const std::string& e : expected)
@@ -196,11 +206,8 @@ TEST(PaymentMgrName, CoinNameNeverReachesPrintf) {
         const char* expected;
     };
     const Case cases[] = {
-        {"%d coins", 4800, "4800 coins"},
-        {"100%% more: %d", 7, "100% more: 7"},
-        {"%s %n %d %d", 3, "%s %n 3 %d"},
-        {"no number", 5, "no number"},
-        {"trailing %", 5, "trailing %"},
+        {"%d coins", 4800, "4800 coins"}, {"100%% more: %d", 7, "100% more: 7"}, {"%s %n %d %d", 3, "%s %n 3 %d"},
+        {"no number", 5, "no number"},    {"trailing %", 5, "trailing %"},
     };
     for (const Case& k : cases) EXPECT_EQ(PaymentMgr::FormatCoinName(k.format, k.coins), k.expected) << k.format;
     EXPECT_EQ(PaymentMgr::FormatCoinName(std::string(500, 'x') + "%d", 1).size(), PaymentMgr::kMaxNameBytes);

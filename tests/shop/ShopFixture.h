@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/AndroidEventMgr.h"
-#include "app/Observer.h"
 #include "app/DesktopBridge.h"
+#include "app/Observer.h"
 #include "app/TestBridge.h"
 #include "shop/PaymentMgr.h"
 #include "support/GameTestEnv.h"

@@ -36,8 +36,8 @@ inline void writePng(const std::string& path, int w, int h, const std::vector<ui
     stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4);
 }
 // A solid picture.
-inline void writeSolidPng(const std::string& path, int w, int h, uint8_t r = 255, uint8_t g = 255,
-                          uint8_t b = 255, uint8_t a = 255) {
+inline void writeSolidPng(const std::string& path, int w, int h, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255,
+                          uint8_t a = 255) {
     std::vector<uint8_t> px;
     for (int i = 0; i < w * h; ++i) px.insert(px.end(), {r, g, b, a});
     writePng(path, w, h, px);
@@ -84,7 +84,8 @@ inline std::vector<uint8_t> ccz(const std::vector<uint8_t>& pvrBytes) {
 }
 
 inline std::string plist(const std::string& dictBody) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + dictBody + "</dict></plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + dictBody +
+           "</dict></plist>\n";
 }
 
 }  // namespace media_test

@@ -66,7 +66,8 @@ Canvas glowRing(int size) {
     Canvas c(size, size);
     cairo_t* cr = c.cr();
     const double h = size / 2.0;
-    setRadial(cr, h, h, h * 0.55, h, h, h, {{0, {0.6, 0.9, 1.0}, 0.0}, {0.5, {0.7, 0.95, 1.0}, 0.8}, {1, kSky, 0.0}});
+    setRadial(cr, h, h, h * 0.55, h, h, h,
+              {{0, {0.6, 0.9, 1.0}, 0.0}, {0.5, {0.7, 0.95, 1.0}, 0.8}, {1, kSky, 0.0}});
     cairo_paint(cr);
     cairo_new_path(cr);
     cairo_arc(cr, h, h, h * 0.72, 0, 2 * kPi);

@@ -48,7 +48,9 @@ bool writeBytes(const fs::path& path, const void* data, size_t size) {
     return true;
 }
 
-bool writeText(const fs::path& path, const std::string& text) { return writeBytes(path, text.data(), text.size()); }
+bool writeText(const fs::path& path, const std::string& text) {
+    return writeBytes(path, text.data(), text.size());
+}
 
 namespace {
 void appendToVector(void* context, void* data, int size) {

@@ -23,7 +23,8 @@ void gloss(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha
 // ---- Procedural textures ------------------------------------------------------------------------------
 
 uint32_t hash2(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h =
+        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
@@ -162,7 +163,8 @@ void lightShafts(cairo_t* cr, uint32_t seed, int count, double alpha, Rgb color 
         cairo_line_to(cr, x + w0 + slant + w1 - w0, H);
         cairo_line_to(cr, x + slant, H);
         cairo_close_path(cr);
-        setLinear(cr, 0, 0, 0, H, {{0, color, alpha * rng.range(0.6, 1.0)}, {0.7, color, alpha * 0.25}, {1, color, 0}});
+        setLinear(cr, 0, 0, 0, H,
+                  {{0, color, alpha * rng.range(0.6, 1.0)}, {0.7, color, alpha * 0.25}, {1, color, 0}});
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -204,7 +206,8 @@ Points blob(double cx, double cy, double r, int n, double rough, Rng& rng, doubl
 
 void rock(cairo_t* cr, double cx, double cy, double r, Rgb color, Rng& rng, double squash = 0.8) {
     Points pts = blob(cx, cy, r, 11, 0.18, rng, squash);
-    shadowOf(cr, [&] { smoothClosedPath(cr, pts); }, r * 0.12, r * 0.18, 0.35);
+    shadowOf(
+        cr, [&] { smoothClosedPath(cr, pts); }, r * 0.12, r * 0.18, 0.35);
     setRadial(cr, cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r * 1.15,
               {{0, lighten(color, 0.45)}, {0.55, color}, {1, darken(color, 0.5)}});
     smoothClosedPath(cr, pts);
@@ -223,7 +226,8 @@ void rock(cairo_t* cr, double cx, double cy, double r, Rgb color, Rng& rng, doub
 
 // Branching coral from above: arms spread out from a base and end in round tips.
 void branchCoral(cairo_t* cr, double cx, double cy, double r, Rgb color, Rng& rng) {
-    std::function<void(double, double, double, double, int)> arm = [&](double x, double y, double a, double len, int depth) {
+    std::function<void(double, double, double, double, int)> arm = [&](double x, double y, double a, double len,
+                                                                       int depth) {
         const double ex = x + std::cos(a) * len, ey = y + std::sin(a) * len;
         cairo_move_to(cr, x, y);
         cairo_line_to(cr, ex, ey);
@@ -240,9 +244,11 @@ void branchCoral(cairo_t* cr, double cx, double cy, double r, Rgb color, Rng& rn
             cairo_fill(cr);
             return;
         }
-        for (int k = 0; k < 2; ++k) arm(ex, ey, a + (k ? 1 : -1) * rng.range(0.3, 0.6), len * rng.range(0.6, 0.8), depth - 1);
+        for (int k = 0; k < 2; ++k)
+            arm(ex, ey, a + (k ? 1 : -1) * rng.range(0.3, 0.6), len * rng.range(0.6, 0.8), depth - 1);
     };
-    shadowOf(cr, [&] { ellipsePath(cr, cx, cy, r * 0.8, r * 0.7); }, 6, 10, 0.25);
+    shadowOf(
+        cr, [&] { ellipsePath(cr, cx, cy, r * 0.8, r * 0.7); }, 6, 10, 0.25);
     const int arms = 5 + rng.intRange(0, 2);
     for (int i = 0; i < arms; ++i) arm(cx, cy, kTau * i / arms + rng.range(-0.3, 0.3), r * 0.38, 3);
     setColor(cr, darken(color, 0.2));
@@ -252,8 +258,10 @@ void branchCoral(cairo_t* cr, double cx, double cy, double r, Rgb color, Rng& rn
 
 // Brain coral: a dome with a maze of grooves.
 void brainCoral(cairo_t* cr, double cx, double cy, double r, Rgb color, Rng& rng) {
-    shadowOf(cr, [&] { ellipsePath(cr, cx, cy, r, r * 0.9); }, r * 0.12, r * 0.2, 0.35);
-    setRadial(cr, cx - r * 0.3, cy - r * 0.35, 0, cx, cy, r, {{0, lighten(color, 0.4)}, {0.7, color}, {1, darken(color, 0.4)}});
+    shadowOf(
+        cr, [&] { ellipsePath(cr, cx, cy, r, r * 0.9); }, r * 0.12, r * 0.2, 0.35);
+    setRadial(cr, cx - r * 0.3, cy - r * 0.35, 0, cx, cy, r,
+              {{0, lighten(color, 0.4)}, {0.7, color}, {1, darken(color, 0.4)}});
     ellipsePath(cr, cx, cy, r, r * 0.9);
     fillAndOutline(cr, darken(color, 0.6), 2);
     cairo_save(cr);
@@ -264,7 +272,8 @@ void brainCoral(cairo_t* cr, double cx, double cy, double r, Rgb color, Rng& rng
     for (int i = 0; i < 7; ++i) {
         const double y = cy - r + (i + 0.5) * 2 * r / 7;
         cairo_move_to(cr, cx - r, y);
-        for (double x = cx - r; x <= cx + r; x += 6) cairo_line_to(cr, x, y + 4 * std::sin(x * 0.25 + i * 1.7 + rng.range(0, 0.6)));
+        for (double x = cx - r; x <= cx + r; x += 6)
+            cairo_line_to(cr, x, y + 4 * std::sin(x * 0.25 + i * 1.7 + rng.range(0, 0.6)));
     }
     cairo_stroke(cr);
     cairo_restore(cr);
@@ -296,7 +305,8 @@ void fanCoral(cairo_t* cr, double cx, double cy, double r, double angle, Rgb col
 }
 
 void starfish(cairo_t* cr, double cx, double cy, double r, double angle, Rgb color) {
-    shadowOf(cr, [&] { starPath(cr, cx, cy, 5, r, r * 0.42, angle); }, 3, 5, 0.3);
+    shadowOf(
+        cr, [&] { starPath(cr, cx, cy, 5, r, r * 0.42, angle); }, 3, 5, 0.3);
     setRadial(cr, cx, cy, 0, cx, cy, r, {{0, lighten(color, 0.3)}, {1, color}});
     starPath(cr, cx, cy, 5, r, r * 0.42, angle);
     fillAndOutline(cr, darken(color, 0.55), 1.6);
@@ -314,11 +324,14 @@ void shell(cairo_t* cr, double cx, double cy, double r, double angle, Rgb color)
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, angle);
-    shadowOf(cr, [&] {
-        cairo_move_to(cr, 0, r * 0.5);
-        cairo_arc(cr, 0, 0, r, M_PI * 1.05, M_PI * 1.95);
-        cairo_close_path(cr);
-    }, 2, 3, 0.3);
+    shadowOf(
+        cr,
+        [&] {
+            cairo_move_to(cr, 0, r * 0.5);
+            cairo_arc(cr, 0, 0, r, M_PI * 1.05, M_PI * 1.95);
+            cairo_close_path(cr);
+        },
+        2, 3, 0.3);
     setRadial(cr, 0, -r * 0.3, 0, 0, 0, r, {{0, lighten(color, 0.5)}, {1, color}});
     cairo_move_to(cr, 0, r * 0.5);
     cairo_arc(cr, 0, 0, r, M_PI * 1.05, M_PI * 1.95);
@@ -336,8 +349,8 @@ void shell(cairo_t* cr, double cx, double cy, double r, double angle, Rgb color)
 }
 
 // Seaweed or kelp from above: long wavy blades spreading from a holdfast.
-void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blades, Rgb color, Rng& rng, double width = 9,
-          bool bladders = false) {
+void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blades, Rgb color, Rng& rng,
+          double width = 9, bool bladders = false) {
     for (int b = 0; b < blades; ++b) {
         const double a = angle + rng.range(-0.6, 0.6);
         const double l = len * rng.range(0.6, 1.0);
@@ -355,8 +368,10 @@ void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blade
         }
         Points pts = left;
         pts.insert(pts.end(), right.rbegin(), right.rend());
-        shadowOf(cr, [&] { smoothClosedPath(cr, pts); }, 5, 8, 0.2);
-        setLinear(cr, cx, cy, cx + std::cos(a) * l, cy + std::sin(a) * l, {{0, darken(color, 0.25)}, {1, lighten(color, 0.3)}});
+        shadowOf(
+            cr, [&] { smoothClosedPath(cr, pts); }, 5, 8, 0.2);
+        setLinear(cr, cx, cy, cx + std::cos(a) * l, cy + std::sin(a) * l,
+                  {{0, darken(color, 0.25)}, {1, lighten(color, 0.3)}});
         smoothClosedPath(cr, pts);
         fillAndOutline(cr, darken(color, 0.6), 1.4);
         // Midrib.
@@ -383,7 +398,8 @@ void weed(cairo_t* cr, double cx, double cy, double len, double angle, int blade
 }
 
 void urchin(cairo_t* cr, double cx, double cy, double r, Rgb color) {
-    shadowOf(cr, [&] { ellipsePath(cr, cx, cy, r * 1.4, r * 1.4); }, 4, 7, 0.3);
+    shadowOf(
+        cr, [&] { ellipsePath(cr, cx, cy, r * 1.4, r * 1.4); }, 4, 7, 0.3);
     setColor(cr, darken(color, 0.3));
     cairo_set_line_width(cr, 1.6);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -401,7 +417,8 @@ void urchin(cairo_t* cr, double cx, double cy, double r, Rgb color) {
 
 // Anemone: a ring of soft tentacles round a mouth.
 void anemone(cairo_t* cr, double cx, double cy, double r, Rgb color, Rng& rng) {
-    shadowOf(cr, [&] { ellipsePath(cr, cx, cy, r, r); }, 4, 7, 0.3);
+    shadowOf(
+        cr, [&] { ellipsePath(cr, cx, cy, r, r); }, 4, 7, 0.3);
     for (int ring = 0; ring < 2; ++ring) {
         const int n = ring ? 14 : 18;
         for (int i = 0; i < n; ++i) {
@@ -430,7 +447,9 @@ void anemone(cairo_t* cr, double cx, double cy, double r, Rgb color, Rng& rng) {
 void pebbles(cairo_t* cr, Rng& rng, int count, Rgb color, double rMin, double rMax, bool avoidCentre = true) {
     for (int i = 0; i < count; ++i) {
         double x = rng.range(0, W), y = rng.range(0, H);
-        if (avoidCentre && std::abs(x - W / 2.0) < W * 0.28 && std::abs(y - H / 2.0) < H * 0.3 && rng.uniform() < 0.7) continue;
+        if (avoidCentre && std::abs(x - W / 2.0) < W * 0.28 && std::abs(y - H / 2.0) < H * 0.3 &&
+            rng.uniform() < 0.7)
+            continue;
         const double r = rng.range(rMin, rMax);
         const Rgb c = mix(color, lighten(color, 0.4), rng.uniform());
         setColor(cr, 0x000000, 0.25);
@@ -457,10 +476,12 @@ Canvas coralLagoon() {
     pebbles(cr, rng, 60, rgb(0xc8a070), 3, 7);
     // Reef clusters along the edges, leaving open sand in the middle where the fish swim.
     const Rgb corals[] = {rgb(0xff6a8a), rgb(0xff9a3a), rgb(0xb06ae0), rgb(0xff4a5a), rgb(0xffc23a)};
-    struct Spot { double x, y, s; };
-    const Spot spots[] = {{70, 80, 1.2}, {210, 40, 0.9}, {60, 560, 1.3}, {230, 600, 1.0}, {1330, 90, 1.2},
+    struct Spot {
+        double x, y, s;
+    };
+    const Spot spots[] = {{70, 80, 1.2},   {210, 40, 0.9},   {60, 560, 1.3},   {230, 600, 1.0}, {1330, 90, 1.2},
                           {1190, 40, 0.8}, {1340, 560, 1.3}, {1170, 610, 0.9}, {700, 620, 0.8}, {520, 25, 0.7},
-                          {900, 30, 0.7}, {40, 320, 0.9}, {1370, 330, 0.9}};
+                          {900, 30, 0.7},  {40, 320, 0.9},   {1370, 330, 0.9}};
     int k = 0;
     for (const Spot& s : spots) {
         rock(cr, s.x + rng.range(-20, 20), s.y + rng.range(-10, 10), 50 * s.s, rgb(0xa89a88), rng);
@@ -469,11 +490,17 @@ Canvas coralLagoon() {
             brainCoral(cr, s.x + rng.range(-30, 30), s.y + rng.range(-20, 20), 34 * s.s, col, rng);
         else
             branchCoral(cr, s.x + rng.range(-30, 30), s.y + rng.range(-20, 20), 95 * s.s, col, rng);
-        if (k % 2 == 0) fanCoral(cr, s.x + rng.range(-40, 40), s.y + rng.range(-40, 40), 45 * s.s, rng.range(0, kTau), rgb(0xc05ae0));
+        if (k % 2 == 0)
+            fanCoral(cr, s.x + rng.range(-40, 40), s.y + rng.range(-40, 40), 45 * s.s, rng.range(0, kTau),
+                     rgb(0xc05ae0));
         anemone(cr, s.x + rng.range(-60, 60), s.y + rng.range(-40, 40), 18 * s.s, rgb(0xff8ac0), rng);
     }
-    for (int i = 0; i < 5; ++i) starfish(cr, rng.range(150, W - 150), rng.range(60, H - 60), rng.range(14, 20), rng.range(0, kTau), i % 2 ? rgb(0xff7a3a) : rgb(0xe84a6a));
-    for (int i = 0; i < 8; ++i) shell(cr, rng.range(80, W - 80), rng.range(40, H - 40), rng.range(7, 11), rng.range(0, kTau), rgb(0xfff0e0));
+    for (int i = 0; i < 5; ++i)
+        starfish(cr, rng.range(150, W - 150), rng.range(60, H - 60), rng.range(14, 20), rng.range(0, kTau),
+                 i % 2 ? rgb(0xff7a3a) : rgb(0xe84a6a));
+    for (int i = 0; i < 8; ++i)
+        shell(cr, rng.range(80, W - 80), rng.range(40, H - 40), rng.range(7, 11), rng.range(0, kTau),
+              rgb(0xfff0e0));
     waterOverlay(cr, rgb(0x20d0e0), rgb(0x0870b0), 0.12);
     addCaustics(c, 11, rgb(0xf0ffff), 0.5);
     lightShafts(cr, 12, 5, 0.06);
@@ -509,8 +536,8 @@ void shipwreck(cairo_t* cr, double cx, double cy, double len, double angle) {
     }
     cairo_stroke(cr);
     setColor(cr, 0x120a04, 0.85);
-    Points hole = {{-len * 0.05, -bw * 0.4}, {len * 0.1, -bw * 0.5}, {len * 0.16, -bw * 0.05}, {len * 0.12, bw * 0.4},
-                   {-len * 0.02, bw * 0.35}, {-len * 0.1, bw * 0.02}};
+    Points hole = {{-len * 0.05, -bw * 0.4}, {len * 0.1, -bw * 0.5},   {len * 0.16, -bw * 0.05},
+                   {len * 0.12, bw * 0.4},   {-len * 0.02, bw * 0.35}, {-len * 0.1, bw * 0.02}};
     smoothClosedPath(cr, hole);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -523,7 +550,11 @@ void shipwreck(cairo_t* cr, double cx, double cy, double len, double angle) {
     setColor(cr, 0x7a5028);
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
-    Points sail = {{len * 0.0, -bw * 0.5}, {len * 0.22, -bw * 1.3}, {len * 0.3, -bw * 0.7}, {len * 0.18, -bw * 0.2}, {len * 0.1, -bw * 0.3}};
+    Points sail = {{len * 0.0, -bw * 0.5},
+                   {len * 0.22, -bw * 1.3},
+                   {len * 0.3, -bw * 0.7},
+                   {len * 0.18, -bw * 0.2},
+                   {len * 0.1, -bw * 0.3}};
     smoothClosedPath(cr, sail);
     setColor(cr, 0xd8ccb0, 0.75);
     fillAndOutline(cr, rgb(0x6a5a40), 1.5, 0.8);
@@ -538,7 +569,8 @@ void shipwreck(cairo_t* cr, double cx, double cy, double len, double angle) {
 }
 
 void barrel(cairo_t* cr, double cx, double cy, double r) {
-    shadowOf(cr, [&] { ellipsePath(cr, cx, cy, r, r); }, 5, 8, 0.35);
+    shadowOf(
+        cr, [&] { ellipsePath(cr, cx, cy, r, r); }, 5, 8, 0.35);
     setRadial(cr, cx - r * 0.3, cy - r * 0.3, 0, cx, cy, r, {{0, rgb(0xb07a40)}, {1, rgb(0x5a3a18)}});
     ellipsePath(cr, cx, cy, r, r);
     fillAndOutline(cr, rgb(0x24160a), 2);
@@ -589,7 +621,8 @@ void plank(cairo_t* cr, double cx, double cy, double len, double angle) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, angle);
-    shadowOf(cr, [&] { cairo_rectangle(cr, -len / 2, -5, len, 10); }, 4, 6, 0.3);
+    shadowOf(
+        cr, [&] { cairo_rectangle(cr, -len / 2, -5, len, 10); }, 4, 6, 0.3);
     setLinear(cr, 0, -5, 0, 5, {{0, rgb(0x9a6a3a)}, {1, rgb(0x5a3a1a)}});
     cairo_rectangle(cr, -len / 2, -5, len, 10);
     fillAndOutline(cr, rgb(0x2a1a0a), 1.4);
@@ -605,7 +638,8 @@ void chest(cairo_t* cr, double cx, double cy, double s, double angle) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, angle);
-    shadowOf(cr, [&] { cairo_rectangle(cr, -s, -s * 0.65, s * 2, s * 1.3); }, 6, 10, 0.4);
+    shadowOf(
+        cr, [&] { cairo_rectangle(cr, -s, -s * 0.65, s * 2, s * 1.3); }, 6, 10, 0.4);
     // The lid lies open behind the box.
     setLinear(cr, 0, -s * 1.5, 0, -s * 0.65, {{0, rgb(0x7a4a20)}, {1, rgb(0x4a2a10)}});
     cairo_rectangle(cr, -s, -s * 1.45, s * 2, s * 0.8);
@@ -640,13 +674,16 @@ Canvas shipwreckCove() {
     cairo_t* cr = c.cr();
     Rng rng(2002);
     pebbles(cr, rng, 70, rgb(0x7a7a6a), 3, 8);
-    for (int i = 0; i < 6; ++i) weed(cr, rng.range(0, W), i % 2 ? rng.range(0, 80) : rng.range(H - 80, H), 110, i % 2 ? M_PI / 2 : -M_PI / 2, 4, rgb(0x4a8a3a), rng);
+    for (int i = 0; i < 6; ++i)
+        weed(cr, rng.range(0, W), i % 2 ? rng.range(0, 80) : rng.range(H - 80, H), 110,
+             i % 2 ? M_PI / 2 : -M_PI / 2, 4, rgb(0x4a8a3a), rng);
     rock(cr, 90, 520, 70, rgb(0x7a7468), rng);
     rock(cr, 180, 600, 45, rgb(0x6a6a60), rng);
     rock(cr, 1320, 110, 75, rgb(0x7a7468), rng);
     rock(cr, 1220, 40, 40, rgb(0x6a6a60), rng);
     shipwreck(cr, 300, 150, 460, 0.35);
-    for (int i = 0; i < 6; ++i) plank(cr, rng.range(520, 760), rng.range(60, 260), rng.range(40, 80), rng.range(0, M_PI));
+    for (int i = 0; i < 6; ++i)
+        plank(cr, rng.range(520, 760), rng.range(60, 260), rng.range(40, 80), rng.range(0, M_PI));
     chest(cr, 1240, 540, 34, -0.25);
     brainCoral(cr, 60, 420, 30, rgb(0xd87a5a), rng);
     branchCoral(cr, 1340, 250, 80, rgb(0xe0607a), rng);
@@ -664,7 +701,9 @@ Canvas shipwreckCove() {
         ellipsePath(cr, x, y, 5, 4);
         fillAndOutline(cr, rgb(0x6a4a00), 1);
     }
-    for (int i = 0; i < 4; ++i) shell(cr, rng.range(80, W - 80), rng.range(40, H - 40), rng.range(7, 10), rng.range(0, kTau), rgb(0xe8dcc8));
+    for (int i = 0; i < 4; ++i)
+        shell(cr, rng.range(80, W - 80), rng.range(40, H - 40), rng.range(7, 10), rng.range(0, kTau),
+              rgb(0xe8dcc8));
     starfish(cr, 700, 600, 16, 0.4, rgb(0xe86a3a));
     waterOverlay(cr, rgb(0x2a8a8a), rgb(0x0a3a5a), 0.15);
     addCaustics(c, 21, rgb(0xd8fff0), 0.35);
@@ -680,16 +719,24 @@ Canvas kelpForest() {
     Rng rng(3003);
     pebbles(cr, rng, 120, rgb(0x7a8478), 4, 11);
     // Boulders with kelp holdfasts; the kelp fronds spread out over the floor from the edges.
-    struct Spot { double x, y, a; };
-    const Spot spots[] = {{60, 60, 0.6}, {300, 20, 1.4}, {600, 10, 1.6}, {900, 15, 1.5}, {1160, 30, 1.9}, {1360, 80, 2.4},
-                          {40, 600, -0.6}, {330, 630, -1.3}, {640, 640, -1.6}, {960, 630, -1.7}, {1250, 620, -2.2}, {1380, 360, 3.1}, {20, 330, 0}};
+    struct Spot {
+        double x, y, a;
+    };
+    const Spot spots[] = {{60, 60, 0.6},    {300, 20, 1.4},   {600, 10, 1.6},    {900, 15, 1.5},
+                          {1160, 30, 1.9},  {1360, 80, 2.4},  {40, 600, -0.6},   {330, 630, -1.3},
+                          {640, 640, -1.6}, {960, 630, -1.7}, {1250, 620, -2.2}, {1380, 360, 3.1},
+                          {20, 330, 0}};
     for (const Spot& s : spots) {
         rock(cr, s.x, s.y, rng.range(40, 65), rgb(0x6a706a), rng);
         weed(cr, s.x, s.y, rng.range(100, 150), s.a + rng.range(-0.4, 0.4), 3, rgb(0x3a9a48), rng, 7);
         weed(cr, s.x, s.y, rng.range(190, 260), s.a, 5, rgb(0xc0962a), rng, 15, true);
     }
-    for (int i = 0; i < 9; ++i) urchin(cr, rng.range(60, W - 60), i % 2 ? rng.range(30, 150) : rng.range(H - 150, H - 30), rng.range(8, 12), rgb(0x5a2a7a));
-    for (int i = 0; i < 4; ++i) anemone(cr, rng.range(100, W - 100), i % 2 ? rng.range(40, 140) : rng.range(H - 140, H - 40), rng.range(14, 20), rgb(0xffa040), rng);
+    for (int i = 0; i < 9; ++i)
+        urchin(cr, rng.range(60, W - 60), i % 2 ? rng.range(30, 150) : rng.range(H - 150, H - 30),
+               rng.range(8, 12), rgb(0x5a2a7a));
+    for (int i = 0; i < 4; ++i)
+        anemone(cr, rng.range(100, W - 100), i % 2 ? rng.range(40, 140) : rng.range(H - 140, H - 40),
+                rng.range(14, 20), rgb(0xffa040), rng);
     starfish(cr, 180, 420, 15, 1.0, rgb(0xc83a8a));
     starfish(cr, 1210, 230, 17, 0.2, rgb(0xff8a2a));
     waterOverlay(cr, rgb(0x2aa8a0), rgb(0x0a4a6a), 0.25);
@@ -729,7 +776,8 @@ void lavaCrack(cairo_t* cr, double x, double y, double len, double angle, Rng& r
 
 void vent(cairo_t* cr, double cx, double cy, double r, Rng& rng) {
     rock(cr, cx, cy, r, rgb(0x2a2628), rng, 0.9);
-    setRadial(cr, cx, cy, 0, cx, cy, r * 0.55, {{0, rgb(0xfff0a0)}, {0.35, rgb(0xff7a10)}, {1, rgb(0x801000), 0.0}});
+    setRadial(cr, cx, cy, 0, cx, cy, r * 0.55,
+              {{0, rgb(0xfff0a0)}, {0.35, rgb(0xff7a10)}, {1, rgb(0x801000), 0.0}});
     ellipsePath(cr, cx, cy, r * 0.55, r * 0.5);
     cairo_fill(cr);
     // Rising plume of hot water seen from above: soft rings.
@@ -753,9 +801,12 @@ Canvas deepAbyss() {
     lavaCrack(cr, 500, 0, 180, 1.3, rng);
     lavaCrack(cr, 900, H, 200, -1.9, rng);
     pebbles(cr, rng, 80, rgb(0x2a2838), 4, 12);
-    const double ventSpots[][3] = {{110, 120, 55}, {1290, 520, 60}, {1300, 100, 45}, {120, 540, 48}, {700, 610, 40}};
+    const double ventSpots[][3] = {
+        {110, 120, 55}, {1290, 520, 60}, {1300, 100, 45}, {120, 540, 48}, {700, 610, 40}};
     for (const auto& v : ventSpots) vent(cr, v[0], v[1], v[2], rng);
-    for (int i = 0; i < 10; ++i) rock(cr, rng.range(0, W), i % 2 ? rng.range(0, 120) : rng.range(H - 120, H), rng.range(25, 55), rgb(0x2e2a36), rng);
+    for (int i = 0; i < 10; ++i)
+        rock(cr, rng.range(0, W), i % 2 ? rng.range(0, 120) : rng.range(H - 120, H), rng.range(25, 55),
+             rgb(0x2e2a36), rng);
     // Tube worms with red plumes near the vents.
     for (const auto& v : ventSpots) {
         for (int k = 0; k < 6; ++k) {

@@ -95,9 +95,7 @@ uint32_t Canvas::pixel(int x, int y) const {
     return (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
 }
 
-Rgb rgb(uint32_t hex) {
-    return {((hex >> 16) & 0xff) / 255.0, ((hex >> 8) & 0xff) / 255.0, (hex & 0xff) / 255.0};
-}
+Rgb rgb(uint32_t hex) { return {((hex >> 16) & 0xff) / 255.0, ((hex >> 8) & 0xff) / 255.0, (hex & 0xff) / 255.0}; }
 Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 Rgb lighten(Rgb c, double amount) { return mix(c, {1, 1, 1}, amount); }
 Rgb darken(Rgb c, double amount) { return mix(c, {0, 0, 0}, amount); }
@@ -142,7 +140,8 @@ void starPath(cairo_t* cr, double cx, double cy, int points, double r1, double r
 
 namespace {
 void applyStops(cairo_pattern_t* p, const std::vector<Stop>& stops) {
-    for (const Stop& s : stops) cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r, s.color.g, s.color.b, s.alpha);
+    for (const Stop& s : stops)
+        cairo_pattern_add_color_stop_rgba(p, s.offset, s.color.r, s.color.g, s.color.b, s.alpha);
 }
 }  // namespace
 

@@ -85,9 +85,9 @@ class Rng {
 public:
     explicit Rng(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
     uint32_t next();
-    double uniform();                       // [0, 1)
-    double range(double lo, double hi);     // [lo, hi)
-    int intRange(int lo, int hi);           // [lo, hi]
+    double uniform();                    // [0, 1)
+    double range(double lo, double hi);  // [lo, hi)
+    int intRange(int lo, int hi);        // [lo, hi]
 private:
     uint64_t state_;
 };

@@ -16,7 +16,8 @@ void softDisc(cairo_t* cr, double cx, double cy, double r, Rgb color, double alp
 }
 
 // A jagged bolt from (x0, y0) to (x1, y1) through seeded zig-zags.
-void boltPath(cairo_t* cr, double x0, double y0, double x1, double y1, int segments, double jitter, uint64_t seed) {
+void boltPath(cairo_t* cr, double x0, double y0, double x1, double y1, int segments, double jitter,
+              uint64_t seed) {
     Rng rng(seed);
     cairo_move_to(cr, x0, y0);
     const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
@@ -48,7 +49,8 @@ Canvas drawCoinIcon(int size) {
     Canvas c(size, size);
     cairo_t* cr = c.cr();
     const double r = size / 2.0 - 1, cx = size / 2.0, cy = size / 2.0;
-    setRadial(cr, cx - r * 0.3, cy - r * 0.3, 0, cx, cy, r, {{0, rgb(0xfff6b0)}, {0.6, rgb(0xffc820)}, {1, rgb(0xd48a00)}});
+    setRadial(cr, cx - r * 0.3, cy - r * 0.3, 0, cx, cy, r,
+              {{0, rgb(0xfff6b0)}, {0.6, rgb(0xffc820)}, {1, rgb(0xd48a00)}});
     ellipsePath(cr, cx, cy, r, r);
     fillAndOutline(cr, rgb(0x7a4a00), std::max(1.0, size / 24.0));
     setColor(cr, 0xb87000, 0.9);
@@ -105,7 +107,8 @@ Canvas drawMuzzleFlash() {
         cairo_curve_to(cr, cx - 5, by - len * 0.4, tx - 3, ty + 10, tx, ty);
         cairo_curve_to(cr, tx + 3, ty + 10, cx + 5, by - len * 0.4, cx + 6, by - 6);
         cairo_close_path(cr);
-        setLinear(cr, cx, by, tx, ty, {{0, rgb(0xffffff)}, {0.3, rgb(0xfff07a)}, {0.7, rgb(0xffa020), 0.9}, {1, rgb(0xff6000), 0}});
+        setLinear(cr, cx, by, tx, ty,
+                  {{0, rgb(0xffffff)}, {0.3, rgb(0xfff07a)}, {0.7, rgb(0xffa020), 0.9}, {1, rgb(0xff6000), 0}});
         cairo_fill(cr);
     }
     softDisc(cr, cx, by - 10, 12, rgb(0xffffff), 1.0);
@@ -137,8 +140,9 @@ Canvas drawGlow() {
     Canvas c(s, s);
     cairo_t* cr = c.cr();
     const double m = s / 2.0;
-    setRadial(cr, m, m, 0, m, m, m,
-              {{0, rgb(0xffffff), 1}, {0.25, rgb(0xbff0ff), 0.85}, {0.6, rgb(0x40b8ff), 0.35}, {1, rgb(0x2080ff), 0}});
+    setRadial(
+        cr, m, m, 0, m, m, m,
+        {{0, rgb(0xffffff), 1}, {0.25, rgb(0xbff0ff), 0.85}, {0.6, rgb(0x40b8ff), 0.35}, {1, rgb(0x2080ff), 0}});
     cairo_paint(cr);
     return c;
 }
@@ -230,8 +234,8 @@ Canvas drawThunderRing(int variant) {
         strokeGlowing(cr, rgb(0x3aa8ff), rgb(0xffffff), 1.8);
         // A spur toward the centre.
         const double a = a0 + 0.35;
-        boltPath(cr, m + std::cos(a) * r, m + std::sin(a) * r, m + std::cos(a) * (r - 18), m + std::sin(a) * (r - 18), 3, 4,
-                 900 + variant * 5 + i);
+        boltPath(cr, m + std::cos(a) * r, m + std::sin(a) * r, m + std::cos(a) * (r - 18),
+                 m + std::sin(a) * (r - 18), 3, 4, 900 + variant * 5 + i);
         strokeGlowing(cr, rgb(0x3aa8ff), rgb(0xe0f8ff), 1.2);
     }
     return c;
@@ -289,7 +293,8 @@ Canvas drawBubble(int size) {
     Canvas c(size, size);
     cairo_t* cr = c.cr();
     const double m = size / 2.0, r = m - 1;
-    setRadial(cr, m, m, r * 0.6, m, m, r, {{0, rgb(0xbfefff), 0.1}, {0.85, rgb(0xd8f6ff), 0.55}, {1, rgb(0xffffff), 0.9}});
+    setRadial(cr, m, m, r * 0.6, m, m, r,
+              {{0, rgb(0xbfefff), 0.1}, {0.85, rgb(0xd8f6ff), 0.55}, {1, rgb(0xffffff), 0.9}});
     ellipsePath(cr, m, m, r, r);
     cairo_fill(cr);
     setColor(cr, 0xffffff, 0.9);

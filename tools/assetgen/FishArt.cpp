@@ -35,7 +35,7 @@ double profileAt(const Points& p, double s) {
 
 // Everything a fish drawing needs to know about where it sits on its canvas.
 struct Pose {
-    double t = 0;       // animation phase 0..1
+    double t = 0;  // animation phase 0..1
     double wave() const { return std::sin(kTau * t); }
     double wave2() const { return std::cos(kTau * t); }
 };
@@ -77,8 +77,7 @@ void shadeBody(cairo_t* cr, const Body& b, Rgb base, Rgb light) {
 }
 
 void gloss(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha = 0.55) {
-    setRadial(cr, cx, cy, 0, cx, cy, std::max(rx, ry),
-              {{0, rgb(0xffffff), alpha}, {1, rgb(0xffffff), 0}});
+    setRadial(cr, cx, cy, 0, cx, cy, std::max(rx, ry), {{0, rgb(0xffffff), alpha}, {1, rgb(0xffffff), 0}});
     ellipsePath(cr, cx, cy, rx, ry);
     cairo_fill(cr);
 }
@@ -130,7 +129,8 @@ void finPath(cairo_t* cr, double x, double y, double angle, double length, doubl
     cairo_restore(cr);
 }
 
-void finRays(cairo_t* cr, double x, double y, double angle, double length, double width, Rgb c, double lw, int rays = 4) {
+void finRays(cairo_t* cr, double x, double y, double angle, double length, double width, Rgb c, double lw,
+             int rays = 4) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -angle);
@@ -167,16 +167,21 @@ void pairOfFins(cairo_t* cr, const Body& b, double s, double angleDeg, double le
 
 enum class Tail { Fork, Round, Crescent, Fan };
 
-void tailFin(cairo_t* cr, double cx, double y, double len, double spread, Tail kind, Rgb color, Rgb outline, double lw) {
+void tailFin(cairo_t* cr, double cx, double y, double len, double spread, Tail kind, Rgb color, Rgb outline,
+             double lw) {
     cairo_new_path(cr);
     const double base = std::max(2.0, spread * 0.18);
     switch (kind) {
         case Tail::Fork:
             cairo_move_to(cr, cx - base, y - len * 0.1);
-            cairo_curve_to(cr, cx - spread * 0.6, y + len * 0.3, cx - spread, y + len * 0.7, cx - spread * 0.95, y + len);
-            cairo_curve_to(cr, cx - spread * 0.5, y + len * 0.75, cx - spread * 0.2, y + len * 0.55, cx, y + len * 0.55);
-            cairo_curve_to(cr, cx + spread * 0.2, y + len * 0.55, cx + spread * 0.5, y + len * 0.75, cx + spread * 0.95, y + len);
-            cairo_curve_to(cr, cx + spread, y + len * 0.7, cx + spread * 0.6, y + len * 0.3, cx + base, y - len * 0.1);
+            cairo_curve_to(cr, cx - spread * 0.6, y + len * 0.3, cx - spread, y + len * 0.7, cx - spread * 0.95,
+                           y + len);
+            cairo_curve_to(cr, cx - spread * 0.5, y + len * 0.75, cx - spread * 0.2, y + len * 0.55, cx,
+                           y + len * 0.55);
+            cairo_curve_to(cr, cx + spread * 0.2, y + len * 0.55, cx + spread * 0.5, y + len * 0.75,
+                           cx + spread * 0.95, y + len);
+            cairo_curve_to(cr, cx + spread, y + len * 0.7, cx + spread * 0.6, y + len * 0.3, cx + base,
+                           y - len * 0.1);
             break;
         case Tail::Round:
         case Tail::Fan:
@@ -186,10 +191,14 @@ void tailFin(cairo_t* cr, double cx, double y, double len, double spread, Tail k
             break;
         case Tail::Crescent:
             cairo_move_to(cr, cx - base, y - len * 0.1);
-            cairo_curve_to(cr, cx - spread * 0.5, y + len * 0.4, cx - spread, y + len * 0.75, cx - spread * 1.05, y + len);
-            cairo_curve_to(cr, cx - spread * 0.5, y + len * 0.65, cx - spread * 0.15, y + len * 0.45, cx, y + len * 0.45);
-            cairo_curve_to(cr, cx + spread * 0.15, y + len * 0.45, cx + spread * 0.5, y + len * 0.65, cx + spread * 1.05, y + len);
-            cairo_curve_to(cr, cx + spread, y + len * 0.75, cx + spread * 0.5, y + len * 0.4, cx + base, y - len * 0.1);
+            cairo_curve_to(cr, cx - spread * 0.5, y + len * 0.4, cx - spread, y + len * 0.75, cx - spread * 1.05,
+                           y + len);
+            cairo_curve_to(cr, cx - spread * 0.5, y + len * 0.65, cx - spread * 0.15, y + len * 0.45, cx,
+                           y + len * 0.45);
+            cairo_curve_to(cr, cx + spread * 0.15, y + len * 0.45, cx + spread * 0.5, y + len * 0.65,
+                           cx + spread * 1.05, y + len);
+            cairo_curve_to(cr, cx + spread, y + len * 0.75, cx + spread * 0.5, y + len * 0.4, cx + base,
+                           y - len * 0.1);
             break;
     }
     cairo_close_path(cr);
@@ -206,7 +215,8 @@ void tailFin(cairo_t* cr, double cx, double y, double len, double spread, Tail k
     for (int i = 0; i < rays; ++i) {
         const double f = (i + 0.5) / rays * 2 - 1;
         cairo_move_to(cr, cx + f * base, y + len * 0.05);
-        cairo_line_to(cr, cx + f * spread * 0.8, y + len * (kind == Tail::Fork || kind == Tail::Crescent ? 0.5 + 0.35 * std::abs(f) : 0.85));
+        cairo_line_to(cr, cx + f * spread * 0.8,
+                      y + len * (kind == Tail::Fork || kind == Tail::Crescent ? 0.5 + 0.35 * std::abs(f) : 0.85));
     }
     cairo_stroke(cr);
 }
@@ -230,13 +240,13 @@ Canvas bend(const Canvas& straight, double pivotY, double tipY, double amplitude
 // ---- Fish descriptions -------------------------------------------------------------------------------
 
 struct Classic {
-    double total;        // picture length nose to tail tip
+    double total;  // picture length nose to tail tip
     double halfW;
     Points profile;
     Rgb base, light, outline, fin;
     Tail tail = Tail::Fork;
-    double tailLen = 0.25;   // fraction of total
-    double tailSpread = 0.7; // fraction of halfW*2
+    double tailLen = 0.25;    // fraction of total
+    double tailSpread = 0.7;  // fraction of halfW*2
     double pectS = 0.3, pectLen = 0.35, pectWid = 0.22, pectAngle = 55, pectFlap = 18;
     double pelvicS = -1, pelvicLen = 0.2;
     double eyeS = 0.12, eyeR = 0.22;  // eye radius as fraction of halfW
@@ -254,7 +264,8 @@ Canvas drawClassic(const Classic& f, const Pose& pose) {
     const double finReach = f.halfW * 0.8 + f.total * f.pectLen * std::sin(f.pectAngle * M_PI / 180 + 0.3);
     const double amp = f.bendAmp * f.halfW * 2;
     const double margin = 3;
-    const int w = static_cast<int>(std::ceil(2 * (std::max({f.halfW + f.extraW, finReach, f.halfW * f.tailSpread * 1.1}) + amp * 0.6 + margin)));
+    const int w = static_cast<int>(std::ceil(
+        2 * (std::max({f.halfW + f.extraW, finReach, f.halfW * f.tailSpread * 1.1}) + amp * 0.6 + margin)));
     const int h = static_cast<int>(std::ceil(f.total + 2 * margin));
     Canvas c(w, h);
     cairo_t* cr = c.cr();
@@ -264,7 +275,8 @@ Canvas drawClassic(const Classic& f, const Pose& pose) {
 
     tailFin(cr, b.cx, b.y(1) - 1, tailLen, f.halfW * f.tailSpread, f.tail, f.fin, f.outline, lw);
     if (f.pelvicS > 0)
-        pairOfFins(cr, b, f.pelvicS, 40 + 10 * pose.wave2(), f.total * f.pelvicLen, f.halfW * 0.35, f.fin, f.outline, lw * 0.8, 0.6);
+        pairOfFins(cr, b, f.pelvicS, 40 + 10 * pose.wave2(), f.total * f.pelvicLen, f.halfW * 0.35, f.fin,
+                   f.outline, lw * 0.8, 0.6);
     const double flap = f.pectAngle + f.pectFlap * pose.wave();
     pairOfFins(cr, b, f.pectS, flap, f.total * f.pectLen, f.total * f.pectWid, f.fin, f.outline, lw);
     gPointedFins = false;
@@ -298,9 +310,11 @@ void bands(cairo_t* cr, const Body& b, const std::vector<double>& at, double th,
         const double bow = curve * b.len;
         cairo_new_path(cr);
         cairo_move_to(cr, b.cx - b.halfW * 1.2, y0 + bow);
-        cairo_curve_to(cr, b.cx - b.halfW * 0.4, y0 - bow * 0.5, b.cx + b.halfW * 0.4, y0 - bow * 0.5, b.cx + b.halfW * 1.2, y0 + bow);
+        cairo_curve_to(cr, b.cx - b.halfW * 0.4, y0 - bow * 0.5, b.cx + b.halfW * 0.4, y0 - bow * 0.5,
+                       b.cx + b.halfW * 1.2, y0 + bow);
         cairo_line_to(cr, b.cx + b.halfW * 1.2, y1 + bow);
-        cairo_curve_to(cr, b.cx + b.halfW * 0.4, y1 - bow * 0.5, b.cx - b.halfW * 0.4, y1 - bow * 0.5, b.cx - b.halfW * 1.2, y1 + bow);
+        cairo_curve_to(cr, b.cx + b.halfW * 0.4, y1 - bow * 0.5, b.cx - b.halfW * 0.4, y1 - bow * 0.5,
+                       b.cx - b.halfW * 1.2, y1 + bow);
         cairo_close_path(cr);
         setColor(cr, color, alpha);
         if (edgeW > 0) {
@@ -392,7 +406,8 @@ Canvas butterflyFish(const Pose& pose) {
     Classic f;
     f.total = pictureLength(3, 1);
     f.halfW = 17;
-    f.profile = {{0, 0.06}, {0.05, 0.18}, {0.1, 0.5}, {0.25, 0.92}, {0.45, 1.0}, {0.7, 0.85}, {0.88, 0.45}, {1, 0.22}};
+    f.profile = {{0, 0.06},   {0.05, 0.18}, {0.1, 0.5},   {0.25, 0.92},
+                 {0.45, 1.0}, {0.7, 0.85},  {0.88, 0.45}, {1, 0.22}};
     f.base = rgb(0xffc400);
     f.light = rgb(0xfff3a0);
     f.outline = rgb(0x4a2e00);
@@ -505,7 +520,10 @@ Canvas flounder(const Pose& pose) {
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     const double lw = lineFor(total);
-    Body b{w / 2.0, 3, total * 0.82, halfW * 0.82,
+    Body b{w / 2.0,
+           3,
+           total * 0.82,
+           halfW * 0.82,
            {{0, 0.2}, {0.08, 0.7}, {0.3, 1.0}, {0.6, 0.95}, {0.85, 0.6}, {1, 0.25}}};
     // The fin fringe all round, rippling.
     Points fringe;
@@ -515,7 +533,8 @@ Canvas flounder(const Pose& pose) {
         const double s = 0.5 - 0.5 * std::cos(a);
         const double side = std::sin(a) >= 0 ? 1 : -1;
         const double ripple = 1.6 * std::sin(kTau * pose.t * 1 + s * 9);
-        fringe.push_back({b.cx + side * (b.w(s) + 4 + ripple) * std::abs(std::sin(a)) + 0 * side, b.y(s) - 2 + s * 3});
+        fringe.push_back(
+            {b.cx + side * (b.w(s) + 4 + ripple) * std::abs(std::sin(a)) + 0 * side, b.y(s) - 2 + s * 3});
     }
     smoothClosedPath(cr, fringe);
     setColor(cr, 0xd8b27a);
@@ -560,7 +579,8 @@ Canvas jellyfish(const Pose& pose) {
         Points pts;
         for (int k = 0; k <= 6; ++k) {
             const double s = k / 6.0;
-            pts.push_back({x0 + fx * 4 * s + 3.5 * s * std::sin(kTau * pose.t + s * 5 + i), cy + ry * 0.5 + s * (h - 4 - cy - ry * 0.5)});
+            pts.push_back({x0 + fx * 4 * s + 3.5 * s * std::sin(kTau * pose.t + s * 5 + i),
+                           cy + ry * 0.5 + s * (h - 4 - cy - ry * 0.5)});
         }
         smoothOpenPath(cr, pts);
         setColor(cr, 0xf59ad8, 0.75);
@@ -794,7 +814,8 @@ Canvas frogfish(const Pose& pose) {
         // Wide grumpy mouth and the little lure on its head.
         setColor(cr, 0x5a1e05);
         cairo_move_to(cr, b.cx - b.halfW * 0.45, b.y(0.06));
-        cairo_curve_to(cr, b.cx - b.halfW * 0.2, b.y(0.0), b.cx + b.halfW * 0.2, b.y(0.0), b.cx + b.halfW * 0.45, b.y(0.06));
+        cairo_curve_to(cr, b.cx - b.halfW * 0.2, b.y(0.0), b.cx + b.halfW * 0.2, b.y(0.0), b.cx + b.halfW * 0.45,
+                       b.y(0.06));
         cairo_set_line_width(cr, 2.2);
         cairo_stroke(cr);
         const double sway = 2.5 * p.wave();
@@ -820,7 +841,8 @@ Canvas turtle(const Pose& pose) {
     const double cx = w / 2.0, cy = 3 + total * 0.22 + shellRY;
     const Rgb skin = rgb(0x8fd16a), skinDark = rgb(0x2d5a1e), shell = rgb(0x6a9a3a);
     auto flipper = [&](double x, double y, double angle, double len, double wid) {
-        setLinear(cr, x, y, x + std::sin(angle) * len, y + std::cos(angle) * len, {{0, skin}, {1, lighten(skin, 0.25)}});
+        setLinear(cr, x, y, x + std::sin(angle) * len, y + std::cos(angle) * len,
+                  {{0, skin}, {1, lighten(skin, 0.25)}});
         finPath(cr, x, y, angle, len, wid);
         fillAndOutline(cr, skinDark, lw);
         // Spots on the flippers.
@@ -831,8 +853,10 @@ Canvas turtle(const Pose& pose) {
     const double stroke = pose.wave();
     // Front flippers sweep wide, back flippers paddle in counter-phase.
     for (int side : {-1, 1}) {
-        flipper(cx + side * shellRX * 0.75, cy - shellRY * 0.45, side * (100 - 35 * stroke) * M_PI / 180, flipLen, flipLen * 0.34);
-        flipper(cx + side * shellRX * 0.6, cy + shellRY * 0.7, side * (40 + 20 * stroke) * M_PI / 180, flipLen * 0.5, flipLen * 0.22);
+        flipper(cx + side * shellRX * 0.75, cy - shellRY * 0.45, side * (100 - 35 * stroke) * M_PI / 180, flipLen,
+                flipLen * 0.34);
+        flipper(cx + side * shellRX * 0.6, cy + shellRY * 0.7, side * (40 + 20 * stroke) * M_PI / 180,
+                flipLen * 0.5, flipLen * 0.22);
     }
     // Tail.
     setColor(cr, skin);
@@ -893,7 +917,10 @@ Canvas seahorse(const Pose& pose) {
     cairo_t* cr = c.cr();
     const double lw = lineFor(total);
     const Rgb base = rgb(0xffa62b), light = rgb(0xffe08a), outline = rgb(0x6a3200);
-    Body b{w / 2.0, 3 + total * 0.09, total * 0.6, halfW,
+    Body b{w / 2.0,
+           3 + total * 0.09,
+           total * 0.6,
+           halfW,
            {{0, 0.45}, {0.08, 0.85}, {0.2, 0.8}, {0.3, 0.95}, {0.5, 1.0}, {0.75, 0.75}, {1, 0.3}}};
     const double sway = pose.wave();
     // Curled tail: a tapering spiral below the body.
@@ -908,7 +935,8 @@ Canvas seahorse(const Pose& pose) {
             } else {
                 const double a = (u - 0.4) / 0.6 * 1.6 * M_PI;
                 const double r = R * (1 - (u - 0.4) / 0.6 * 0.6);
-                spine.push_back({tx + sway * 0.8 + R * 0.8 - r * std::cos(a), ty + R * 1.2 + r * std::sin(a) * 0.9});
+                spine.push_back(
+                    {tx + sway * 0.8 + R * 0.8 - r * std::cos(a), ty + R * 1.2 + r * std::sin(a) * 0.9});
             }
         }
         for (int pass = 0; pass < 2; ++pass) {
@@ -950,7 +978,8 @@ Canvas seahorse(const Pose& pose) {
     cairo_set_line_width(cr, 1.0);
     for (double s = 0.24; s < 1.0; s += 0.085) {
         cairo_move_to(cr, b.cx - b.halfW, b.y(s) + 2);
-        cairo_curve_to(cr, b.cx - b.halfW * 0.3, b.y(s) - 1.5, b.cx + b.halfW * 0.3, b.y(s) - 1.5, b.cx + b.halfW, b.y(s) + 2);
+        cairo_curve_to(cr, b.cx - b.halfW * 0.3, b.y(s) - 1.5, b.cx + b.halfW * 0.3, b.y(s) - 1.5, b.cx + b.halfW,
+                       b.y(s) + 2);
     }
     cairo_stroke(cr);
     spots(cr, b, 41, 6, 0.8, 1.6, rgb(0xffffff), 0.6, 0.25, 0.95);
@@ -1043,7 +1072,8 @@ Canvas lanternFish(const Pose& pose) {
             const double s = 0.3 + i * 0.11;
             for (int side : {-1, 1}) {
                 const double x = b.cx + side * b.w(s) * 0.72, y = b.y(s);
-                setRadial(cr, x, y, 0, x, y, 4.5, {{0, rgb(0xb8fff8), glow}, {0.4, rgb(0x3ae8ff), 0.7 * glow}, {1, rgb(0x3ae8ff), 0}});
+                setRadial(cr, x, y, 0, x, y, 4.5,
+                          {{0, rgb(0xb8fff8), glow}, {0.4, rgb(0x3ae8ff), 0.7 * glow}, {1, rgb(0x3ae8ff), 0}});
                 ellipsePath(cr, x, y, 4.5, 4.5);
                 cairo_fill(cr);
             }
@@ -1053,7 +1083,8 @@ Canvas lanternFish(const Pose& pose) {
         // Toothy mouth and the lantern on its stalk, dangling ahead of the head.
         setColor(cr, 0x0d0b2a);
         cairo_move_to(cr, b.cx - b.halfW * 0.5, b.y(0.05));
-        cairo_curve_to(cr, b.cx - b.halfW * 0.2, b.y(0.0), b.cx + b.halfW * 0.2, b.y(0.0), b.cx + b.halfW * 0.5, b.y(0.05));
+        cairo_curve_to(cr, b.cx - b.halfW * 0.2, b.y(0.0), b.cx + b.halfW * 0.2, b.y(0.0), b.cx + b.halfW * 0.5,
+                       b.y(0.05));
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
         setColor(cr, 0xffffff);
@@ -1075,7 +1106,8 @@ Canvas lanternFish(const Pose& pose) {
         setColor(cr, 0x6a66c8);
         cairo_set_line_width(cr, 1.1);
         cairo_stroke(cr);
-        setRadial(cr, bx, by, 0, bx, by, 9, {{0, rgb(0xffffe0), 1}, {0.35, rgb(0xffe23a), 0.9 * glow}, {1, rgb(0xffb000), 0}});
+        setRadial(cr, bx, by, 0, bx, by, 9,
+                  {{0, rgb(0xffffe0), 1}, {0.35, rgb(0xffe23a), 0.9 * glow}, {1, rgb(0xffb000), 0}});
         ellipsePath(cr, bx, by, 9, 9);
         cairo_fill(cr);
         setColor(cr, 0xfff27a);
@@ -1095,11 +1127,12 @@ Canvas mantaRay(const Pose& pose) {
     const double lw = lineFor(span);
     const double cx = w / 2.0, top = 4;
     const double flap = pose.wave();
-    const double wing = span / 2 * (0.92 + 0.08 * flap);   // wings look narrower at the top of a stroke
-    const double tipY = top + length * (0.42 - 0.1 * flap); // tips lead and trail with the beat
+    const double wing = span / 2 * (0.92 + 0.08 * flap);     // wings look narrower at the top of a stroke
+    const double tipY = top + length * (0.42 - 0.1 * flap);  // tips lead and trail with the beat
     // Long whip tail.
     cairo_move_to(cr, cx, top + length * 0.55);
-    cairo_curve_to(cr, cx + 4 * flap, top + length * 0.8, cx - 4 * flap, top + length * 0.95, cx + 2 * flap, h - 3);
+    cairo_curve_to(cr, cx + 4 * flap, top + length * 0.8, cx - 4 * flap, top + length * 0.95, cx + 2 * flap,
+                   h - 3);
     setColor(cr, 0x0d1838);
     cairo_set_line_width(cr, 2.6);
     cairo_stroke(cr);
@@ -1116,19 +1149,24 @@ Canvas mantaRay(const Pose& pose) {
                   {cx - wing * 0.7, top + length * 0.26 - 6 * flap},
                   {cx - span * 0.12, top + length * 0.1}};
     setLinear(cr, cx - wing, 0, cx + wing, 0,
-              {{0, rgb(0x5a7fc0)}, {0.2, rgb(0x21386e)}, {0.5, rgb(0x2d4a8a)}, {0.8, rgb(0x21386e)}, {1, rgb(0x5a7fc0)}});
+              {{0, rgb(0x5a7fc0)},
+               {0.2, rgb(0x21386e)},
+               {0.5, rgb(0x2d4a8a)},
+               {0.8, rgb(0x21386e)},
+               {1, rgb(0x5a7fc0)}});
     smoothClosedPath(cr, pts);
     cairo_fill_preserve(cr);
     cairo_save(cr);
     cairo_clip(cr);
     // White shoulder patches and a light back stripe.
     for (int side : {-1, 1}) {
-        setRadial(cr, cx + side * span * 0.16, top + length * 0.24, 0, cx + side * span * 0.16, top + length * 0.24, span * 0.16,
-                  {{0, rgb(0xe8f2ff), 0.85}, {1, rgb(0xe8f2ff), 0}});
+        setRadial(cr, cx + side * span * 0.16, top + length * 0.24, 0, cx + side * span * 0.16,
+                  top + length * 0.24, span * 0.16, {{0, rgb(0xe8f2ff), 0.85}, {1, rgb(0xe8f2ff), 0}});
         ellipsePath(cr, cx + side * span * 0.16, top + length * 0.24, span * 0.16, length * 0.1);
         cairo_fill(cr);
     }
-    setLinear(cr, 0, top, 0, top + length * 0.66, {{0, rgb(0xffffff), 0.0}, {0.5, rgb(0x000000), 0.0}, {1, rgb(0x000000), 0.35}});
+    setLinear(cr, 0, top, 0, top + length * 0.66,
+              {{0, rgb(0xffffff), 0.0}, {0.5, rgb(0x000000), 0.0}, {1, rgb(0x000000), 0.35}});
     cairo_paint(cr);
     Rng rng(51);
     for (int i = 0; i < 10; ++i) {
@@ -1182,9 +1220,16 @@ Canvas hammerhead(const Pose& pose) {
     f.extraOver = [](cairo_t* cr, const Body& b, const Pose&) {
         // The hammer: a wide bar at the front with an eye at each end.
         const double hw = b.halfW * 2.7, y = b.y(0.045), hh = b.len * 0.065;
-        Points pts = {{b.cx, y - hh * 1.1}, {b.cx + hw * 0.6, y - hh * 0.9}, {b.cx + hw, y - hh * 0.3}, {b.cx + hw * 1.02, y + hh * 0.5},
-                      {b.cx + hw * 0.55, y + hh * 0.9}, {b.cx, y + hh * 1.4}, {b.cx - hw * 0.55, y + hh * 0.9}, {b.cx - hw * 1.02, y + hh * 0.5},
-                      {b.cx - hw, y - hh * 0.3}, {b.cx - hw * 0.6, y - hh * 0.9}};
+        Points pts = {{b.cx, y - hh * 1.1},
+                      {b.cx + hw * 0.6, y - hh * 0.9},
+                      {b.cx + hw, y - hh * 0.3},
+                      {b.cx + hw * 1.02, y + hh * 0.5},
+                      {b.cx + hw * 0.55, y + hh * 0.9},
+                      {b.cx, y + hh * 1.4},
+                      {b.cx - hw * 0.55, y + hh * 0.9},
+                      {b.cx - hw * 1.02, y + hh * 0.5},
+                      {b.cx - hw, y - hh * 0.3},
+                      {b.cx - hw * 0.6, y - hh * 0.9}};
         setLinear(cr, b.cx - hw, 0, b.cx + hw, 0, {{0, rgb(0x5d7390)}, {0.5, rgb(0xc5d4e6)}, {1, rgb(0x5d7390)}});
         smoothClosedPath(cr, pts);
         fillAndOutline(cr, rgb(0x1c2a3c), lineFor(b.len));
@@ -1210,7 +1255,10 @@ Canvas mermaid(const Pose& pose) {
               tailLine = rgb(0x064a46);
     const double stroke = pose.wave();
     // Tail: a tapering body with a wide fluke, drawn straight and bent below the waist afterwards.
-    Body tb{cx, top + total * 0.47, total * 0.42, total * 0.11,
+    Body tb{cx,
+            top + total * 0.47,
+            total * 0.42,
+            total * 0.11,
             {{0, 0.95}, {0.2, 1.0}, {0.5, 0.75}, {0.8, 0.4}, {1, 0.22}}};
     // Fluke.
     tailFin(cr, cx, tb.y(1) - 1, total * 0.14, total * 0.2, Tail::Crescent, rgb(0x4fe0c8), tailLine, lw);
@@ -1256,7 +1304,10 @@ Canvas mermaid(const Pose& pose) {
         fillAndOutline(cr, rgb(0x8a5a00), 0.7);
     }
     // Torso.
-    Body torso{cx, top + total * 0.2, total * 0.3, total * 0.1,
+    Body torso{cx,
+               top + total * 0.2,
+               total * 0.3,
+               total * 0.1,
                {{0, 0.6}, {0.15, 1.0}, {0.5, 0.8}, {0.85, 0.9}, {1, 0.95}}};
     shadeBody(cr, torso, skin, rgb(0xfff0e4));
     outlineBody(cr, torso, skinLine, lw);
@@ -1279,17 +1330,21 @@ Canvas mermaid(const Pose& pose) {
                         {cx + side * headR * 0.5, headY + total * 0.16},
                         {cx + side * headR * 0.3, headY + headR * 0.5}};
         smoothClosedPath(cr, locks);
-        setLinear(cr, cx, headY - headR, cx, headY + total * 0.26, {{0, lighten(hair, 0.2)}, {1, darken(hair, 0.2)}});
+        setLinear(cr, cx, headY - headR, cx, headY + total * 0.26,
+                  {{0, lighten(hair, 0.2)}, {1, darken(hair, 0.2)}});
         fillAndOutline(cr, rgb(0x6a1008), lw);
     }
     setRadial(cr, cx, headY - headR * 0.3, 0, cx, headY, headR * 1.2, {{0, rgb(0xfff0e6)}, {1, skin}});
     ellipsePath(cr, cx, headY, headR * 0.85, headR);
     fillAndOutline(cr, skinLine, lw);
     // Hair crown seen from above with a parting, and a starfish clip.
-    setLinear(cr, cx - headR, 0, cx + headR, 0, {{0, darken(hair, 0.1)}, {0.5, lighten(hair, 0.25)}, {1, darken(hair, 0.1)}});
+    setLinear(cr, cx - headR, 0, cx + headR, 0,
+              {{0, darken(hair, 0.1)}, {0.5, lighten(hair, 0.25)}, {1, darken(hair, 0.1)}});
     cairo_move_to(cr, cx - headR * 0.9, headY + headR * 0.1);
-    cairo_curve_to(cr, cx - headR * 0.9, headY - headR * 1.3, cx + headR * 0.9, headY - headR * 1.3, cx + headR * 0.9, headY + headR * 0.1);
-    cairo_curve_to(cr, cx + headR * 0.4, headY - headR * 0.3, cx - headR * 0.4, headY - headR * 0.3, cx - headR * 0.9, headY + headR * 0.1);
+    cairo_curve_to(cr, cx - headR * 0.9, headY - headR * 1.3, cx + headR * 0.9, headY - headR * 1.3,
+                   cx + headR * 0.9, headY + headR * 0.1);
+    cairo_curve_to(cr, cx + headR * 0.4, headY - headR * 0.3, cx - headR * 0.4, headY - headR * 0.3,
+                   cx - headR * 0.9, headY + headR * 0.1);
     cairo_close_path(cr);
     fillAndOutline(cr, rgb(0x6a1008), lw * 0.8);
     setColor(cr, 0xffd84a);
@@ -1328,7 +1383,10 @@ Canvas goldenShark(const Pose& pose, double bendScale = 1.0) {
     f.eyeR = 0.16;
     f.ridge = 0;
     f.bendAmp = 0.45 * bendScale;
-    f.extraUnder = [](cairo_t* cr, const Body& b, const Pose&) { (void)cr; (void)b; };
+    f.extraUnder = [](cairo_t* cr, const Body& b, const Pose&) {
+        (void)cr;
+        (void)b;
+    };
     f.pattern = [](cairo_t* cr, const Body& b, const Pose& p) {
         // Gills and a travelling shine.
         setColor(cr, 0x9a5a00, 0.6);
@@ -1341,7 +1399,8 @@ Canvas goldenShark(const Pose& pose, double bendScale = 1.0) {
             }
         cairo_stroke(cr);
         const double sy = b.y(0.1 + 0.8 * p.t);
-        setLinear(cr, 0, sy - 10, 0, sy + 10, {{0, rgb(0xffffff), 0}, {0.5, rgb(0xffffff), 0.5}, {1, rgb(0xffffff), 0}});
+        setLinear(cr, 0, sy - 10, 0, sy + 10,
+                  {{0, rgb(0xffffff), 0}, {0.5, rgb(0xffffff), 0.5}, {1, rgb(0xffffff), 0}});
         cairo_paint(cr);
     };
     f.extraOver = [](cairo_t* cr, const Body& b, const Pose& p) {

@@ -11,9 +11,9 @@ namespace assetgen {
 
 struct FishKindArt {
     int id;
-    const char* prefix;   // frame name prefix, e.g. "g" for "g_0001.png"
-    int frames;           // swim frames (4–9)
-    const char* sheet;    // "image/cute.plist" or "image/cute_big.plist"
+    const char* prefix;  // frame name prefix, e.g. "g" for "g_0001.png"
+    int frames;          // swim frames (4–9)
+    const char* sheet;   // "image/cute.plist" or "image/cute_big.plist"
 };
 
 // The kinds in id order.

@@ -16,10 +16,10 @@ namespace assetgen {
 std::vector<FontGlyph> bitmapFontGlyphs() {
     // The labels print amounts with "x" (a times sign), "A" (a plus sign), "R" (a currency sign) and ">"
     // (an arrow) in front of or between the digits.
-    return {{'0', "0"}, {'1', "1"}, {'2', "2"}, {'3', "3"}, {'4', "4"},  {'5', "5"},
-            {'6', "6"}, {'7', "7"}, {'8', "8"}, {'9', "9"}, {',', ","},  {'.', "."},
-            {':', ":"}, {'/', "/"}, {'-', "-"}, {'+', "+"}, {'%', "%"},  {'x', "\xC3\x97"},
-            {'A', "+"}, {'R', "$"}, {'>', "\xE2\x86\x92"}, {' ', " "}};
+    return {{'0', "0"}, {'1', "1"}, {'2', "2"}, {'3', "3"},        {'4', "4"}, {'5', "5"}, {'6', "6"},
+            {'7', "7"}, {'8', "8"}, {'9', "9"}, {',', ","},        {'.', "."}, {':', ":"}, {'/', "/"},
+            {'-', "-"}, {'+', "+"}, {'%', "%"}, {'x', "\xC3\x97"}, {'A', "+"}, {'R', "$"}, {'>', "\xE2\x86\x92"},
+            {' ', " "}};
 }
 
 namespace {
@@ -46,7 +46,8 @@ GlyphImage drawGlyph(const FontStyle& st, const FontGlyph& g, int lineHeight, in
     }
     const int w = static_cast<int>(st.size * 1.6 + 2 * st.outlineWidth);
     Canvas cell(w, lineHeight);
-    ui::glossText(cell, g.text, w / 2.0, lineHeight / 2.0, st.size, st.top, st.bottom, st.outline, st.outlineWidth);
+    ui::glossText(cell, g.text, w / 2.0, lineHeight / 2.0, st.size, st.top, st.bottom, st.outline,
+                  st.outlineWidth);
     int minX = w, maxX = -1;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < lineHeight; ++y)
@@ -74,7 +75,8 @@ bool writeBitmapFont(GenContext& ctx, const FontStyle& st) {
     // Digits share one width so counters do not wobble as they change.
     int digitWidth = 0;
     for (const auto& g : glyphs)
-        if (g.id >= '0' && g.id <= '9') digitWidth = std::max(digitWidth, drawGlyph(st, g, lineHeight, 0).canvas.width());
+        if (g.id >= '0' && g.id <= '9')
+            digitWidth = std::max(digitWidth, drawGlyph(st, g, lineHeight, 0).canvas.width());
     std::vector<GlyphImage> images;
     for (const auto& g : glyphs)
         images.push_back(drawGlyph(st, g, lineHeight, (g.id >= '0' && g.id <= '9') ? digitWidth : 0));

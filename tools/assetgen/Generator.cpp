@@ -102,7 +102,11 @@ void GenContext::noteFrames(const std::string& sheet, const std::vector<std::str
 void GenContext::noteStandalone(const std::string& relative, const Canvas& canvas) {
     if (!wantsContactSheets() || !canvas.valid()) return;
     const double scale = std::min(1.0, 320.0 / std::max(canvas.width(), canvas.height()));
-    Thumb t{relative, canvas.width(), canvas.height(), {}, std::max(1, int(canvas.width() * scale)),
+    Thumb t{relative,
+            canvas.width(),
+            canvas.height(),
+            {},
+            std::max(1, int(canvas.width() * scale)),
             std::max(1, int(canvas.height() * scale))};
     Canvas small(t.thumbWidth, t.thumbHeight);
     cairo_t* cr = small.cr();
@@ -165,7 +169,8 @@ bool GenContext::writeStandaloneContactSheet() {
         uint8_t* data = cairo_image_surface_get_data(c.surface());
         const int stride = cairo_image_surface_get_stride(c.surface());
         for (int y = 0; y < t.thumbHeight; ++y)
-            std::memcpy(data + static_cast<size_t>(y) * stride, &t.pixels[static_cast<size_t>(y) * t.thumbWidth * 4],
+            std::memcpy(data + static_cast<size_t>(y) * stride,
+                        &t.pixels[static_cast<size_t>(y) * t.thumbWidth * 4],
                         static_cast<size_t>(t.thumbWidth) * 4);
         cairo_surface_mark_dirty(c.surface());
         canvases.push_back(std::move(c));

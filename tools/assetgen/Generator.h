@@ -55,8 +55,8 @@ public:
 private:
     struct Thumb {
         std::string name;
-        int width, height;              // original size
-        std::vector<uint8_t> pixels;    // thumbnail, premultiplied ARGB32 (Cairo layout)
+        int width, height;            // original size
+        std::vector<uint8_t> pixels;  // thumbnail, premultiplied ARGB32 (Cairo layout)
         int thumbWidth, thumbHeight;
     };
     std::filesystem::path outDir_;
@@ -84,7 +84,7 @@ struct GeneratorRegistrar {
 
 }  // namespace assetgen
 
-#define ASSETGEN_GENERATOR(name, ctx)                                                  \
-    static void name(::assetgen::GenContext& ctx);                                     \
-    static const ::assetgen::GeneratorRegistrar name##Registrar_(#name, &name);        \
+#define ASSETGEN_GENERATOR(name, ctx)                                           \
+    static void name(::assetgen::GenContext& ctx);                              \
+    static const ::assetgen::GeneratorRegistrar name##Registrar_(#name, &name); \
     static void name(::assetgen::GenContext& ctx)

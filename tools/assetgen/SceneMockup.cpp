@@ -32,13 +32,17 @@ void mockup(GenContext& ctx, int location) {
     Canvas bg = drawBackground(location);
     cairo_set_source_surface(cr, bg.surface(), (W - bg.width()) / 2.0, 0);
     cairo_paint(cr);
-    struct F { int kind; double x, y, heading, scale; };
-    const F fish[] = {{18, 560, 380, 95, 1.5},  {15, 250, 470, 250, 1},  {16, 880, 470, 280, 1.25}, {17, 170, 230, 60, 1},
-                      {11, 760, 250, 120, 1},   {9, 420, 300, 80, 1},    {13, 980, 250, 300, 1},    {7, 640, 560, 200, 1},
-                      {8, 330, 120, 100, 1},    {10, 1020, 560, 260, 1}, {14, 900, 130, 260, 1},    {12, 90, 520, 150, 1},
-                      {6, 480, 200, 70, 1},     {5, 700, 140, 90, 1},    {3, 620, 220, 100, 1},     {4, 1080, 380, 270, 1},
-                      {0, 380, 560, 80, 1},     {0, 405, 545, 80, 1},    {1, 820, 350, 250, 1},     {1, 845, 365, 250, 1},
-                      {2, 200, 350, 100, 1},    {2, 175, 330, 100, 1}};
+    struct F {
+        int kind;
+        double x, y, heading, scale;
+    };
+    const F fish[] = {
+        {18, 560, 380, 95, 1.5}, {15, 250, 470, 250, 1},  {16, 880, 470, 280, 1.25}, {17, 170, 230, 60, 1},
+        {11, 760, 250, 120, 1},  {9, 420, 300, 80, 1},    {13, 980, 250, 300, 1},    {7, 640, 560, 200, 1},
+        {8, 330, 120, 100, 1},   {10, 1020, 560, 260, 1}, {14, 900, 130, 260, 1},    {12, 90, 520, 150, 1},
+        {6, 480, 200, 70, 1},    {5, 700, 140, 90, 1},    {3, 620, 220, 100, 1},     {4, 1080, 380, 270, 1},
+        {0, 380, 560, 80, 1},    {0, 405, 545, 80, 1},    {1, 820, 350, 250, 1},     {1, 845, 365, 250, 1},
+        {2, 200, 350, 100, 1},   {2, 175, 330, 100, 1}};
     int frame = 0;
     for (const F& f : fish) place(cr, drawFishFrame(f.kind, frame++), f.x, f.y, f.heading, f.scale * 1.4);
     place(cr, drawThunderRing(0), 760, 250, 0, 1.2);
@@ -46,7 +50,8 @@ void mockup(GenContext& ctx, int location) {
     // The cannon at the bottom centre, a bullet in flight and a net opening on a fish.
     Canvas cannon = drawCannon("cn_10.png");
     place(cr, cannon, W / 2.0, 0.26 * cannon.height(), -20, 1.0, 0.5, 0.26);
-    place(cr, drawNumberPlate(40), W / 2.0, 0.26 * cannon.height() - 0.26 * cannon.height() + 8, -20, 1.0, 0.5, 0.0);
+    place(cr, drawNumberPlate(40), W / 2.0, 0.26 * cannon.height() - 0.26 * cannon.height() + 8, -20, 1.0, 0.5,
+          0.0);
     place(cr, weaponFrames()[1].second, 500, 200, -20, 1.0);
     place(cr, weaponFrames()[12].second, 330, 120, 0, 1.3);
     place(cr, drawCoinFrame(3), 640, 90, 0, 1.0);

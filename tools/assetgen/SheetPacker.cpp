@@ -149,7 +149,8 @@ std::string sheetPlist(const std::string& textureFileName, const std::vector<std
                        const PackResult& result) {
     std::ostringstream s;
     s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
     // Frames listed by name so the file reads the same whatever the packing order.
     std::vector<size_t> order(names.size());
@@ -248,14 +249,15 @@ bool SheetBuilder::write(GenContext& ctx, int padding) {
         std::vector<std::pair<std::string, const Canvas*>> list;
         std::vector<size_t> order(frames_.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames_[a].name < frames_[b].name; });
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return frames_[a].name < frames_[b].name; });
         for (size_t i : order) list.push_back({frames_[i].name, &frames_[i].canvas});
         std::string file = plistPath_;
         std::replace(file.begin(), file.end(), '/', '_');
         file.erase(file.rfind(".plist"));
         char title[256];
-        std::snprintf(title, sizeof title, "%s  (%zu frames, texture %s %d x %d)", plistPath_.c_str(), frames_.size(),
-                      textureName.c_str(), result.width, result.height);
+        std::snprintf(title, sizeof title, "%s  (%zu frames, texture %s %d x %d)", plistPath_.c_str(),
+                      frames_.size(), textureName.c_str(), result.width, result.height);
         if (!writeContactSheet((ctx.contactDir() / (file + ".png")).string(), title, list))
             ctx.fail(plistPath_ + ": contact sheet failed");
     }

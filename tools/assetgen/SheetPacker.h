@@ -16,8 +16,8 @@ struct PackRect {
 
 struct PackResult {
     bool ok = false;
-    int width = 0, height = 0;   // atlas size
-    std::vector<PackRect> rects; // one per input size, same order
+    int width = 0, height = 0;    // atlas size
+    std::vector<PackRect> rects;  // one per input size, same order
 };
 
 // Packs rectangles with `padding` pixels between them and around the atlas edge. Deterministic: the same

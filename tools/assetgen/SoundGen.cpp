@@ -116,8 +116,7 @@ void note(Track& tr, double start, double dur, double hz, double amp, Voice v) {
                 double e = envelope(t, dur, 0.03, tail);
                 double bright = 0.35 + 0.65 * std::min(1.0, t / 0.08);
                 double vib = 1.0 + 0.004 * std::sin(kTwoPi * 5.5 * t) * std::min(1.0, t / 0.3);
-                for (int k = 1; k <= 8; ++k)
-                    y += std::sin(k * ph * vib) * std::pow(bright, k - 1) / k;
+                for (int k = 1; k <= 8; ++k) y += std::sin(k * ph * vib) * std::pow(bright, k - 1) / k;
                 y *= 0.6 * e;
                 break;
             }
@@ -245,12 +244,11 @@ Samples lobbyMusic() {
         brush(tr, n, t0 + 3 * beat, 0.10);
     }
     const std::vector<MelodyNote> melody = {
-        {0, 1, 76},    {1, 1, 79},    {2, .5, 81},   {2.5, .5, 79}, {3, 1, 76},    {4, 1, 72},
-        {5, 1, 76},    {6, 1.5, 74},  {8, 1, 77},    {9, 1, 81},    {10, 1, 84},   {11, 1, 81},
-        {12, 1.5, 79}, {13.5, .5, 77}, {14, 1, 76},  {15, 1, 74},   {16, 1, 76},   {17, 1, 79},
-        {18, 1, 84},   {19, 1, 79},   {20, 1, 81},   {21, .5, 79},  {21.5, .5, 76}, {22, 2, 72},
-        {24, 1, 74},   {25, 1, 77},   {26, 1, 71},   {27, 1, 74},   {28, 2, 72},   {30, 1, 67},
-        {31, .5, 71},  {31.5, .5, 74}};
+        {0, 1, 76},   {1, 1, 79},     {2, .5, 81},  {2.5, .5, 79}, {3, 1, 76},  {4, 1, 72},    {5, 1, 76},
+        {6, 1.5, 74}, {8, 1, 77},     {9, 1, 81},   {10, 1, 84},   {11, 1, 81}, {12, 1.5, 79}, {13.5, .5, 77},
+        {14, 1, 76},  {15, 1, 74},    {16, 1, 76},  {17, 1, 79},   {18, 1, 84}, {19, 1, 79},   {20, 1, 81},
+        {21, .5, 79}, {21.5, .5, 76}, {22, 2, 72},  {24, 1, 74},   {25, 1, 77}, {26, 1, 71},   {27, 1, 74},
+        {28, 2, 72},  {30, 1, 67},    {31, .5, 71}, {31.5, .5, 74}};
     for (const auto& m : melody) {
         note(tr, m.beat * beat, m.length * beat * 0.9, midiHz(m.midi), 0.30, Voice::Pluck);
         note(tr, m.beat * beat, m.length * beat * 0.9, midiHz(m.midi + 12), 0.05, Voice::Bell);
@@ -287,11 +285,11 @@ Samples seaMusic() {
         brush(tr, n, t0 + 3 * beat, 0.08);
         for (int k = 0; k < 8; ++k) hat(tr, n, t0 + (k + 0.5) * 0.5 * beat, 0.03, 80);
     }
-    const std::vector<MelodyNote> melody = {
-        {0, 2, 81},    {2, 1, 77},    {3, 1, 79},    {4, 1.5, 77},  {5.5, .5, 74}, {6, 2, 72},
-        {8, 1, 72},    {9, 1, 76},    {10, 2, 81},   {12, 3, 79},   {15, 1, 76},   {16, 1, 77},
-        {17, 1, 81},   {18, 2, 86},   {20, 1.5, 84}, {21.5, .5, 81}, {22, 2, 77},  {24, 1, 79},
-        {25, 1, 82},   {26, 1, 81},   {27, 1, 79},   {28, 2, 76},   {30, 1, 73},   {31, 1, 76}};
+    const std::vector<MelodyNote> melody = {{0, 2, 81},     {2, 1, 77},  {3, 1, 79},  {4, 1.5, 77}, {5.5, .5, 74},
+                                            {6, 2, 72},     {8, 1, 72},  {9, 1, 76},  {10, 2, 81},  {12, 3, 79},
+                                            {15, 1, 76},    {16, 1, 77}, {17, 1, 81}, {18, 2, 86},  {20, 1.5, 84},
+                                            {21.5, .5, 81}, {22, 2, 77}, {24, 1, 79}, {25, 1, 82},  {26, 1, 81},
+                                            {27, 1, 79},    {28, 2, 76}, {30, 1, 73}, {31, 1, 76}};
     for (const auto& m : melody) {
         note(tr, m.beat * beat, m.length * beat * 0.95, midiHz(m.midi), 0.16, Voice::Bell);
         note(tr, m.beat * beat, m.length * beat * 0.9, midiHz(m.midi), 0.07, Voice::Pad);
@@ -426,8 +424,7 @@ Samples effect(const std::string& name) {
         note(tr, 0.75, 1.1, midiHz(36), 0.45, Voice::Bass);
         kick(tr, 0.75, 0.6);
         hat(tr, n, 0.75, 0.3, 8);
-        for (int i = 0; i < 12; ++i)
-            note(tr, 0.8 + i * 0.06, 0.05, midiHz(84 + (i * 5) % 14), 0.09, Voice::Bell);
+        for (int i = 0; i < 12; ++i) note(tr, 0.8 + i * 0.06, 0.05, midiHz(84 + (i * 5) % 14), 0.09, Voice::Bell);
         for (int i = 0; i < 6; ++i) coinClink(tr, 1.2 + i * 0.09, 0.18, 2000 + i * 230);
         echo(tr, 0.15, 0.3, 0.3);
         return finish(tr, 0.8);
@@ -437,7 +434,7 @@ Samples effect(const std::string& name) {
         Noise n(13);
         noiseBurst(tr, n, 0.0, 0.12, 1.0, 9000, 30, 0.0005);  // the crack
         noiseBurst(tr, n, 0.03, 0.08, 0.6, 6000, 40, 0.0005);
-        noiseBurst(tr, n, 0.02, 1.35, 1.6, 180, 2.8, 0.04);   // the rumble
+        noiseBurst(tr, n, 0.02, 1.35, 1.6, 180, 2.8, 0.04);  // the rumble
         chirp(tr, 0.0, 0.5, 900, 60, 0.25, 7, 5);
         return finish(tr, 0.8);
     }
@@ -485,7 +482,8 @@ Samples effect(const std::string& name) {
             double t = static_cast<double>(i) / kSampleRate;
             double hz = 320 + 380 * std::exp(-t * 12) * (1 + 0.4 * std::sin(kTwoPi * 28 * t));
             phase += kTwoPi * hz / kSampleRate;
-            tr.add(i, (std::sin(phase) + 0.2 * std::sin(2 * phase)) * std::min(1.0, t / 0.003) * std::exp(-t * 10));
+            tr.add(i,
+                   (std::sin(phase) + 0.2 * std::sin(2 * phase)) * std::min(1.0, t / 0.003) * std::exp(-t * 10));
         }
         return finish(tr, 0.65);
     }
@@ -532,12 +530,13 @@ Samples effect(const std::string& name) {
     return {};
 }
 
-const char* const kSoundFiles[] = {
-    "01_Lobbymusic.ogg",    "02_Backgroundmusic1.ogg", "03_Bottoncomfirm.ogg", "04_Bottoncancel.ogg",
-    "05_Canonchange.ogg",   "06_Ratiochange.ogg",      "07_Nonbullet.ogg",     "08_Coindrop.ogg",
-    "09_Levelup.ogg",       "10_Rewardsmall.ogg",      "11_Rewardmiddle.ogg",  "12_Rewardbig.ogg",
-    "13_Flashchain.ogg",    "14_Flashline.ogg",        "15_Phasershot_01.ogg", "16_BounceSmall_01.ogg",
-    "17_Normalshot_01.ogg", "18_Shark.ogg",            "19_Login.ogg"};
+const char* const kSoundFiles[] = {"01_Lobbymusic.ogg",     "02_Backgroundmusic1.ogg", "03_Bottoncomfirm.ogg",
+                                   "04_Bottoncancel.ogg",   "05_Canonchange.ogg",      "06_Ratiochange.ogg",
+                                   "07_Nonbullet.ogg",      "08_Coindrop.ogg",         "09_Levelup.ogg",
+                                   "10_Rewardsmall.ogg",    "11_Rewardmiddle.ogg",     "12_Rewardbig.ogg",
+                                   "13_Flashchain.ogg",     "14_Flashline.ogg",        "15_Phasershot_01.ogg",
+                                   "16_BounceSmall_01.ogg", "17_Normalshot_01.ogg",    "18_Shark.ogg",
+                                   "19_Login.ogg"};
 
 constexpr float kQuality = 0.4f;
 

@@ -1,9 +1,9 @@
 #include "assetgen/UiArt.h"
 
+#include <dlfcn.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace assetgen::ui {
 namespace {
@@ -74,7 +74,8 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double radius, R
     roundedRectPath(cr, x + in, y + in, w - 2 * in, h - 2 * in, std::max(2.0, radius - in));
     setColor(cr, darken(rim, 0.55));
     cairo_fill(cr);
-    roundedRectPath(cr, x + in + 1.5, y + in + 1.5, w - 2 * in - 3, h - 2 * in - 3, std::max(2.0, radius - in - 1.5));
+    roundedRectPath(cr, x + in + 1.5, y + in + 1.5, w - 2 * in - 3, h - 2 * in - 3,
+                    std::max(2.0, radius - in - 1.5));
     const Rgb middle = mix(bodyTop, bodyBottom, 0.5);
     setLinear(cr, 0, y + in, 0, y + h - in, {{0, bodyTop}, {0.3, middle}, {0.7, middle}, {1, bodyBottom}});
     cairo_fill(cr);
@@ -155,7 +156,7 @@ void iconBolt(cairo_t* cr, double cx, double cy, double r, Rgb color) {
     cairo_save(cr);
     cairo_new_path(cr);
     const double pts[][2] = {{0.15, -1.0}, {-0.55, 0.12}, {-0.05, 0.12}, {-0.25, 1.0},
-                             {0.55, -0.2}, {0.05, -0.2}, {0.35, -1.0}};
+                             {0.55, -0.2}, {0.05, -0.2},  {0.35, -1.0}};
     for (auto& p : pts) cairo_line_to(cr, cx + p[0] * r, cy + p[1] * r);
     cairo_close_path(cr);
     setLinear(cr, 0, cy - r, 0, cy + r, {{0, lighten(color, 0.7)}, {0.5, color}, {1, darken(color, 0.2)}});

@@ -29,9 +29,9 @@ void glossText(Canvas& c, const std::string& text, double x, double y, double si
 Canvas textCanvas(const std::string& text, double size, Rgb top, Rgb bottom, Rgb outline, double outlineWidth);
 
 // Common text looks.
-Canvas goldText(const std::string& text, double size);   // gold on dark brown, for titles and amounts
-Canvas whiteText(const std::string& text, double size);  // white on navy, for captions
-Canvas buttonText(const std::string& text, double size); // white on dark, sits on a coloured button
+Canvas goldText(const std::string& text, double size);    // gold on dark brown, for titles and amounts
+Canvas whiteText(const std::string& text, double size);   // white on navy, for captions
+Canvas buttonText(const std::string& text, double size);  // white on dark, sits on a coloured button
 
 // A rounded panel: dark outline, a gold (or given) rim and a gradient body. Nine-slice friendly: the
 // corners fit in the outer third and edges and middle are plain.

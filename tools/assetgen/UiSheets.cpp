@@ -125,7 +125,8 @@ Canvas toolBg() {
     setLinear(cr, 0, 4, 0, 60, {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDark}});
     cairo_fill(cr);
     ellipsePath(cr, 32, 32, 23, 23);
-    setRadial(cr, 32, 24, 2, 32, 32, 24, {{0, {0.35, 0.75, 1.0}}, {0.7, {0.10, 0.42, 0.80}}, {1, {0.05, 0.22, 0.50}}});
+    setRadial(cr, 32, 24, 2, 32, 32, 24,
+              {{0, {0.35, 0.75, 1.0}}, {0.7, {0.10, 0.42, 0.80}}, {1, {0.05, 0.22, 0.50}}});
     cairo_fill(cr);
     ellipsePath(cr, 32, 21, 16, 9);
     setLinear(cr, 0, 12, 0, 30, {{0, kWhite, 0.5}, {1, kWhite, 0.0}});
@@ -304,7 +305,9 @@ Canvas rudderQuarter() {
     Canvas c(s, s);
     cairo_t* cr = c.cr();
     cairo_translate(cr, 0, s);
-    cairo_scale(cr, s / 260.0, s / 260.0);  // drawn on a 260 grid  // hub at the lower-left corner; y grows downwards, so angles go negative
+    cairo_scale(
+        cr, s / 260.0,
+        s / 260.0);  // drawn on a 260 grid  // hub at the lower-left corner; y grows downwards, so angles go negative
     const Rgb wood = {0.62, 0.34, 0.12}, woodLight = {0.85, 0.55, 0.25}, woodDark = {0.30, 0.14, 0.04};
     // Handles (three per quarter, at 15, 45 and 75 degrees; the mirrored copies add 0 and 90 from the rims).
     for (double deg : {0.0, 45.0, 90.0}) {
@@ -366,7 +369,8 @@ Canvas sailBg() {
     setLinear(cr, 0, 8, 0, 192, {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDark}});
     cairo_fill(cr);
     ellipsePath(cr, 100, 100, 80, 80);
-    setRadial(cr, 100, 70, 5, 100, 100, 82, {{0, {0.50, 0.88, 1.0}}, {0.7, {0.10, 0.48, 0.85}}, {1, {0.04, 0.22, 0.50}}});
+    setRadial(cr, 100, 70, 5, 100, 100, 82,
+              {{0, {0.50, 0.88, 1.0}}, {0.7, {0.10, 0.48, 0.85}}, {1, {0.04, 0.22, 0.50}}});
     cairo_fill(cr);
     // Waves at the bottom of the medallion.
     cairo_save(cr);
@@ -701,7 +705,8 @@ Canvas vipIcon(bool shade) {
     setColor(cr, {0, 0, 0}, 0.3);
     cairo_fill(cr);
     ellipsePath(cr, 48, 48, 44, 44);
-    setRadial(cr, 48, 34, 4, 48, 48, 46, {{0, {0.85, 0.50, 1.0}}, {0.7, {0.50, 0.15, 0.80}}, {1, {0.28, 0.05, 0.50}}});
+    setRadial(cr, 48, 34, 4, 48, 48, 46,
+              {{0, {0.85, 0.50, 1.0}}, {0.7, {0.50, 0.15, 0.80}}, {1, {0.28, 0.05, 0.50}}});
     fillAndOutline(cr, kGold, 4);
     iconCrown(cr, 48, 38, 28);
     Canvas label = goldText("VIP", 24);
@@ -780,7 +785,8 @@ Canvas iconBackground() {
     Canvas c(86, 84);
     cairo_t* cr = c.cr();
     roundedRectPath(cr, 2, 2, 82, 80, 18);
-    setRadial(cr, 43, 35, 4, 43, 42, 50, {{0, {0.95, 1.0, 1.0}}, {0.6, {0.55, 0.85, 1.0}}, {1, {0.25, 0.55, 0.90}}});
+    setRadial(cr, 43, 35, 4, 43, 42, 50,
+              {{0, {0.95, 1.0, 1.0}}, {0.6, {0.55, 0.85, 1.0}}, {1, {0.25, 0.55, 0.90}}});
     fillAndOutline(cr, kWhite, 3);
     return c;
 }
@@ -921,8 +927,11 @@ ASSETGEN_GENERATOR(uiCommonSheet, ctx) {
     s.add("backgruond_3.png", dayBox(false));
     s.add("backgruond_3_black.png", dayBox(true));
     s.add("Sign2.png", stamp());
-    for (int d = 1; d <= 7; ++d) s.add("day_" + std::to_string(d) + "th.png", whiteText("Day " + std::to_string(d), 24));
-    s.add("image_7.png", goldText("\xC3\x97" "1", 28));
+    for (int d = 1; d <= 7; ++d)
+        s.add("day_" + std::to_string(d) + "th.png", whiteText("Day " + std::to_string(d), 24));
+    s.add("image_7.png", goldText("\xC3\x97"
+                                  "1",
+                                  28));
     if (!s.write(ctx)) ctx.fail("image/common_ui.plist");
 }
 
@@ -964,7 +973,9 @@ ASSETGEN_GENERATOR(uiGameSheet, ctx) {
     s.add("button_sail.png", buttonCaption("Set sail!"));
     s.add("gift_light.png", giftLight());
     s.add("font_01.png", titleBanner("Special gift"));
-    s.add("font_02.png", goldText("\xC3\x97" "1", 34));
+    s.add("font_02.png", goldText("\xC3\x97"
+                                  "1",
+                                  34));
     s.add("font_03.png", whiteText("Bonus:", 28));
     s.add("font_04.png", whiteText("Only once a day!", 26));
     s.add("font_23.png", whiteText("Limited offer!", 26));

@@ -20,10 +20,10 @@ enum class Motif { Plain, Bands, Fins, Gatling, Frost, Wings, Twin, Energy, Hear
 
 struct CannonStyle {
     std::string name;
-    int width;        // twice the plate's x position in the cannon table
+    int width;  // twice the plate's x position in the cannon table
     Rgb barrel, accent, metal;
     Motif motif;
-    int ornament;     // 0 plain … 5 richest
+    int ornament;  // 0 plain … 5 richest
 };
 
 const std::vector<CannonStyle>& cannonStyles() {
@@ -42,11 +42,13 @@ const std::vector<CannonStyle>& cannonStyles() {
 }
 
 void metalFill(cairo_t* cr, double x0, double x1, Rgb c) {
-    setLinear(cr, x0, 0, x1, 0,
-              {{0, darken(c, 0.45)}, {0.3, lighten(c, 0.25)}, {0.45, lighten(c, 0.6)}, {0.7, c}, {1, darken(c, 0.5)}});
+    setLinear(
+        cr, x0, 0, x1, 0,
+        {{0, darken(c, 0.45)}, {0.3, lighten(c, 0.25)}, {0.45, lighten(c, 0.6)}, {0.7, c}, {1, darken(c, 0.5)}});
 }
 
-void barrel(cairo_t* cr, double cx, double top, double bottom, double width, Rgb c, Rgb outline, int bands, Rgb bandColor) {
+void barrel(cairo_t* cr, double cx, double top, double bottom, double width, Rgb c, Rgb outline, int bands,
+            Rgb bandColor) {
     metalFill(cr, cx - width / 2, cx + width / 2, c);
     // Slight taper toward the muzzle.
     cairo_move_to(cr, cx - width / 2, bottom);
@@ -123,7 +125,8 @@ Canvas drawCannon(const std::string& frameName) {
             cairo_line_to(cr, cx + side * w * 0.44, py + 6);
             cairo_line_to(cr, cx + side * w * 0.1, py - 4);
             cairo_close_path(cr);
-            metalFill(cr, cx - w / 2, cx + w / 2, style->motif == Motif::Fins ? darken(style->barrel, 0.15) : style->metal);
+            metalFill(cr, cx - w / 2, cx + w / 2,
+                      style->motif == Motif::Fins ? darken(style->barrel, 0.15) : style->metal);
             fillAndOutline(cr, outline, 1.2);
         }
     }
@@ -163,10 +166,13 @@ Canvas drawCannon(const std::string& frameName) {
     const double bw = w * 0.3;
     switch (style->motif) {
         case Motif::Gatling:
-            for (int i : {-1, 1, 0}) barrel(cr, cx + i * bw * 0.42, top + std::abs(i) * 4, py, bw * 0.55, style->barrel, outline, 2, style->accent);
+            for (int i : {-1, 1, 0})
+                barrel(cr, cx + i * bw * 0.42, top + std::abs(i) * 4, py, bw * 0.55, style->barrel, outline, 2,
+                       style->accent);
             break;
         case Motif::Twin:
-            for (int i : {-1, 1}) barrel(cr, cx + i * bw * 0.4, top, py, bw * 0.62, style->barrel, outline, 2, style->accent);
+            for (int i : {-1, 1})
+                barrel(cr, cx + i * bw * 0.4, top, py, bw * 0.62, style->barrel, outline, 2, style->accent);
             break;
         default:
             barrel(cr, cx, top, py, bw * (1 + style->ornament * 0.04), style->barrel, outline,
@@ -182,7 +188,8 @@ Canvas drawCannon(const std::string& frameName) {
             cairo_set_line_width(cr, 1.6);
             cairo_stroke(cr);
         }
-        setRadial(cr, cx, top + 4, 0, cx, top + 4, 14, {{0, rgb(0xffffff), 0.9}, {0.4, style->accent, 0.6}, {1, style->accent, 0}});
+        setRadial(cr, cx, top + 4, 0, cx, top + 4, 14,
+                  {{0, rgb(0xffffff), 0.9}, {0.4, style->accent, 0.6}, {1, style->accent, 0}});
         ellipsePath(cr, cx, top + 4, 14, 14);
         cairo_fill(cr);
     }
@@ -205,7 +212,8 @@ Canvas drawCannon(const std::string& frameName) {
     ellipsePath(cr, cx, py, hubR, hubR);
     fillAndOutline(cr, outline, 1.5);
     const double gemR = hubR * (0.35 + style->ornament * 0.04);
-    setRadial(cr, cx - gemR * 0.3, py - gemR * 0.3, 0, cx, py, gemR, {{0, rgb(0xffffff)}, {0.5, style->accent}, {1, darken(style->accent, 0.4)}});
+    setRadial(cr, cx - gemR * 0.3, py - gemR * 0.3, 0, cx, py, gemR,
+              {{0, rgb(0xffffff)}, {0.5, style->accent}, {1, darken(style->accent, 0.4)}});
     if (style->ornament >= 3)
         starPath(cr, cx, py, style->ornament >= 5 ? 8 : 6, gemR * 1.25, gemR * 0.7);
     else
@@ -262,10 +270,12 @@ Canvas drawNet(int size, Rgb rope, Rgb glow) {
             cairo_new_path(cr);
             if (family == 0) {
                 cairo_move_to(cr, m + f * r, m - r);
-                cairo_curve_to(cr, m + f * r + bow * 2, m - r * 0.3, m + f * r + bow * 2, m + r * 0.3, m + f * r, m + r);
+                cairo_curve_to(cr, m + f * r + bow * 2, m - r * 0.3, m + f * r + bow * 2, m + r * 0.3, m + f * r,
+                               m + r);
             } else {
                 cairo_move_to(cr, m - r, m + f * r);
-                cairo_curve_to(cr, m - r * 0.3, m + f * r + bow * 2, m + r * 0.3, m + f * r + bow * 2, m + r, m + f * r);
+                cairo_curve_to(cr, m - r * 0.3, m + f * r + bow * 2, m + r * 0.3, m + f * r + bow * 2, m + r,
+                               m + f * r);
             }
             setColor(cr, darken(rope, 0.45), 0.7);
             cairo_set_line_width(cr, 2.6);
@@ -309,16 +319,19 @@ Canvas shellBullet(int w, int h, Rgb body, Rgb tip, Rgb glow) {
     cairo_curve_to(cr, cx + bw * 0.3, h * 0.06, cx + bw, h * 0.15, cx + bw, h * 0.4);
     cairo_line_to(cr, cx + bw, h * 0.85);
     cairo_close_path(cr);
-    setLinear(cr, cx - bw, 0, cx + bw, 0, {{0, darken(body, 0.4)}, {0.4, lighten(body, 0.5)}, {1, darken(body, 0.35)}});
+    setLinear(cr, cx - bw, 0, cx + bw, 0,
+              {{0, darken(body, 0.4)}, {0.4, lighten(body, 0.5)}, {1, darken(body, 0.35)}});
     fillAndOutline(cr, darken(body, 0.7), 1.1);
-    setLinear(cr, cx - bw, 0, cx + bw, 0, {{0, darken(tip, 0.3)}, {0.4, lighten(tip, 0.6)}, {1, darken(tip, 0.3)}});
+    setLinear(cr, cx - bw, 0, cx + bw, 0,
+              {{0, darken(tip, 0.3)}, {0.4, lighten(tip, 0.6)}, {1, darken(tip, 0.3)}});
     cairo_move_to(cr, cx - bw * 0.95, h * 0.32);
     cairo_curve_to(cr, cx - bw * 0.9, h * 0.14, cx - bw * 0.3, h * 0.07, cx, h * 0.05);
     cairo_curve_to(cr, cx + bw * 0.3, h * 0.07, cx + bw * 0.9, h * 0.14, cx + bw * 0.95, h * 0.32);
     cairo_close_path(cr);
     cairo_fill(cr);
     // Exhaust glow.
-    setRadial(cr, cx, h * 0.88, 0, cx, h * 0.88, w * 0.45, {{0, rgb(0xffffff), 0.95}, {0.4, glow, 0.8}, {1, glow, 0}});
+    setRadial(cr, cx, h * 0.88, 0, cx, h * 0.88, w * 0.45,
+              {{0, rgb(0xffffff), 0.95}, {0.4, glow, 0.8}, {1, glow, 0}});
     ellipsePath(cr, cx, h * 0.88, w * 0.4, h * 0.1);
     cairo_fill(cr);
     return c;
@@ -330,7 +343,8 @@ Canvas ballBullet(int size, Rgb color) {
     const double m = size / 2.0, r = m - 3;
     setRadial(cr, m, m, 0, m, m, m, {{0.6, color, 0.5}, {1, color, 0}});
     cairo_paint(cr);
-    setRadial(cr, m - r * 0.35, m - r * 0.35, 0, m, m, r, {{0, rgb(0xffffff)}, {0.45, lighten(color, 0.2)}, {1, darken(color, 0.35)}});
+    setRadial(cr, m - r * 0.35, m - r * 0.35, 0, m, m, r,
+              {{0, rgb(0xffffff)}, {0.45, lighten(color, 0.2)}, {1, darken(color, 0.35)}});
     ellipsePath(cr, m, m, r, r);
     fillAndOutline(cr, darken(color, 0.65), 1.2);
     // A seam so that the bouncing ball reads as a ball.
@@ -381,7 +395,8 @@ Canvas angelBullet() {
             fillAndOutline(cr, rgb(0xb08a20), 0.8);
         }
     }
-    setRadial(cr, cx - 2, h * 0.4, 0, cx, h * 0.45, 7, {{0, rgb(0xffffff)}, {0.5, rgb(0xffe050)}, {1, rgb(0xe0a000)}});
+    setRadial(cr, cx - 2, h * 0.4, 0, cx, h * 0.45, 7,
+              {{0, rgb(0xffffff)}, {0.5, rgb(0xffe050)}, {1, rgb(0xe0a000)}});
     ellipsePath(cr, cx, h * 0.45, 6, 8);
     fillAndOutline(cr, rgb(0x8a5a00), 1.1);
     ellipsePath(cr, cx, h * 0.12, 7, 2.5);
@@ -412,7 +427,9 @@ Canvas thunderBullet() {
     Canvas c(s, s);
     cairo_t* cr = c.cr();
     const double m = s / 2.0;
-    setRadial(cr, m, m, 0, m, m, m, {{0, rgb(0xffffff), 1}, {0.3, rgb(0x9fe0ff), 0.9}, {0.7, rgb(0x3a90ff), 0.4}, {1, rgb(0x3a90ff), 0}});
+    setRadial(
+        cr, m, m, 0, m, m, m,
+        {{0, rgb(0xffffff), 1}, {0.3, rgb(0x9fe0ff), 0.9}, {0.7, rgb(0x3a90ff), 0.4}, {1, rgb(0x3a90ff), 0}});
     cairo_paint(cr);
     Rng rng(7003);
     for (int i = 0; i < 6; ++i) {
@@ -447,8 +464,13 @@ Canvas lightSwordBeam() {
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     setLinear(cr, 0, 0, w, 0,
-              {{0, rgb(0x40a0ff), 0}, {0.2, rgb(0x40a0ff), 0.35}, {0.38, rgb(0x9fe8ff), 0.8}, {0.5, rgb(0xffffff), 1},
-               {0.62, rgb(0x9fe8ff), 0.8}, {0.8, rgb(0x40a0ff), 0.35}, {1, rgb(0x40a0ff), 0}});
+              {{0, rgb(0x40a0ff), 0},
+               {0.2, rgb(0x40a0ff), 0.35},
+               {0.38, rgb(0x9fe8ff), 0.8},
+               {0.5, rgb(0xffffff), 1},
+               {0.62, rgb(0x9fe8ff), 0.8},
+               {0.8, rgb(0x40a0ff), 0.35},
+               {1, rgb(0x40a0ff), 0}});
     cairo_paint(cr);
     // Fade out at the far end so the blade has a tip.
     cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
@@ -521,7 +543,8 @@ Canvas fireball() {
     Canvas c(s, s);
     cairo_t* cr = c.cr();
     const double m = s / 2.0;
-    setRadial(cr, m, m, 0, m, m, m, {{0, rgb(0xffffff), 1}, {0.3, rgb(0xffe040), 1}, {0.65, rgb(0xff7a00), 0.8}, {1, rgb(0xff3000), 0}});
+    setRadial(cr, m, m, 0, m, m, m,
+              {{0, rgb(0xffffff), 1}, {0.3, rgb(0xffe040), 1}, {0.65, rgb(0xff7a00), 0.8}, {1, rgb(0xff3000), 0}});
     cairo_paint(cr);
     // Flame licks; the game spins this picture.
     for (int i = 0; i < 5; ++i) {
@@ -554,7 +577,8 @@ Canvas frostNet(int size) {
             const double bx = m + std::cos(a) * m * 0.8 * t, by = m + std::sin(a) * m * 0.8 * t;
             for (int side : {-1, 1}) {
                 cairo_move_to(cr, bx, by);
-                cairo_line_to(cr, bx + std::cos(a + side * 0.8) * m * 0.18, by + std::sin(a + side * 0.8) * m * 0.18);
+                cairo_line_to(cr, bx + std::cos(a + side * 0.8) * m * 0.18,
+                              by + std::sin(a + side * 0.8) * m * 0.18);
             }
         }
     }
@@ -647,7 +671,8 @@ std::vector<std::pair<std::string, Canvas>> weaponFrames() {
 ASSETGEN_GENERATOR(cannonSheet, ctx) {
     assetgen::SheetBuilder sheet("image/cannon.plist", "image/cannon.pvr.ccz");
     for (const std::string& name : assetgen::cannonFrameNames()) sheet.add(name, assetgen::drawCannon(name));
-    for (int v : assetgen::numberPlateValues()) sheet.add(assetgen::numberPlateFrameName(v), assetgen::drawNumberPlate(v));
+    for (int v : assetgen::numberPlateValues())
+        sheet.add(assetgen::numberPlateFrameName(v), assetgen::drawNumberPlate(v));
     sheet.write(ctx);
 }
 

@@ -39,7 +39,8 @@ bool copyTree(const fs::path& from, const fs::path& to) {
     fs::create_directories(to, ec);
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     if (ec) {
-        std::fprintf(stderr, "assetgen: copying %s to %s failed: %s\n", from.c_str(), to.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "assetgen: copying %s to %s failed: %s\n", from.c_str(), to.c_str(),
+                     ec.message().c_str());
         return false;
     }
     return true;

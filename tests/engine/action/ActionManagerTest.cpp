@@ -151,7 +151,7 @@ TEST_F(ActionManagerTest, RunningActionKeepsItsTargetUntilCleanup) {
         n->runAction(Probe::create(10));
     }
     EXPECT_EQ(raw->getReferenceCount(), 1);  // held by its action only
-    raw->cleanup();                           // the last reference goes with the action
+    raw->cleanup();                          // the last reference goes with the action
     SUCCEED();
 }
 

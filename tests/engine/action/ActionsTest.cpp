@@ -61,7 +61,8 @@ TEST_F(Actions, MoveToEndsExactlyOnTheLastFrame) {
 }
 
 TEST_F(Actions, SequenceOfTwoMovesEndsOnFrameSixtyExactly) {
-    node->runAction(Sequence::create({MoveTo::create(0.5f, Vec2(100, 0)), MoveTo::create(0.5f, Vec2(100, 77.7f))}));
+    node->runAction(
+        Sequence::create({MoveTo::create(0.5f, Vec2(100, 0)), MoveTo::create(0.5f, Vec2(100, 77.7f))}));
     frames(30);
     expectVec(node->getPosition(), Vec2(100, 0));
     frames(15);
@@ -99,8 +100,8 @@ TEST_F(Actions, StepsLateInALongSequenceEndOnTheirFrame) {
     std::vector<int> at;
     int frame = 0;
     auto mark = [&] { return CallFunc::create([&] { at.push_back(frame); }); };
-    node->runAction(Sequence::create({DelayTime::create(5), mark(), DelayTime::create(7.3f), mark(),
-                                      DelayTime::create(30), mark()}));
+    node->runAction(Sequence::create(
+        {DelayTime::create(5), mark(), DelayTime::create(7.3f), mark(), DelayTime::create(30), mark()}));
     auto repeat = Repeat::create(Sequence::create({DelayTime::create(2.2f), mark()}), 10);
     auto other = Node::create();
     scene->addChild(other);
@@ -172,9 +173,10 @@ TEST_F(Actions, SpawnRunsTogetherAndLastsAsLongAsTheLongest) {
 TEST_F(Actions, NestedSequencesAndSpawnsKeepExactTiming) {
     // A card flight: scale up and jump together with a move that follows the jump.
     node->setPosition(100, 100);
-    auto scaling = Sequence::create({ScaleTo::create(1.0f, 1.5f), DelayTime::create(0.3f), ScaleTo::create(0.2f, 1)});
-    auto flight = Sequence::create({JumpBy::create(1.5f, Vec2(), 50, 1),
-                                    EaseBackOut::create(MoveTo::create(1.0f, Vec2(400, 20)))});
+    auto scaling =
+        Sequence::create({ScaleTo::create(1.0f, 1.5f), DelayTime::create(0.3f), ScaleTo::create(0.2f, 1)});
+    auto flight = Sequence::create(
+        {JumpBy::create(1.5f, Vec2(), 50, 1), EaseBackOut::create(MoveTo::create(1.0f, Vec2(400, 20)))});
     node->runAction(Spawn::create({scaling, flight}));
     frames(45);  // 0.75 s: half the jump
     EXPECT_NEAR(node->getPositionY(), 150, 1e-2f);
@@ -245,10 +247,18 @@ TEST_F(Actions, RotateToTurnsTheShortWayButKeepsWholeTurns) {
         float from, to, half, end;
     };
     const Case cases[] = {
-        {350, 10, 360, 10},          {0, -12, -6, -12},   {170, -170, 180, -170}, {-12, 15, 1.5f, 15},
-        {-0.785f, 45, 22.1075f, 45}, {0, 180, 90, 180},   {180, 0, 90, 0},
+        {350, 10, 360, 10},
+        {0, -12, -6, -12},
+        {170, -170, 180, -170},
+        {-12, 15, 1.5f, 15},
+        {-0.785f, 45, 22.1075f, 45},
+        {0, 180, 90, 180},
+        {180, 0, 90, 0},
         // Whole turns stay in the way: the location wheel spins two turns each press.
-        {0, -1080, -360, -1080},     {0, 1080, 360, 1080}, {-1080, -1080, -360, -1080}, {0, 720, 180, 720},
+        {0, -1080, -360, -1080},
+        {0, 1080, 360, 1080},
+        {-1080, -1080, -360, -1080},
+        {0, 720, 180, 720},
     };
     for (const auto& c : cases) {
         node->setRotation(c.from);
@@ -302,10 +312,12 @@ TEST_F(Actions, GameActionsCanDeriveFromBezierTo) {
             Vec2 before = target_->getPosition();
             BezierTo::update(t);
             Vec2 after = target_->getPosition();
-            if (after != before) target_->setRotation(radToDeg(std::atan2(before.y - after.y, after.x - before.x)) + 90);
+            if (after != before)
+                target_->setRotation(radToDeg(std::atan2(before.y - after.y, after.x - before.x)) + 90);
         }
     };
-    node->runAction(Sequence::create({DelayTime::create(0.1f), Heading::create(1, {Vec2(100, 0), Vec2(30, 0), Vec2(60, 0)})}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.1f), Heading::create(1, {Vec2(100, 0), Vec2(30, 0), Vec2(60, 0)})}));
     frames(30);
     EXPECT_NEAR(node->getRotation(), 90, 1e-3f);  // heading right
 }
@@ -377,8 +389,8 @@ TEST_F(Actions, InstantActionsChangeTheTarget) {
     parent->addChild(node);
     Node* seen = nullptr;
     node->setVisible(false);
-    node->runAction(Sequence::create({Show::create(), Place::create(Vec2(7, 8)),
-                                      CallFuncN::create([&](Node* n) { seen = n; })}));
+    node->runAction(Sequence::create(
+        {Show::create(), Place::create(Vec2(7, 8)), CallFuncN::create([&](Node* n) { seen = n; })}));
     frames(1);
     EXPECT_TRUE(node->isVisible());
     EXPECT_EQ(node->getPosition(), Vec2(7, 8));
@@ -455,10 +467,21 @@ TEST_F(Actions, ACompositeStoppedByItsOwnCallbackGoesNoFurther) {
         const char* want;
     };
     const Case cases[] = {
-        {"Sequence", [&] { return RefPtr<ActionInterval>(Sequence::create({stopper, after})); }, "stop,"},
-        {"Repeat", [&] { return RefPtr<ActionInterval>(Repeat::create(Sequence::create({after, stopper}), 3)); },
+        {"Sequence",
+         [&] {
+             return RefPtr<ActionInterval>(Sequence::create({stopper, after}));
+         },
+         "stop,"},
+        {"Repeat",
+         [&] {
+             return RefPtr<ActionInterval>(Repeat::create(Sequence::create({after, stopper}), 3));
+         },
          "after,stop,"},
-        {"Spawn", [&] { return RefPtr<ActionInterval>(Spawn::create({stopper, after})); }, "stop,"},
+        {"Spawn",
+         [&] {
+             return RefPtr<ActionInterval>(Spawn::create({stopper, after}));
+         },
+         "stop,"},
     };
     for (const auto& c : cases) {
         log.clear();

@@ -22,7 +22,8 @@ protected:
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
         texture = Texture2D::createWithPixels(40, 10, std::vector<uint8_t>(40 * 10 * 4, 255), false);
-        for (int i = 0; i < 4; ++i) frames.push_back(SpriteFrame::createWithTexture(texture, Rect(10.0f * i, 0, 10, 10)));
+        for (int i = 0; i < 4; ++i)
+            frames.push_back(SpriteFrame::createWithTexture(texture, Rect(10.0f * i, 0, 10, 10)));
         sprite = Sprite::createWithTexture(texture, Rect(0, 0, 40, 10));
         scene->addChild(sprite);
     }
@@ -65,7 +66,8 @@ TEST_F(AnimateTest, ShowsEachFrameForItsDelay) {
 }
 
 TEST_F(AnimateTest, DelayUnitsLengthenFrames) {
-    std::vector<RefPtr<AnimationFrame>> af = {AnimationFrame::create(frames[0], 1), AnimationFrame::create(frames[1], 3)};
+    std::vector<RefPtr<AnimationFrame>> af = {AnimationFrame::create(frames[0], 1),
+                                              AnimationFrame::create(frames[1], 3)};
     auto animate = Animate::create(Animation::create(af, 0.1f));
     ASSERT_TRUE(animate);
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.4f);

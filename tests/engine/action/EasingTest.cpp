@@ -21,24 +21,32 @@ std::vector<Curve> allCurves() {
         {"rateIn2", [](float t) { return ez::rateIn(t, 2); }},
         {"rateOut3", [](float t) { return ez::rateOut(t, 3); }},
         {"rateInOut2", [](float t) { return ez::rateInOut(t, 2); }},
-        {"quadraticIn", ez::quadraticIn},   {"quadraticOut", ez::quadraticOut},
+        {"quadraticIn", ez::quadraticIn},
+        {"quadraticOut", ez::quadraticOut},
         {"quadraticInOut", ez::quadraticInOut},
-        {"cubicIn", ez::cubicIn},           {"cubicOut", ez::cubicOut},
+        {"cubicIn", ez::cubicIn},
+        {"cubicOut", ez::cubicOut},
         {"cubicInOut", ez::cubicInOut},
-        {"quarticIn", ez::quarticIn},       {"quarticOut", ez::quarticOut},
+        {"quarticIn", ez::quarticIn},
+        {"quarticOut", ez::quarticOut},
         {"quarticInOut", ez::quarticInOut},
-        {"quinticIn", ez::quinticIn},       {"quinticOut", ez::quinticOut},
+        {"quinticIn", ez::quinticIn},
+        {"quinticOut", ez::quinticOut},
         {"quinticInOut", ez::quinticInOut},
-        {"sineIn", ez::sineIn},             {"sineOut", ez::sineOut},
+        {"sineIn", ez::sineIn},
+        {"sineOut", ez::sineOut},
         {"sineInOut", ez::sineInOut},
-        {"exponentialIn", ez::exponentialIn}, {"exponentialOut", ez::exponentialOut},
+        {"exponentialIn", ez::exponentialIn},
+        {"exponentialOut", ez::exponentialOut},
         {"exponentialInOut", ez::exponentialInOut},
-        {"circularIn", ez::circularIn},     {"circularOut", ez::circularOut},
+        {"circularIn", ez::circularIn},
+        {"circularOut", ez::circularOut},
         {"circularInOut", ez::circularInOut},
         {"backIn", [](float t) { return ez::backIn(t); }},
         {"backOut", [](float t) { return ez::backOut(t); }},
         {"backInOut", [](float t) { return ez::backInOut(t); }},
-        {"bounceIn", ez::bounceIn},         {"bounceOut", ez::bounceOut},
+        {"bounceIn", ez::bounceIn},
+        {"bounceOut", ez::bounceOut},
         {"bounceInOut", ez::bounceInOut},
         {"elasticIn", [](float t) { return ez::elasticIn(t); }},
         {"elasticOut", [](float t) { return ez::elasticOut(t); }},
@@ -94,10 +102,11 @@ TEST(Easing, OutCurvesMirrorTheirInCurves) {
         float (*in)(float);
         float (*out)(float);
     };
-    const Pair pairs[] = {{"quadratic", ez::quadraticIn, ez::quadraticOut}, {"cubic", ez::cubicIn, ez::cubicOut},
-                          {"quartic", ez::quarticIn, ez::quarticOut},       {"quintic", ez::quinticIn, ez::quinticOut},
-                          {"bounce", ez::bounceIn, ez::bounceOut},          {"sine", ez::sineIn, ez::sineOut},
-                          {"circular", ez::circularIn, ez::circularOut}};
+    const Pair pairs[] = {
+        {"quadratic", ez::quadraticIn, ez::quadraticOut}, {"cubic", ez::cubicIn, ez::cubicOut},
+        {"quartic", ez::quarticIn, ez::quarticOut},       {"quintic", ez::quinticIn, ez::quinticOut},
+        {"bounce", ez::bounceIn, ez::bounceOut},          {"sine", ez::sineIn, ez::sineOut},
+        {"circular", ez::circularIn, ez::circularOut}};
     for (const auto& p : pairs)
         for (float t : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f})
             EXPECT_NEAR(p.out(t), 1.0f - p.in(1.0f - t), 1e-5f) << p.name << " at " << t;
@@ -128,8 +137,8 @@ TEST(Easing, JumpHopsAreParabolas) {
         int jumps;
         float t, want;
     };
-    const Case cases[] = {{50, 1, 0, 0},     {50, 1, 0.5f, 50}, {50, 1, 1, 0},     {100, 1, 0.25f, 75},
-                          {50, 2, 0.25f, 50}, {50, 2, 0.5f, 0}, {50, 2, 0.75f, 50}, {-40, 1, 0.5f, -40}};
+    const Case cases[] = {{50, 1, 0, 0},      {50, 1, 0.5f, 50}, {50, 1, 1, 0},      {100, 1, 0.25f, 75},
+                          {50, 2, 0.25f, 50}, {50, 2, 0.5f, 0},  {50, 2, 0.75f, 50}, {-40, 1, 0.5f, -40}};
     for (const auto& c : cases)
         EXPECT_NEAR(ez::jumpOffset(c.height, c.jumps, c.t), c.want, 1e-4f)
             << c.height << " x" << c.jumps << " at " << c.t;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/MediaFixtures.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/cache/SpriteFrameCache.h"
@@ -15,6 +14,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "support/LogCapture.h"
+#include "support/MediaFixtures.h"
 
 using namespace eng;
 
@@ -51,9 +51,9 @@ protected:
     void SetUp() override {
         dir = media_test::freshDir("armature");
         media_test::writeSolidPng(dir + "sheet.png", 128, 16);
-        media_test::writeText(dir + "sheet.plist",
-                              sheetPlist({"badge_base.png", "badge_star.png", "badge_star_lit.png",
-                                          "badge_label.png", "dot.png"}));
+        media_test::writeText(
+            dir + "sheet.plist",
+            sheetPlist({"badge_base.png", "badge_star.png", "badge_star_lit.png", "badge_label.png", "dot.png"}));
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
     }
@@ -191,11 +191,8 @@ TEST_F(ArmatureTest, EventsFireOnceAtTheirFrame) {
     frame = 0;
     badge->getAnimation()->play("blink");  // 12 frames at 24 per second, twice: 0.5 s each
     for (frame = 1; frame <= 90; ++frame) frames(1);
-    expected = {{0, "START blink"},
-                {15, "dim@6"},
-                {30, "LOOP_COMPLETE blink"},
-                {45, "dim@6"},
-                {60, "COMPLETE blink"}};
+    expected = {
+        {0, "START blink"}, {15, "dim@6"}, {30, "LOOP_COMPLETE blink"}, {45, "dim@6"}, {60, "COMPLETE blink"}};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(badge->getAnimation()->getLoopCount(), 2);
 }
@@ -278,12 +275,12 @@ TEST_F(ArmatureTest, ArmatureRemovedByItsCompletionListenerIsSafe) {
     ASSERT_TRUE(load("armature_example.xml", readFixture("armature_example.xml")));
     Armature* badge = make("Badge").get();  // the scene holds it
     int completes = 0;
-    badge->getAnimation()->addMovementEventListener(
-        "end", [&](Armature* a, MovementEventType t, const std::string&) {
-            if (t != MovementEventType::COMPLETE) return;
-            ++completes;
-            a->removeFromParent();
-        });
+    badge->getAnimation()->addMovementEventListener("end",
+                                                    [&](Armature* a, MovementEventType t, const std::string&) {
+                                                        if (t != MovementEventType::COMPLETE) return;
+                                                        ++completes;
+                                                        a->removeFromParent();
+                                                    });
     badge->getAnimation()->play("show");
     frames(90);
     EXPECT_EQ(completes, 1);
@@ -339,8 +336,7 @@ TEST_F(ArmatureTest, ShippedArmatureFilesLoadWhole) {
         if (!in) GTEST_SKIP() << s.file << " is not written yet";
         std::stringstream text;
         text << in.rdbuf();
-        EXPECT_GT(ArmatureDataManager::getInstance()->addArmaturesFromString(text.str(), s.file), 0)
-            << s.file;
+        EXPECT_GT(ArmatureDataManager::getInstance()->addArmaturesFromString(text.str(), s.file), 0) << s.file;
         ArmatureData* data = ArmatureDataManager::getInstance()->getArmatureData(s.armature);
         ASSERT_NE(data, nullptr) << s.armature;
         for (const std::string& name : s.animations) EXPECT_NE(data->getAnimation(name), nullptr) << name;
@@ -381,15 +377,12 @@ class ArmatureBadFileTest : public ArmatureTest, public ::testing::WithParamInte
 TEST_P(ArmatureBadFileTest, IsRefusedWithALogLine) {
     LogCapture logs;
     EXPECT_FALSE(load("bad.xml", GetParam().xml));
-    EXPECT_TRUE(logs.contains(GetParam().logFragment))
-        << (logs.lines.empty() ? "(no log)" : logs.lines.back());
+    EXPECT_TRUE(logs.contains(GetParam().logFragment)) << (logs.lines.empty() ? "(no log)" : logs.lines.back());
     EXPECT_TRUE(logs.contains("bad.xml"));
     EXPECT_EQ(ArmatureDataManager::getInstance()->getArmatureCount(), 0u);
 }
 
-void PrintTo(const BadFile& f, std::ostream* os) {
-    *os << f.name;
-}
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArmatureBadFileTest,
@@ -405,13 +398,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"twoBones",
                 "<skeleton><armature name=\"A\"><bone name=\"b\"/><bone name=\"b\"/></armature></skeleton>",
                 "defined twice"},
-        BadFile{"badNumber",
-                "<skeleton><armature name=\"A\"><bone name=\"b\" x=\"1O\"/></armature></skeleton>",
+        BadFile{"badNumber", "<skeleton><armature name=\"A\"><bone name=\"b\" x=\"1O\"/></armature></skeleton>",
                 "is not a number"},
-        BadFile{
-            "noDuration",
-            "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\"/></armature></skeleton>",
-            "no duration"},
+        BadFile{"noDuration",
+                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\"/></armature></skeleton>",
+                "no duration"},
         BadFile{"keyOutOfOrder",
                 "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\" "
                 "duration=\"9\"><track bone=\"b\">"

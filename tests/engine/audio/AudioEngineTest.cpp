@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
+#include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "support/LogCapture.h"
 

@@ -5,8 +5,8 @@
 #include "engine/cache/AnimationCache.h"
 #include "engine/cache/ShaderCache.h"
 #include "engine/cache/TextureCache.h"
-#include "support/MediaFixtures.h"
 #include "support/LogCapture.h"
+#include "support/MediaFixtures.h"
 
 using namespace eng;
 using namespace media_test;
@@ -25,10 +25,10 @@ protected:
         return "<key>" + name + "</key><dict>" + body + "</dict>";
     }
     std::string sheet(const std::string& frames, int format, const std::string& texture) {
-        return plist("<key>frames</key><dict>" + frames + "</dict><key>metadata</key><dict><key>format</key><integer>" +
-                     std::to_string(format) + "</integer>" +
-                     (texture.empty() ? "" : "<key>textureFileName</key><string>" + texture + "</string>") +
-                     "</dict>");
+        return plist(
+            "<key>frames</key><dict>" + frames + "</dict><key>metadata</key><dict><key>format</key><integer>" +
+            std::to_string(format) + "</integer>" +
+            (texture.empty() ? "" : "<key>textureFileName</key><string>" + texture + "</string>") + "</dict>");
     }
     std::string dir;
 };
@@ -46,8 +46,8 @@ const char* kCoinFrame =
 
 TEST_F(SpriteFrameCacheTest, Format2FramesCarryRectRotationOffsetAndSourceSize) {
     writeSolidPng(dir + "fish.png", 32, 32);
-    writeText(dir + "fish.plist", sheet(frameDict("fish_01.png", kFishFrame) + frameDict("coin.png", kCoinFrame), 2,
-                                        "fish.png"));
+    writeText(dir + "fish.plist",
+              sheet(frameDict("fish_01.png", kFishFrame) + frameDict("coin.png", kCoinFrame), 2, "fish.png"));
     SpriteFrameCache* c = SpriteFrameCache::getInstance();
     ASSERT_TRUE(c->addSpriteFramesWithFile("fish.plist"));
     EXPECT_TRUE(c->isSpriteFramesWithFileLoaded("fish.plist"));
@@ -66,15 +66,14 @@ TEST_F(SpriteFrameCacheTest, Format2FramesCarryRectRotationOffsetAndSourceSize) 
 
 TEST_F(SpriteFrameCacheTest, Format3KeysAndTextureFromPlistName) {
     writeSolidPng(dir + "ui.png", 32, 32);
-    writeText(dir + "ui.plist",
-              sheet(frameDict("btn.png",
-                              "<key>textureRect</key><string>{{0,0},{12,4}}</string>"
-                              "<key>spriteOffset</key><string>{-1,1}</string>"
-                              "<key>spriteSourceSize</key><string>{14,8}</string>"
-                              "<key>spriteSize</key><string>{12,4}</string>"
-                              "<key>textureRotated</key><false/>"
-                              "<key>aliases</key><array><string>button.png</string></array>"),
-                    3, ""));
+    writeText(dir + "ui.plist", sheet(frameDict("btn.png",
+                                                "<key>textureRect</key><string>{{0,0},{12,4}}</string>"
+                                                "<key>spriteOffset</key><string>{-1,1}</string>"
+                                                "<key>spriteSourceSize</key><string>{14,8}</string>"
+                                                "<key>spriteSize</key><string>{12,4}</string>"
+                                                "<key>textureRotated</key><false/>"
+                                                "<key>aliases</key><array><string>button.png</string></array>"),
+                                      3, ""));
     SpriteFrameCache* c = SpriteFrameCache::getInstance();
     ASSERT_TRUE(c->addSpriteFramesWithFile("ui.plist"));
     SpriteFrame* f = c->getSpriteFrameByName("btn.png");
@@ -105,15 +104,19 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsLogAndAddNothing) {
     } cases[] = {
         {"not xml", "this is not a plist", "s.plist"},
         {"no frames", plist("<key>metadata</key><dict><key>format</key><integer>2</integer></dict>"), "frames"},
-        {"bad rect", sheet(good + frameDict("bad.png", "<key>frame</key><string>{{1,2},{3}}</string>"
-                                                       "<key>offset</key><string>{0,0}</string>"
-                                                       "<key>sourceSize</key><string>{3,3}</string>"),
-                           2, "s.png"),
+        {"bad rect",
+         sheet(good + frameDict("bad.png",
+                                "<key>frame</key><string>{{1,2},{3}}</string>"
+                                "<key>offset</key><string>{0,0}</string>"
+                                "<key>sourceSize</key><string>{3,3}</string>"),
+               2, "s.png"),
          "bad.png"},
-        {"outside texture", sheet(good + frameDict("big.png", "<key>frame</key><string>{{30,30},{8,8}}</string>"
-                                                              "<key>offset</key><string>{0,0}</string>"
-                                                              "<key>sourceSize</key><string>{8,8}</string>"),
-                                  2, "s.png"),
+        {"outside texture",
+         sheet(good + frameDict("big.png",
+                                "<key>frame</key><string>{{30,30},{8,8}}</string>"
+                                "<key>offset</key><string>{0,0}</string>"
+                                "<key>sourceSize</key><string>{8,8}</string>"),
+               2, "s.png"),
          "big.png"},
         {"missing texture", sheet(good, 2, "nothere.png"), "nothere.png"},
         {"bad format", sheet(good, 7, "s.png"), "format 7"},
@@ -141,12 +144,12 @@ TEST_F(SpriteFrameCacheTest, MissingFrameLogsAndReturnsNull) {
 
 TEST_F(SpriteFrameCacheTest, RemoveSheetKeepsFramesReplacedSince) {
     writeSolidPng(dir + "a.png", 32, 32);
-    writeText(dir + "a.plist", sheet(frameDict("fish_01.png", kFishFrame) + frameDict("coin.png", kCoinFrame), 2,
-                                     "a.png"));
+    writeText(dir + "a.plist",
+              sheet(frameDict("fish_01.png", kFishFrame) + frameDict("coin.png", kCoinFrame), 2, "a.png"));
     SpriteFrameCache* c = SpriteFrameCache::getInstance();
     ASSERT_TRUE(c->addSpriteFramesWithFile("a.plist"));
-    RefPtr<SpriteFrame> mine = SpriteFrame::createWithTexture(c->getSpriteFrameByName("coin.png")->getTexture(),
-                                                              Rect(0, 0, 1, 1));
+    RefPtr<SpriteFrame> mine =
+        SpriteFrame::createWithTexture(c->getSpriteFrameByName("coin.png")->getTexture(), Rect(0, 0, 1, 1));
     c->addSpriteFrame(mine.get(), "coin.png");
     c->removeSpriteFramesFromFile("a.plist");
     EXPECT_FALSE(c->isSpriteFramesWithFileLoaded("a.plist"));
@@ -175,8 +178,7 @@ TEST(GeometryText, ParsesBracedNumbersStrictly) {
 TEST(AnimationCache, StoresAnimationsWithTiming) {
     RefPtr<Texture2D> t = Texture2D::createWithPixels(4, 4, std::vector<uint8_t>(64, 255), true);
     std::vector<RefPtr<SpriteFrame>> frames = {SpriteFrame::createWithTexture(t.get(), Rect(0, 0, 2, 2)),
-                                               SpriteFrame::createWithTexture(t.get(), Rect(2, 0, 2, 2)),
-                                               nullptr};
+                                               SpriteFrame::createWithTexture(t.get(), Rect(2, 0, 2, 2)), nullptr};
     RefPtr<Animation> a = Animation::createWithSpriteFrames(frames, 0.1f, 3);
     EXPECT_EQ(a->getFrames().size(), 2u);
     EXPECT_FLOAT_EQ(a->getDuration(), 0.2f);

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "engine/platform/Director.h"
-#include "support/MediaFixtures.h"
 #include "support/LogCapture.h"
+#include "support/MediaFixtures.h"
 
 using namespace eng;
 using namespace media_test;

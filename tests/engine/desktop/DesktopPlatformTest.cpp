@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/desktop/DesktopPlatform.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Application.h"
-#include "engine/desktop/DesktopPlatform.h"
 #include "engine/platform/Director.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/Screenshot.h"

@@ -44,9 +44,7 @@ protected:
         parent->addChild(node);
         return node.get();
     }
-    static Vec2 worldPosition(Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
+    static Vec2 worldPosition(Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
     RefPtr<Scene> scene;
     PhysicsWorld* world = nullptr;

@@ -39,8 +39,7 @@ RefPtr<EventListenerPhysicsContact> countingListener(Counts& counts, bool preSol
         ++counts.begin;
         return true;
     };
-    listener->onContactPreSolve = [&counts, preSolveResult, ignore](PhysicsContact&,
-                                                                    PhysicsContactPreSolve& s) {
+    listener->onContactPreSolve = [&counts, preSolveResult, ignore](PhysicsContact&, PhysicsContactPreSolve& s) {
         ++counts.preSolve;
         if (ignore) s.ignore();
         return preSolveResult;
@@ -49,9 +48,7 @@ RefPtr<EventListenerPhysicsContact> countingListener(Counts& counts, bool preSol
     return listener;
 }
 
-void reportAll(PhysicsBody* b) {
-    b->setContactTestBitmask(0xFFFFFFFF);
-}
+void reportAll(PhysicsBody* b) { b->setContactTestBitmask(0xFFFFFFFF); }
 
 }  // namespace
 
@@ -185,9 +182,7 @@ struct MaskCase {
     uint32_t catA, testA, colA, catB, testB, colB;
     bool reported, pushed;
 };
-void PrintTo(const MaskCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsMaskTest : public ::testing::TestWithParam<MaskCase> {};
 

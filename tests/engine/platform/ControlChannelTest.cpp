@@ -36,9 +36,15 @@ TEST_F(ControlChannelTest, StepRunsFramesAndAnswersTheCount) {
 
 TEST_F(ControlChannelTest, BadCommandsAnswerAnErrorAndTheRunGoesOn) {
     const char* lines[] = {
-        "not json", "[1,2]", R"({"op":"fly"})", R"({"frames":3})", R"({"op":"step","frames":-1})",
-        R"({"op":"step","frames":"many"})", R"({"op":"touch","phase":"began"})",
-        R"({"op":"touch","phase":"hover","x":1,"y":2})", R"({"op":"key","key":"home"})",
+        "not json",
+        "[1,2]",
+        R"({"op":"fly"})",
+        R"({"frames":3})",
+        R"({"op":"step","frames":-1})",
+        R"({"op":"step","frames":"many"})",
+        R"({"op":"touch","phase":"began"})",
+        R"({"op":"touch","phase":"hover","x":1,"y":2})",
+        R"({"op":"key","key":"home"})",
         R"({"op":"screenshot","path":"x.png"})",
     };
     for (const char* line : lines) {
@@ -179,9 +185,9 @@ TEST_F(ControlChannelTest, ClockSetsAndMovesTheWallClock) {
     EXPECT_EQ(Clock::get().now(), 1773115200) << "the clock stands still between commands";
     EXPECT_EQ(channel_.handleLine(R"({"op":"clock","advance":86400})"), R"({"ok":true,"now":1773201600.0})");
     EXPECT_EQ(Clock::get().now(), 1773201600);
-    for (const char* bad : {R"({"op":"clock"})", R"({"op":"clock","now":1,"advance":2})", R"({"op":"clock","now":-5})",
-                            R"({"op":"clock","now":1.5})", R"({"op":"clock","advance":"soon"})",
-                            R"({"op":"clock","now":1e300})"}) {
+    for (const char* bad :
+         {R"({"op":"clock"})", R"({"op":"clock","now":1,"advance":2})", R"({"op":"clock","now":-5})",
+          R"({"op":"clock","now":1.5})", R"({"op":"clock","advance":"soon"})", R"({"op":"clock","now":1e300})"}) {
         EXPECT_NE(channel_.handleLine(bad).find(R"("ok":false)"), std::string::npos) << bad;
     }
     EXPECT_EQ(Clock::get().now(), 1773201600) << "a refused command leaves the clock";

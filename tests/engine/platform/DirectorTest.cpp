@@ -195,10 +195,11 @@ TEST_F(DirectorTest, PerformInMainThreadArrivesOnTheNextFrame) {
     std::atomic<int> ran{0};
     std::thread::id ranOn;
     std::thread worker([&] {
-        for (int i = 0; i < 100; ++i) Director::getInstance()->performInMainThread([&] {
-            ++ran;
-            ranOn = std::this_thread::get_id();
-        });
+        for (int i = 0; i < 100; ++i)
+            Director::getInstance()->performInMainThread([&] {
+                ++ran;
+                ranOn = std::this_thread::get_id();
+            });
     });
     worker.join();
     EXPECT_EQ(ran.load(), 0);
@@ -257,10 +258,12 @@ TEST_F(DirectorTest, RunHeadlessStepsExactFramesAndStopsOnEnd) {
     struct App : Application {
         bool applicationDidFinishLaunching() override {
             auto s = Scene::create();
-            s->schedule([this](float dt) {
-                total += dt;
-                if (++frames == 90) Director::getInstance()->end();
-            }, "t");
+            s->schedule(
+                [this](float dt) {
+                    total += dt;
+                    if (++frames == 90) Director::getInstance()->end();
+                },
+                "t");
             Director::getInstance()->runWithScene(s);
             return true;
         }

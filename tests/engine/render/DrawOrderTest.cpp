@@ -6,12 +6,8 @@ using namespace eng;
 
 namespace {
 
-DrawOrder::Key cmd(float z) {
-    return DrawOrder::Key{z, false, StencilOp::BeginWrite};
-}
-DrawOrder::Key clip(StencilOp op, float z = 0) {
-    return DrawOrder::Key{z, true, op};
-}
+DrawOrder::Key cmd(float z) { return DrawOrder::Key{z, false, StencilOp::BeginWrite}; }
+DrawOrder::Key clip(StencilOp op, float z = 0) { return DrawOrder::Key{z, true, op}; }
 
 std::vector<size_t> orderOf(const std::vector<DrawOrder::Key>& keys) {
     DrawOrder order;

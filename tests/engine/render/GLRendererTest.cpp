@@ -171,10 +171,10 @@ TEST_F(GLRendererTest, BatchesConsecutiveCommandsThatShareTextureProgramBlendAnd
     const std::vector<Case> cases = {
         {"one texture", true, [&](int, float x) { addRect(x, 0, x + 5, 5, Color4B(), a); }, 1},
         {"untextured", true, [&](int, float x) { addRect(x, 0, x + 5, 5, Color4B()); }, 1},
-        {"alternating textures", true,
-         [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i % 2 ? a : b); }, 100},
-        {"two runs of textures", true,
-         [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i < 50 ? a : b); }, 2},
+        {"alternating textures", true, [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i % 2 ? a : b); },
+         100},
+        {"two runs of textures", true, [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i < 50 ? a : b); },
+         2},
         {"alternating blend", true,
          [&](int i, float x) {
              addRect(x, 0, x + 5, 5, Color4B(), a, 0,
@@ -189,20 +189,15 @@ TEST_F(GLRendererTest, BatchesConsecutiveCommandsThatShareTextureProgramBlendAnd
          1},
         {"different uniforms", true,
          [&](int i, float x) {
-             addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED, nullptr,
-                     i % 2 ? &u1 : &u2);
+             addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED, nullptr, i % 2 ? &u1 : &u2);
          },
          100},
         {"z order regroups", true,
-         [&](int i, float x) {
-             addRect(x, 0, x + 5, 5, Color4B(), i % 2 ? a : b, static_cast<float>(i % 2));
-         },
-         2},
+         [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i % 2 ? a : b, static_cast<float>(i % 2)); }, 2},
         {"standard program or none", true,
          [&](int i, float x) {
              addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED,
-                     i % 2 ? ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor)
-                           : nullptr);
+                     i % 2 ? ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor) : nullptr);
          },
          1},
         {"batching off", false, [&](int, float x) { addRect(x, 0, x + 5, 5, Color4B(), a); }, 100},

@@ -83,8 +83,8 @@ TEST(Image, BrokenFilesFailWithReason) {
     bzipCcz[5] = 1;
     std::vector<uint8_t> notAnImage = {'h', 'e', 'l', 'l', 'o'};
     std::vector<uint8_t> pngHeaderOnly = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
-    for (const auto* bytes : {&truncated, &badLength, &shortPixels, &badFormat, &hugeMeta, &bzipCcz, &notAnImage,
-                              &pngHeaderOnly}) {
+    for (const auto* bytes :
+         {&truncated, &badLength, &shortPixels, &badFormat, &hugeMeta, &bzipCcz, &notAnImage, &pngHeaderOnly}) {
         Image img;
         EXPECT_FALSE(img.initWithData(bytes->data(), bytes->size(), "x"));
         EXPECT_FALSE(img.getError().empty());

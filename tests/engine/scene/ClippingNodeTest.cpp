@@ -12,8 +12,10 @@ namespace {
 
 struct ClippingNodeTest : ::testing::Test {
     void TearDown() override { Director::destroyInstance(); }
-    RefPtr<Texture2D> stencilTex = Texture2D::createWithPixels(2, 2, std::vector<uint8_t>(16, 255), true, "stencil");
-    RefPtr<Texture2D> contentTex = Texture2D::createWithPixels(4, 4, std::vector<uint8_t>(64, 255), true, "content");
+    RefPtr<Texture2D> stencilTex =
+        Texture2D::createWithPixels(2, 2, std::vector<uint8_t>(16, 255), true, "stencil");
+    RefPtr<Texture2D> contentTex =
+        Texture2D::createWithPixels(4, 4, std::vector<uint8_t>(64, 255), true, "content");
 };
 
 }  // namespace

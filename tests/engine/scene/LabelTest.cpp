@@ -6,12 +6,12 @@
 #include "engine/cache/TextureCache.h"
 #include "engine/platform/Director.h"
 #include "engine/render/HeadlessRenderer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
-#include "support/MediaFixtures.h"
+#include "engine/scene/Scene.h"
 #include "support/LogCapture.h"
+#include "support/MediaFixtures.h"
 
 using namespace eng;
 using namespace media_test;
@@ -29,17 +29,18 @@ protected:
     }
     void writeFont() {
         writeSolidPng(dir + "num.png", 64, 64);
-        writeText(dir + "num.fnt",
-                  "info face=\"Number\" size=24 bold=0 italic=0 charset=\"\" unicode=1 padding=0,0,0,0 spacing=1,1\n"
-                  "common lineHeight=30 base=24 scaleW=64 scaleH=64 pages=1 packed=0\n"
-                  "page id=0 file=\"num.png\"\n"
-                  "chars count=4\n"
-                  "char id=48   x=0  y=0  width=10 height=20 xoffset=1 yoffset=4 xadvance=12 page=0 chnl=15\n"
-                  "char id=49   x=10 y=0  width=6  height=20 xoffset=2 yoffset=4 xadvance=8  page=0 chnl=15\n"
-                  "char id=44   x=20 y=0  width=4  height=6  xoffset=0 yoffset=20 xadvance=5 page=0 chnl=15\n"
-                  "char id=32   x=0  y=0  width=0  height=0  xoffset=0 yoffset=0 xadvance=7  page=0 chnl=15\n"
-                  "kernings count=1\n"
-                  "kerning first=49 second=48 amount=-2\n");
+        writeText(
+            dir + "num.fnt",
+            "info face=\"Number\" size=24 bold=0 italic=0 charset=\"\" unicode=1 padding=0,0,0,0 spacing=1,1\n"
+            "common lineHeight=30 base=24 scaleW=64 scaleH=64 pages=1 packed=0\n"
+            "page id=0 file=\"num.png\"\n"
+            "chars count=4\n"
+            "char id=48   x=0  y=0  width=10 height=20 xoffset=1 yoffset=4 xadvance=12 page=0 chnl=15\n"
+            "char id=49   x=10 y=0  width=6  height=20 xoffset=2 yoffset=4 xadvance=8  page=0 chnl=15\n"
+            "char id=44   x=20 y=0  width=4  height=6  xoffset=0 yoffset=20 xadvance=5 page=0 chnl=15\n"
+            "char id=32   x=0  y=0  width=0  height=0  xoffset=0 yoffset=0 xadvance=7  page=0 chnl=15\n"
+            "kernings count=1\n"
+            "kerning first=49 second=48 amount=-2\n");
     }
     std::string dir;
 };
@@ -66,12 +67,13 @@ TEST_F(LabelTest, BitmapFontParsesGlyphsAndKerning) {
 
 TEST_F(LabelTest, BitmapFontRejectsBrokenFiles) {
     const char* broken[] = {
-        "",                                                              // empty
+        "",                                                                        // empty
         "common lineHeight=30\nchar id=48 x=0 y=0 width=1 height=1 xadvance=1\n",  // no page
         "common lineHeight=30\npage id=0 file=\"num.png\"\nchar id=48 x=zero y=0 width=1 height=1 xadvance=1\n",
         "common lineHeight=0\npage id=0 file=\"num.png\"\nchar id=48 x=0 y=0 width=1 height=1 xadvance=1\n",
         "common lineHeight=30\npage id=0 file=\"nothere.png\"\nchar id=48 x=0 y=0 width=1 height=1 xadvance=1\n",
-        "common lineHeight=30\npage id=0 file=\"num.png\"\nchar id=48 x=0 y=0 width=1 height=1 xadvance=1 page=3\n",
+        "common lineHeight=30\npage id=0 file=\"num.png\"\nchar id=48 x=0 y=0 width=1 height=1 xadvance=1 "
+        "page=3\n",
     };
     writeSolidPng(dir + "num.png", 8, 8);
     for (const char* text : broken) {

@@ -81,8 +81,8 @@ protected:
 
 TEST_F(NodeRenderTest, SpriteIsPlacedRotatedScaledAndFaded) {
     // Left half red, right half green: the orientation of the picture shows.
-    auto tex = texture(64, 32,
-                       [](int x, int) { return x < 32 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 255); });
+    auto tex =
+        texture(64, 32, [](int x, int) { return x < 32 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 255); });
     auto plain = Sprite::createWithTexture(tex);
     plain->setPosition(200, 200);
     scene_->addChild(plain);

@@ -202,8 +202,8 @@ TEST_F(NodeTest, EnterExitAndCleanupOrder) {
     EXPECT_EQ(j, (std::vector<std::string>{"enter a", "enter b", "finish a", "finish b"}));
     j.clear();
     a->removeFromParent();
-    EXPECT_EQ(j, (std::vector<std::string>{"exitStart a", "exitStart b", "exit a", "exit b", "cleanup a",
-                                           "cleanup b"}));
+    EXPECT_EQ(
+        j, (std::vector<std::string>{"exitStart a", "exitStart b", "exit a", "exit b", "cleanup a", "cleanup b"}));
     EXPECT_FALSE(a->isRunning());
     EXPECT_FALSE(b->isRunning());
     EXPECT_EQ(a->getParent(), nullptr);
@@ -235,11 +235,13 @@ TEST_F(NodeTest, NodeRemovingItselfInsideItsTimerIsSafe) {
         auto n = Node::create();
         scene->addChild(n);
         Node* raw = n.get();
-        n->schedule([raw, &fired](float) {
-            ++fired;
-            raw->removeFromParent();  // the scene held the last reference
-            raw->setTag(7);           // still alive until the callback returns
-        }, 0.001f, "t");
+        n->schedule(
+            [raw, &fired](float) {
+                ++fired;
+                raw->removeFromParent();  // the scene held the last reference
+                raw->setTag(7);           // still alive until the callback returns
+            },
+            0.001f, "t");
     }
     Director::getInstance()->mainLoop(1.0f / 60);
     Director::getInstance()->mainLoop(1.0f / 60);
@@ -355,8 +357,8 @@ TEST_F(NodeTest, ComponentsHearEnterExitAndRemoval) {
         n->removeFromParent();
     }
     // The refused duplicate never hears anything.
-    EXPECT_EQ(j, (std::vector<std::string>{"add", "enter", "exit", "enter", "exit", "remove", "add", "enter", "exit",
-                                           "remove"}));
+    EXPECT_EQ(j, (std::vector<std::string>{"add", "enter", "exit", "enter", "exit", "remove", "add", "enter",
+                                           "exit", "remove"}));
 }
 
 TEST_F(NodeTest, UserDataAndGlobalZ) {

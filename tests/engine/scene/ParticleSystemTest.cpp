@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/io/FileUtils.h"
-#include "engine/render/Image.h"
 #include "engine/cache/TextureCache.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/render/HeadlessRenderer.h"
+#include "engine/render/Image.h"
 #include "engine/scene/ParticleFire.h"
 #include "engine/scene/Scene.h"
-#include "support/MediaFixtures.h"
 #include "support/LogCapture.h"
+#include "support/MediaFixtures.h"
 
 using namespace eng;
 using namespace media_test;
@@ -42,8 +42,8 @@ protected:
         };
         return plist("<key>maxParticles</key><integer>20</integer>" + real("duration", 1.0) +
                      "<key>emitterType</key><integer>0</integer>" + real("angle", 90) + real("angleVariance", 30) +
-                     real("speed", 200) + real("speedVariance", 50) + real("gravityx", 0) + real("gravityy", -400) +
-                     real("particleLifespan", 0.5) + real("particleLifespanVariance", 0) +
+                     real("speed", 200) + real("speedVariance", 50) + real("gravityx", 0) +
+                     real("gravityy", -400) + real("particleLifespan", 0.5) + real("particleLifespanVariance", 0) +
                      real("startParticleSize", 30) + real("startParticleSizeVariance", 4) +
                      real("finishParticleSize", 10) + real("startColorRed", 1) + real("startColorGreen", 0.8) +
                      real("startColorBlue", 0.2) + real("startColorAlpha", 1) + real("finishColorAlpha", 0) +
@@ -209,7 +209,8 @@ TEST_F(ParticleSystemTest, InlineImageData) {
         enc += i + 2 < gz.size() ? b64[n & 63] : '=';
     }
     writeText(dir + "inline.plist", coinPlist("<key>textureFileName</key><string>inline_dot.png</string>"
-                                              "<key>textureImageData</key><string>" + enc + "</string>"));
+                                              "<key>textureImageData</key><string>" +
+                                              enc + "</string>"));
     RefPtr<ParticleSystem> p = ParticleSystem::create("inline.plist");
     ASSERT_TRUE(p->getTexture());
     EXPECT_EQ(p->getTexture()->getPixelsWide(), 2);

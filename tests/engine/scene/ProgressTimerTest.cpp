@@ -69,8 +69,13 @@ TEST_F(ProgressTimerTest, RadialSliceCoversItsShareOfThePicture) {
         Vec2 end;
     };
     const Case cases[] = {
-        {12.5f, 0.125f, {1, 1}},  {25, 0.25f, {1, 0.5f}}, {37.5f, 0.375f, {1, 0}}, {50, 0.5f, {0.5f, 0}},
-        {75, 0.75f, {0, 0.5f}},   {100, 1, {0.5f, 1}},    {10, 0, {0.5f + 0.5f * std::tan(0.2f * kPi), 1}},
+        {12.5f, 0.125f, {1, 1}},
+        {25, 0.25f, {1, 0.5f}},
+        {37.5f, 0.375f, {1, 0}},
+        {50, 0.5f, {0.5f, 0}},
+        {75, 0.75f, {0, 0.5f}},
+        {100, 1, {0.5f, 1}},
+        {10, 0, {0.5f + 0.5f * std::tan(0.2f * kPi), 1}},
     };
     for (const auto& c : cases) {
         timer->setPercentage(c.percent);
@@ -116,11 +121,11 @@ TEST_F(ProgressTimerTest, BarFillsFromItsMidpointAlongTheChangingAxis) {
         float x0, y0, x1, y1;  // picture fractions of the quad
     };
     const Case cases[] = {
-        {{0, 0}, {1, 0}, false, 0, 0, 0.25f, 1},          // left to right (the loading bar)
-        {{1, 0}, {1, 0}, false, 0.75f, 0, 1, 1},          // right to left
-        {{0, 0}, {1, 0}, true, 0.75f, 0, 1, 1},           // reversed
+        {{0, 0}, {1, 0}, false, 0, 0, 0.25f, 1},  // left to right (the loading bar)
+        {{1, 0}, {1, 0}, false, 0.75f, 0, 1, 1},  // right to left
+        {{0, 0}, {1, 0}, true, 0.75f, 0, 1, 1},   // reversed
         {{0.5f, 0.5f}, {1, 1}, false, 0.375f, 0.375f, 0.625f, 0.625f},
-        {{0, 0}, {0, 1}, false, 0, 0, 1, 0.25f},          // bottom to top
+        {{0, 0}, {0, 1}, false, 0, 0, 1, 0.25f},  // bottom to top
     };
     timer->setType(ProgressTimer::Type::Bar);
     for (const auto& c : cases) {

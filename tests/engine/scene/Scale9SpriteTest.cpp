@@ -6,8 +6,8 @@
 
 #include "engine/cache/TextureCache.h"
 #include "engine/platform/Director.h"
-#include "support/MediaFixtures.h"
 #include "support/LogCapture.h"
+#include "support/MediaFixtures.h"
 
 using namespace eng;
 using namespace media_test;
@@ -91,8 +91,8 @@ TEST_F(Scale9SpriteTest, ZeroInsetsUseTheMiddleThird) {
 
 TEST_F(Scale9SpriteTest, RotatedFrameSlicesTheTurnedRegion) {
     // A 30 wide, 20 tall picture stored turned clockwise at (0,0): 20 wide, 30 tall.
-    RefPtr<SpriteFrame> f = SpriteFrame::createWithTexture(texture.get(), Rect(0, 0, 30, 20), true, Vec2::ZERO,
-                                                           Size(30, 20));
+    RefPtr<SpriteFrame> f =
+        SpriteFrame::createWithTexture(texture.get(), Rect(0, 0, 30, 20), true, Vec2::ZERO, Size(30, 20));
     RefPtr<Scale9Sprite> s = Scale9Sprite::createWithSpriteFrame(f.get(), Rect(10, 5, 10, 10));
     s->setPreferredSize(Size(30, 20));
     ASSERT_EQ(s->getQuadCount(), 9u);

@@ -6,8 +6,8 @@
 #include "engine/cache/TextureCache.h"
 #include "engine/platform/Director.h"
 #include "engine/render/HeadlessRenderer.h"
-#include "support/MediaFixtures.h"
 #include "support/LogCapture.h"
+#include "support/MediaFixtures.h"
 
 using namespace eng;
 using namespace media_test;
@@ -78,8 +78,8 @@ TEST_F(SpriteTest, MissingPictureOrFrameGivesAnEmptySpriteAndALogLine) {
 
 TEST_F(SpriteTest, TrimmedFrameKeepsOriginalSizeAndOffset) {
     // A 10x6 picture trimmed out of a 16x12 original, its centre 1 right and 2 down of the original's.
-    RefPtr<SpriteFrame> f = SpriteFrame::createWithTexture(texture.get(), Rect(2, 4, 10, 6), false, Vec2(1, -2),
-                                                           Size(16, 12));
+    RefPtr<SpriteFrame> f =
+        SpriteFrame::createWithTexture(texture.get(), Rect(2, 4, 10, 6), false, Vec2(1, -2), Size(16, 12));
     RefPtr<Sprite> s = Sprite::createWithSpriteFrame(f.get());
     EXPECT_EQ(s->getContentSize(), Size(16, 12));
     EXPECT_EQ(s->getOffsetPosition(), Vec2(4, 1));
@@ -110,8 +110,8 @@ TEST_F(SpriteTest, TrimmedFrameKeepsOriginalSizeAndOffset) {
 
 TEST_F(SpriteTest, RotatedFrameReadsTheTurnedRegion) {
     // A 10 wide, 6 tall picture stored turned clockwise: 6 wide, 10 tall at (2,4).
-    RefPtr<SpriteFrame> f = SpriteFrame::createWithTexture(texture.get(), Rect(2, 4, 10, 6), true, Vec2::ZERO,
-                                                           Size(10, 6));
+    RefPtr<SpriteFrame> f =
+        SpriteFrame::createWithTexture(texture.get(), Rect(2, 4, 10, 6), true, Vec2::ZERO, Size(10, 6));
     RefPtr<Sprite> s = Sprite::createWithSpriteFrame(f.get());
     EXPECT_EQ(s->getContentSize(), Size(10, 6));
     const Vertex* q = s->getQuad();

@@ -68,10 +68,12 @@ TEST(Scheduler, SubFrameTimerCarriesTheRemainder) {
     auto s = Scheduler::create();
     std::vector<int> perFrame;
     int fired = 0;
-    s->schedule([&](float dt) {
-        ++fired;
-        EXPECT_FLOAT_EQ(dt, 0.01f);
-    }, A, 0.01f, false, "hud");
+    s->schedule(
+        [&](float dt) {
+            ++fired;
+            EXPECT_FLOAT_EQ(dt, 0.01f);
+        },
+        A, 0.01f, false, "hud");
     for (int i = 0; i < 6; ++i) {
         int before = fired;
         s->update(kFrame);
@@ -204,10 +206,12 @@ TEST(Scheduler, RefusesToDriveItself) {
 TEST(Scheduler, UnscheduleItselfInsideItsCallback) {
     auto s = Scheduler::create();
     int fired = 0;
-    s->schedule([&](float) {
-        ++fired;
-        s->unschedule("t", A);
-    }, A, 0.01f, false, "t");
+    s->schedule(
+        [&](float) {
+            ++fired;
+            s->unschedule("t", A);
+        },
+        A, 0.01f, false, "t");
     run(*s, 5);
     EXPECT_EQ(fired, 1);  // even though several ticks fit into the first frame
     EXPECT_FALSE(s->isScheduled("t", A));
@@ -264,10 +268,12 @@ TEST(Scheduler, ScheduledInsideACallbackStartsNextFrame) {
 TEST(Scheduler, ReschedulingTheSameKeyInsideItsCallbackReplacesIt) {
     auto s = Scheduler::create();
     int first = 0, second = 0;
-    s->schedule([&](float) {
-        ++first;
-        s->schedule([&](float) { ++second; }, A, 0, false, "t");
-    }, A, 0.01f, false, "t");
+    s->schedule(
+        [&](float) {
+            ++first;
+            s->schedule([&](float) { ++second; }, A, 0, false, "t");
+        },
+        A, 0.01f, false, "t");
     run(*s, 3);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
@@ -288,10 +294,12 @@ TEST(Scheduler, ACallbackMayDropTheLastReferenceToItsScheduler) {
 TEST(Scheduler, PausingTargetInsideCallbackStopsItsSubFrameTicks) {
     auto s = Scheduler::create();
     int fired = 0;
-    s->schedule([&](float) {
-        ++fired;
-        s->pauseTarget(A);
-    }, A, 0.001f, false, "t");
+    s->schedule(
+        [&](float) {
+            ++fired;
+            s->pauseTarget(A);
+        },
+        A, 0.001f, false, "t");
     s->update(kFrame);
     EXPECT_EQ(fired, 1);
 }

@@ -86,9 +86,9 @@ TEST(FishArt, MegaShowFramesStayInsideTheirPicture) {
 
 TEST(WeaponArt, CannonsFitTheirNumberPlatePositionsAndMuzzle) {
     // Plate x positions of the cannon table: the plate is centred on the picture.
-    const std::pair<const char*, double> plateX[] = {{"cn_01.png", 23.5}, {"cn_03.png", 25.5}, {"cn_05.png", 31},
-                                                     {"cn_07.png", 33},   {"cn_09.png", 36.5}, {"cn_10.png", 40.5},
-                                                     {"cn_s01.png", 33},  {"cn_s02.png", 38},  {"cn_s03.png", 32.5}};
+    const std::pair<const char*, double> plateX[] = {
+        {"cn_01.png", 23.5}, {"cn_03.png", 25.5}, {"cn_05.png", 31},  {"cn_07.png", 33},   {"cn_09.png", 36.5},
+        {"cn_10.png", 40.5}, {"cn_s01.png", 33},  {"cn_s02.png", 38}, {"cn_s03.png", 32.5}};
     EXPECT_EQ(cannonFrameNames().size(), std::size(plateX));
     for (const auto& [name, x] : plateX) {
         SCOPED_TRACE(name);
@@ -126,9 +126,10 @@ TEST(WeaponArt, BulletSheetFramesAreUniqueAndNotCutOff) {
             EXPECT_EQ(solidBorderPixels(canvas), 0);
         }
     }
-    for (const char* required : {"ef_c_0001.png", "ef_c_0004.png", "ef_t04_01.png", "ef_t04_03.png", "ef_t04_05.png",
-                                 "ef_t5_01.png", "ef_t5_03.png", "ef_f01.png", "ef_s_s_20.png", "ef_s_s_22.png",
-                                 "ef_s_s_27.png", "ef_s_s_29.png", "focus.png", "ef_s_s_13.png", "ef_b3_02.png"})
+    for (const char* required :
+         {"ef_c_0001.png", "ef_c_0004.png", "ef_t04_01.png", "ef_t04_03.png", "ef_t04_05.png", "ef_t5_01.png",
+          "ef_t5_03.png", "ef_f01.png", "ef_s_s_20.png", "ef_s_s_22.png", "ef_s_s_27.png", "ef_s_s_29.png",
+          "focus.png", "ef_s_s_13.png", "ef_b3_02.png"})
         EXPECT_TRUE(names.count(required)) << required;
 }
 

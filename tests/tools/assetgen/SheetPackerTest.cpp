@@ -87,8 +87,9 @@ TEST(SheetPacker, PlistRectsMatchTheAtlasPixels) {
     ASSERT_TRUE(sheet.compose(atlas, result));
     const std::string plist = sheetPlist("test.png", sheet.names(), result);
     for (size_t i = 0; i < colors.size(); ++i) {
-        const std::regex entry("<key>f" + std::to_string(i) +
-                               "\\.png</key>\\s*<dict>\\s*<key>frame</key>\\s*<string>\\{\\{(\\d+),(\\d+)\\},\\{(\\d+),(\\d+)\\}\\}");
+        const std::regex entry(
+            "<key>f" + std::to_string(i) +
+            "\\.png</key>\\s*<dict>\\s*<key>frame</key>\\s*<string>\\{\\{(\\d+),(\\d+)\\},\\{(\\d+),(\\d+)\\}\\}");
         std::smatch m;
         ASSERT_TRUE(std::regex_search(plist, m, entry)) << i;
         const int x = std::stoi(m[1]), y = std::stoi(m[2]), w = std::stoi(m[3]), h = std::stoi(m[4]);
@@ -102,7 +103,8 @@ TEST(SheetPacker, PlistRectsMatchTheAtlasPixels) {
     }
     EXPECT_NE(plist.find("<key>format</key>\n        <integer>2</integer>"), std::string::npos);
     EXPECT_NE(plist.find("<key>textureFileName</key>\n        <string>test.png</string>"), std::string::npos);
-    EXPECT_NE(plist.find("<string>{" + std::to_string(result.width) + "," + std::to_string(result.height) + "}</string>"),
+    EXPECT_NE(plist.find("<string>{" + std::to_string(result.width) + "," + std::to_string(result.height) +
+                         "}</string>"),
               std::string::npos);
 }
 
@@ -129,7 +131,8 @@ TEST(SheetPacker, OutputIsDeterministic) {
 }
 
 TEST(AssetWriter, PvrCczHasHeaderAndPremultipliedPixels) {
-    const std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 64, 0, 128, 1, 2, 3, 4, 0, 0, 0, 0, 9, 9, 9, 9, 7, 7, 7, 7};
+    const std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 64, 0, 128, 1, 2, 3, 4,
+                                         0,   0, 0, 0,   9, 9,  9, 9,   7, 7, 7, 7};
     std::vector<uint8_t> ccz = encodePvrCcz(3, 2, pixels);
     ASSERT_GE(ccz.size(), 16u);
     EXPECT_EQ(std::string(ccz.begin(), ccz.begin() + 4), "CCZ!");
@@ -141,7 +144,10 @@ TEST(AssetWriter, PvrCczHasHeaderAndPremultipliedPixels) {
     uLongf got = length;
     ASSERT_EQ(uncompress(pvr.data(), &got, ccz.data() + 16, static_cast<uLong>(ccz.size() - 16)), Z_OK);
     ASSERT_EQ(got, length);
-    auto le32 = [&](size_t at) { return uint32_t(pvr[at]) | uint32_t(pvr[at + 1]) << 8 | uint32_t(pvr[at + 2]) << 16 | uint32_t(pvr[at + 3]) << 24; };
+    auto le32 = [&](size_t at) {
+        return uint32_t(pvr[at]) | uint32_t(pvr[at + 1]) << 8 | uint32_t(pvr[at + 2]) << 16 |
+               uint32_t(pvr[at + 3]) << 24;
+    };
     EXPECT_EQ(le32(0), 0x03525650u);
     EXPECT_EQ(le32(4), 0x02u);
     EXPECT_EQ(std::string(pvr.begin() + 8, pvr.begin() + 12), "rgba");
@@ -172,13 +178,15 @@ TEST(Canvas, StraightAlphaUndoesPremultiplication) {
 TEST(SheetPacker, EngineReadsTheSheetPlist) {
     PackResult r = packRects({{0, 0, 30, 40}, {0, 0, 12, 9}}, 2);
     ASSERT_TRUE(r.ok);
-    const eng::ValueMap plist = eng::FileUtils::parsePlistDictionary(sheetPlist("x.pvr.ccz", {"a_0001.png", "b.png"}, r), "test");
+    const eng::ValueMap plist =
+        eng::FileUtils::parsePlistDictionary(sheetPlist("x.pvr.ccz", {"a_0001.png", "b.png"}, r), "test");
     ASSERT_TRUE(plist.count("frames"));
     ASSERT_TRUE(plist.count("metadata"));
     const eng::ValueMap& frames = plist.at("frames").asValueMap();
     ASSERT_EQ(frames.size(), 2u);
     const eng::ValueMap& a = frames.at("a_0001.png").asValueMap();
-    EXPECT_EQ(a.at("frame").asString(), "{{" + std::to_string(r.rects[0].x) + "," + std::to_string(r.rects[0].y) + "},{30,40}}");
+    EXPECT_EQ(a.at("frame").asString(),
+              "{{" + std::to_string(r.rects[0].x) + "," + std::to_string(r.rects[0].y) + "},{30,40}}");
     EXPECT_EQ(a.at("offset").asString(), "{0,0}");
     EXPECT_FALSE(a.at("rotated").asBool());
     EXPECT_EQ(a.at("sourceSize").asString(), "{30,40}");
