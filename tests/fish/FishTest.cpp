@@ -1,6 +1,8 @@
 // A fish's life: its odds and size by level and role, the hit tint, the capture and the return to the pool.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "SeaFixture.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Sprite.h"
@@ -233,8 +235,10 @@ TEST_F(FishTest, ARecycledFishStartsItsNewLifeClean) {
     ASSERT_EQ(sea->getActiveCount(), 0u);
     const FishData& data = sea->getFishMgr().getFishData(1);
     Fish* again = nullptr;
+    std::vector<Fish*> taken;
     while (!again) {
         Fish* f = sea->GetFishFromUnUsedList(data.frameName, sea, FISH_NORMAL, data, 0);
+        taken.push_back(f);
         if (f == fish) again = f;
     }
     EXPECT_EQ(again->getScaleX(), 1.0f);
@@ -245,6 +249,10 @@ TEST_F(FishTest, ARecycledFishStartsItsNewLifeClean) {
     again->PathLinear(true);
     Step(1.0f);
     EXPECT_EQ(again->getScaleX(), 1.0f) << "no pulse from the last life";
+    for (Fish* f : taken) {  // back to the pool, so the scene's end frees their records
+        sea->AddFishData(f, 60, 30);
+        sea->RemoveFishData(f);
+    }
 }
 
 TEST_F(FishTest, ThePathEndRemovesTheDecorationsAndHandsTheFishBack) {

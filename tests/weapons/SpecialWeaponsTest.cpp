@@ -270,7 +270,7 @@ TEST_F(SpecialWeaponsTest, TheLightSwordFollowsTheFingerFiresNothingElseAndHands
     Touch(eng::EventTouch::EventCode::BEGAN, {Gun()->getPosition().x, 400});
     Frames(2);
     ASSERT_EQ(Gun()->getBullet().size(), 1u);
-    Bullet* beam = Gun()->getNewestBullet();
+    eng::RefPtr<Bullet> beam(Gun()->getNewestBullet());  // kept to be read after it has ended
     EXPECT_EQ(beam->getBulletType(), BULLET_PHASER);
     EXPECT_TRUE(game_->getTouchLayer()->getDisableShoot());
     Step(0.5f);
@@ -393,7 +393,7 @@ TEST_F(SpecialWeaponsTest, AChainBulletFliesThroughABonusFishAndVanishesAtTheEdg
     Fish* bonus = StillFish(kOdds40, {muzzle.x, 350}, FISH_BONUS);
     const int gold = UserDataMgr::GetInstance()->getGold();
     game_->cannonShootTo({muzzle.x, 600});
-    Bullet* bullet = Gun()->getNewestBullet();
+    eng::RefPtr<Bullet> bullet(Gun()->getNewestBullet());  // kept to be read after it has ended
     ASSERT_EQ(bullet->getBulletType(), BULLET_THUNDER_CHAIN);
     Step(1.5f);
     EXPECT_TRUE(bullet->hasEnded()) << "it vanished at the top edge";
