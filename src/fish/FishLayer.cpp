@@ -401,11 +401,12 @@ Fish* FishLayer::makeRingedFish(FishType type) {
     return fish;
 }
 
-void FishLayer::CreateOneThunderChainFish() {
-    Fish* fish = makeRingedFish(FISH_THUNDER_CHAIN);
-    if (!fish) return;
+namespace {
+// The turning thunder ring of both thunder fish; the diffusion fish draws it with its own program.
+void addThunderRing(Fish* fish, eng::ShaderProgram* program) {
     eng::RefPtr<eng::Sprite> ring = eng::Sprite::createWithSpriteFrameName("ef_t04_01.png");
     ring->setScale(ringScale(fish->getFishSprite(), ring.get()));
+    if (program) ring->setShaderProgram(program);
     std::vector<eng::RefPtr<eng::FiniteTimeAction>> together{eng::RotateBy::create(1.5f, 360)};
     if (eng::Animation* circle = eng::AnimationCache::getInstance()->getAnimation("aniThunderCircle"))
         together.push_back(eng::Animate::create(circle));
@@ -413,19 +414,18 @@ void FishLayer::CreateOneThunderChainFish() {
     ring->setName("boundFishCycleSprite");
     fish->addChild(ring);
 }
+}  // namespace
+
+void FishLayer::CreateOneThunderChainFish() {
+    Fish* fish = makeRingedFish(FISH_THUNDER_CHAIN);
+    if (!fish) return;
+    addThunderRing(fish, nullptr);
+}
 
 void FishLayer::CreateOneThunderDiffusionFish() {
     Fish* fish = makeRingedFish(FISH_THUNDER_DIFFUSION);
     if (!fish) return;
-    eng::RefPtr<eng::Sprite> ring = eng::Sprite::createWithSpriteFrameName("ef_t04_01.png");
-    ring->setScale(ringScale(fish->getFishSprite(), ring.get()));
-    ring->setShaderProgram(eng::ShaderCache::getInstance()->getProgram("ThunderChain"));
-    std::vector<eng::RefPtr<eng::FiniteTimeAction>> together{eng::RotateBy::create(1.5f, 360)};
-    if (eng::Animation* circle = eng::AnimationCache::getInstance()->getAnimation("aniThunderCircle"))
-        together.push_back(eng::Animate::create(circle));
-    ring->runAction(eng::RepeatForever::create(eng::Spawn::create(together)).get());
-    ring->setName("boundFishCycleSprite");
-    fish->addChild(ring);
+    addThunderRing(fish, eng::ShaderCache::getInstance()->getProgram("ThunderChain"));
 }
 
 void FishLayer::CreateOneBounsFish() {

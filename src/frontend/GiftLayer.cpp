@@ -1,5 +1,6 @@
 #include "frontend/GiftLayer.h"
 
+#include "app/TextFormat.h"
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
@@ -17,15 +18,7 @@ eng::RefPtr<GiftLayer> GiftLayer::create(int level) {
     return layer;
 }
 
-std::string GiftLayer::NumberStringAddPoint(const std::string& text) {
-    std::string out;
-    size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += ',';
-        out += text[i];
-    }
-    return out;
-}
+std::string GiftLayer::NumberStringAddPoint(const std::string& text) { return TextFormat::GroupDigits(text); }
 
 eng::Node* GiftLayer::loadDialog(const char* file) {
     UiLayoutExporter loader;

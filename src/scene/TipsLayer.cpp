@@ -1,5 +1,6 @@
 #include "scene/TipsLayer.h"
 
+#include "app/TextFormat.h"
 #include "data/DataDefine.h"
 #include "engine/action/Actions.h"
 #include "engine/armature/ArmatureDataManager.h"
@@ -174,15 +175,7 @@ void TipsLayer::buildGiftOffer() {
     giftPanel_->addChild(mirrored.get());
 }
 
-std::string TipsLayer::NumberStringAddPoint(const std::string& digits) {
-    std::string out;
-    const size_t n = digits.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
+std::string TipsLayer::NumberStringAddPoint(const std::string& digits) { return TextFormat::GroupDigits(digits); }
 
 std::string TipsLayer::choosePicture(const TipsData& tips) {
     if (cannonPlate_) cannonPlate_->setVisible(false);

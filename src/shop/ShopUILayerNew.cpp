@@ -1,5 +1,6 @@
 #include "shop/ShopUILayerNew.h"
 
+#include "app/TextFormat.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
@@ -46,15 +47,7 @@ eng::RefPtr<ShopUILayerNew> ShopUILayerNew::create() {
     return layer;
 }
 
-std::string ShopUILayerNew::NumberStringAddPoint(const std::string& text) {
-    std::string out;
-    size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += ',';
-        out += text[i];
-    }
-    return out;
-}
+std::string ShopUILayerNew::NumberStringAddPoint(const std::string& text) { return TextFormat::GroupDigits(text); }
 
 bool ShopUILayerNew::init() {
     eng::Size size = eng::Director::getInstance()->getVisibleSize();
