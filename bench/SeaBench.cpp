@@ -11,6 +11,7 @@
 #include <numeric>
 #include <vector>
 
+#include "BenchGame.h"
 #include "app/AppDelegate.h"
 #include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
@@ -27,25 +28,9 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 constexpr size_t kPeak = 60;
 
-void prepareGame() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto* files = eng::FileUtils::getInstance();
-    files->setSearchPaths({REEFSHOT_BUILD_ASSET_DIR, REEFSHOT_SOURCE_ASSET_DIR});
-    std::string dir = (std::filesystem::temp_directory_path() / "reefshot-sea-bench").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    files->setWritablePath(dir);
-    AppDelegate::Init();
-    // What the launch loads for every screen.
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/common_ui.plist");
-    eng::setLogToStderr(false);
-}
-
 // A running fishing scene at level 20 whose sea holds at least kPeak fish.
 GameScene* seaAtPeak() {
-    prepareGame();
+    prepareGame("reefshot-sea-bench");
     srand48(11);
     UserDataMgr::GetInstance()->setLevel(20);
     eng::RefPtr<GameScene> game = GameScene::createForLocation(1);
@@ -115,7 +100,7 @@ BENCHMARK(BM_SeaFrameRendered)->Unit(benchmark::kMicrosecond);
 void BM_TenMinuteSession(benchmark::State& state) {
     for (auto _ : state) {
         eng::Director::destroyInstance();
-        prepareGame();
+        prepareGame("reefshot-sea-bench");
         srand48(2024);
         UserDataMgr::GetInstance()->setLevel(20);
         eng::RefPtr<GameScene> game = GameScene::createForLocation(1);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "BenchGame.h"
 #include "app/AppDelegate.h"
 #include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
@@ -31,21 +32,6 @@ constexpr float kDt = 1.0f / 60;
 constexpr size_t kPeakFish = 60;
 constexpr int kShots = 150;
 
-void prepareGame() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto* files = eng::FileUtils::getInstance();
-    files->setSearchPaths({REEFSHOT_BUILD_ASSET_DIR, REEFSHOT_SOURCE_ASSET_DIR});
-    std::string dir = (std::filesystem::temp_directory_path() / "reefshot-shots-bench").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    files->setWritablePath(dir);
-    AppDelegate::Init();
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("image/common_ui.plist");
-    eng::setLogToStderr(false);
-}
-
 struct Sea {
     GameScene* game = nullptr;
     size_t fishSum = 0, shotSum = 0, frames = 0;
@@ -65,7 +51,7 @@ void topUp(GameScene* game) {
 }
 
 GameScene* seaUnderFire() {
-    prepareGame();
+    prepareGame("reefshot-shots-bench");
     srand48(11);
     UserDataMgr::GetInstance()->setLevel(20);
     UserDataMgr::GetInstance()->setGold(1 << 30);

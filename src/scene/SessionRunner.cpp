@@ -12,6 +12,7 @@
 #include "engine/input/Touch.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FrameStepper.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
@@ -115,7 +116,7 @@ bool SessionRunner::Open(int level, int maxLevel, int coins, int location) {
         director->runWithScene(scene_.get());
     // The threshold of the level, computed as a level-up computes it, once the scene has set the level's
     // cannons and bets.
-    director->mainLoop(1.0f / kFramesPerSecond);
+    eng::FrameStepper(nullptr).step(eng::FrameStepper::kHeadlessStep);
     user->setLevel(level - 1);
     user->setPlayerNextLvExp(0);
     user->CheckLevelUp();
@@ -146,7 +147,7 @@ PlayLedger SessionRunner::Ledger() const {
 }
 
 void SessionRunner::Frame() {
-    eng::Director::getInstance()->mainLoop(1.0f / kFramesPerSecond);
+    eng::FrameStepper(nullptr).step(eng::FrameStepper::kHeadlessStep);
     ++frames_;
     if (frames_ % kFramesPerSecond == 0) clock_->advance(1);
     countCatches();
