@@ -244,9 +244,13 @@ void ActionManager::update(float dt) {
 
 void ActionManager::compact() {
     needsCompact_ = false;
+    // The ended elements gather in a buffer kept between frames, so that a frame in which fish swim on
+    // and nets end allocates nothing here.
     std::vector<std::unique_ptr<Element>> dead;
-    for (auto& ep : elements_) {
-        Element& e = *ep;
+    dead.swap(deadBuffer_);
+    size_t kept = 0;
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        Element& e = *elements_[i];
         e.actions.erase(
             std::remove_if(e.actions.begin(), e.actions.end(), [](const Slot& s) { return !s.action; }),
             e.actions.end());
@@ -255,11 +259,16 @@ void ActionManager::compact() {
             if (it != byTarget_.end() && it->second == &e) byTarget_.erase(it);
             e.removed = true;
         }
+        // Live elements close up in their order; the ended ones go to `dead`.
+        if (e.removed)
+            dead.push_back(std::move(elements_[i]));
+        else if (kept++ != i)
+            elements_[kept - 1] = std::move(elements_[i]);
     }
-    auto end = std::stable_partition(elements_.begin(), elements_.end(), [](auto& e) { return !e->removed; });
-    std::move(end, elements_.end(), std::back_inserter(dead));
-    elements_.erase(end, elements_.end());
+    elements_.resize(kept);
     // `dead` releases its targets here, after the containers are consistent.
+    dead.clear();
+    if (deadBuffer_.capacity() < dead.capacity()) deadBuffer_.swap(dead);
 }
 
 void ActionManager::scheduleOn(Scheduler* scheduler, int priority) {

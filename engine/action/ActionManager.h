@@ -70,6 +70,7 @@ private:
 
     std::vector<std::unique_ptr<Element>> elements_;
     std::unordered_map<Node*, Element*> byTarget_;
+    std::vector<std::unique_ptr<Element>> deadBuffer_;  // compact's scratch, kept for its capacity
     uint64_t walkSerial_ = 0;
     int walking_ = 0;
     bool needsCompact_ = false;

@@ -7,7 +7,9 @@ void DrawOrder::sort(const std::vector<Key>& keys, std::vector<size_t>& order) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     const bool clips = std::any_of(keys.begin(), keys.end(), [](const Key& k) { return k.stencil; });
     if (!clips) {
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].z < keys[b].z; });
+        // Most frames queue their commands already in z order; a stable sort would keep that order as it is.
+        const auto byZ = [&](size_t a, size_t b) { return keys[a].z < keys[b].z; };
+        if (!std::is_sorted(order.begin(), order.end(), byZ)) std::stable_sort(order.begin(), order.end(), byZ);
         return;
     }
     keys_ = &keys;
@@ -49,7 +51,8 @@ std::vector<DrawOrder::Unit> DrawOrder::parseLevel(size_t& i, bool inGroup) {
 }
 
 void DrawOrder::emit(std::vector<Unit>& units) {
-    std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) { return a.z < b.z; });
+    const auto byZ = [](const Unit& a, const Unit& b) { return a.z < b.z; };
+    if (!std::is_sorted(units.begin(), units.end(), byZ)) std::stable_sort(units.begin(), units.end(), byZ);
     for (Unit& u : units) {
         if (u.begin == kNone) {
             order_->push_back(u.command);

@@ -16,29 +16,39 @@ bool sameUniforms(const UniformValues* a, const UniformValues* b) {
 
 void HeadlessRenderer::beginFrame(const Color4F& clear) {
     clear_ = clear;
+    for (Recorded& r : current_) spare_.push_back(std::move(r));
     current_.clear();
 }
 
+HeadlessRenderer::Recorded& HeadlessRenderer::nextRecord() {
+    if (spare_.empty()) return current_.emplace_back();
+    Recorded& r = current_.emplace_back(std::move(spare_.back()));
+    spare_.pop_back();
+    r.vertices.clear();
+    r.indices.clear();
+    r.isStencil = false;
+    r.stencil = StencilCommand{};
+    return r;
+}
+
 void HeadlessRenderer::addTriangles(const TrianglesCommand& cmd) {
-    Recorded r;
+    Recorded& r = nextRecord();
     r.command = cmd;
     if (!recording_) {
         r.command.vertices = nullptr;
         r.command.indices = nullptr;
-        current_.push_back(std::move(r));
         return;
     }
     if (cmd.vertices && cmd.vertexCount > 0) r.vertices.assign(cmd.vertices, cmd.vertices + cmd.vertexCount);
     if (cmd.indices && cmd.indexCount > 0) r.indices.assign(cmd.indices, cmd.indices + cmd.indexCount);
-    current_.push_back(std::move(r));
 }
 
 void HeadlessRenderer::addStencil(const StencilCommand& cmd) {
-    Recorded r;
+    Recorded& r = nextRecord();
+    r.command = TrianglesCommand{};
     r.isStencil = true;
     r.stencil = cmd;
     r.command.globalZOrder = cmd.globalZOrder;
-    current_.push_back(std::move(r));
 }
 
 void HeadlessRenderer::endFrame() {
@@ -71,11 +81,11 @@ void HeadlessRenderer::endFrame() {
         prev = &r;
     }
     ++frames_;
-    if (recording_)
-        last_.swap(current_);
-    else
-        last_.clear();
+    if (recording_) last_.swap(current_);
+    // What is left (the frame before, or this one when not recording) goes back to the spare records.
+    for (Recorded& r : current_) spare_.push_back(std::move(r));
     current_.clear();
+    if (!recording_) last_.clear();
 }
 
 }  // namespace eng

@@ -35,7 +35,12 @@ public:
     void setRecording(bool on) { recording_ = on; }
 
 private:
+    // The next record to fill: one from spare_ (keeping its vertex and index capacity) or a new one.
+    Recorded& nextRecord();
+
     std::vector<Recorded> current_, last_, sorted_;
+    // Records of earlier frames kept for their buffers, so that a steady frame allocates nothing.
+    std::vector<Recorded> spare_;
     std::vector<DrawOrder::Key> orderKeys_;
     std::vector<size_t> order_;
     DrawOrder drawOrder_;

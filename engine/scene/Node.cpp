@@ -189,7 +189,9 @@ const std::vector<RefPtr<Node>>& Node::getChildren() const {
 void Node::sortAllChildren() const {
     if (!reorderDirty_) return;
     reorderDirty_ = false;
-    std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+    // Every child has its own order of arrival, so no two compare equal and a plain sort gives the one
+    // order a stable sort would, without a temporary buffer.
+    std::sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
         if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
         return a->orderOfArrival_ < b->orderOfArrival_;
     });

@@ -9,6 +9,19 @@ namespace eng {
 namespace {
 // Accumulated float frame steps may fall a hair short of an interval; this keeps them from slipping a frame.
 constexpr double kTimeTolerance = 1e-6;
+
+// Moves the entries marked removed from `live` to the end of `dead`; the others close up in their order.
+template <typename Entry>
+void moveOutRemoved(std::vector<std::unique_ptr<Entry>>& live, std::vector<std::unique_ptr<Entry>>& dead) {
+    size_t kept = 0;
+    for (size_t i = 0; i < live.size(); ++i) {
+        if (live[i]->removed)
+            dead.push_back(std::move(live[i]));
+        else if (kept++ != i)
+            live[kept - 1] = std::move(live[i]);
+    }
+    live.resize(kept);
+}
 }  // namespace
 
 RefPtr<Scheduler> Scheduler::create() { return RefPtr<Scheduler>(new Scheduler()); }
@@ -261,14 +274,13 @@ void Scheduler::update(float dt) {
 void Scheduler::compact() {
     needsCompact_ = false;
     // Callbacks are destroyed outside the containers: their captures may reach back into this scheduler.
+    // The scratch vectors are kept between frames for their capacity.
     std::vector<std::unique_ptr<Timer>> deadTimers;
     std::vector<std::unique_ptr<UpdateEntry>> deadUpdates;
-    auto tEnd = std::stable_partition(timers_.begin(), timers_.end(), [](auto& t) { return !t->removed; });
-    std::move(tEnd, timers_.end(), std::back_inserter(deadTimers));
-    timers_.erase(tEnd, timers_.end());
-    auto uEnd = std::stable_partition(updates_.begin(), updates_.end(), [](auto& u) { return !u->removed; });
-    std::move(uEnd, updates_.end(), std::back_inserter(deadUpdates));
-    updates_.erase(uEnd, updates_.end());
+    deadTimers.swap(deadTimersBuffer_);
+    deadUpdates.swap(deadUpdatesBuffer_);
+    moveOutRemoved(timers_, deadTimers);
+    moveOutRemoved(updates_, deadUpdates);
     std::vector<std::unique_ptr<UpdateEntry>> pending;
     pending.swap(pendingUpdates_);
     for (auto& u : pending) {
@@ -277,6 +289,12 @@ void Scheduler::compact() {
         else
             insertUpdate(std::move(u));
     }
+    pending.clear();
+    if (pendingUpdates_.empty()) pendingUpdates_.swap(pending);
+    deadUpdates.clear();
+    deadTimers.clear();
+    if (deadUpdatesBuffer_.capacity() < deadUpdates.capacity()) deadUpdatesBuffer_.swap(deadUpdates);
+    if (deadTimersBuffer_.capacity() < deadTimers.capacity()) deadTimersBuffer_.swap(deadTimers);
 }
 
 }  // namespace eng

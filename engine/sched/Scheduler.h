@@ -114,6 +114,9 @@ private:
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<UpdateEntry>> updates_;         // sorted by (priority, order)
     std::vector<std::unique_ptr<UpdateEntry>> pendingUpdates_;  // scheduled during a walk
+    // compact's scratch, kept for its capacity
+    std::vector<std::unique_ptr<Timer>> deadTimersBuffer_;
+    std::vector<std::unique_ptr<UpdateEntry>> deadUpdatesBuffer_;
     std::unordered_map<void*, TargetInfo> targets_;
     uint64_t nextOrder_ = 0;
     int walking_ = 0;
