@@ -1,15 +1,31 @@
 #include "engine/render/DrawOrder.h"
 
+#include <cmath>
+
 namespace eng {
 
 void DrawOrder::sort(const std::vector<Key>& keys, std::vector<size_t>& order) {
     order.resize(keys.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const bool clips = std::any_of(keys.begin(), keys.end(), [](const Key& k) { return k.stencil; });
+    bool clips = false, unordered = false;
+    for (const Key& k : keys) {
+        clips = clips || k.stencil;
+        unordered = unordered || std::isnan(k.z);
+    }
     if (!clips) {
-        // Most frames queue their commands already in z order; a stable sort would keep that order as it is.
         const auto byZ = [&](size_t a, size_t b) { return keys[a].z < keys[b].z; };
-        if (!std::is_sorted(order.begin(), order.end(), byZ)) std::stable_sort(order.begin(), order.end(), byZ);
+        if (unordered) {
+            // A NaN z compares with nothing: only the stable sort copes with that.
+            std::stable_sort(order.begin(), order.end(), byZ);
+            return;
+        }
+        // Equal z keeps the queued order. Breaking ties by index gives that stable order with a plain sort,
+        // which needs no temporary buffer; most frames are in order already and skip the sort.
+        const auto byZThenQueued = [&](size_t a, size_t b) {
+            return byZ(a, b) || (keys[a].z == keys[b].z && a < b);
+        };
+        if (!std::is_sorted(order.begin(), order.end(), byZThenQueued))
+            std::sort(order.begin(), order.end(), byZThenQueued);
         return;
     }
     keys_ = &keys;

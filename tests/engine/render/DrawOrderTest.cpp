@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/render/DrawOrder.h"
 
 using namespace eng;
@@ -21,6 +25,32 @@ std::vector<size_t> orderOf(const std::vector<DrawOrder::Key>& keys) {
 TEST(DrawOrderTest, WithoutClipsSortsByZKeepingEqualsInOrder) {
     EXPECT_EQ(orderOf({cmd(2), cmd(0), cmd(1), cmd(0)}), (std::vector<size_t>{1, 3, 2, 0}));
     EXPECT_TRUE(orderOf({}).empty());
+}
+
+TEST(DrawOrderTest, ALongFrameKeepsEqualsInQueuedOrder) {
+    // Enough commands that the sort does more than an insertion pass; few distinct z values, many ties.
+    std::vector<DrawOrder::Key> keys;
+    srand48(5);
+    for (int i = 0; i < 500; ++i) keys.push_back(cmd(static_cast<float>(lrand48() % 7) - 3));
+    std::vector<size_t> expected(keys.size());
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) { return keys[a].z < keys[b].z; });
+    EXPECT_EQ(orderOf(keys), expected);
+
+    std::vector<DrawOrder::Key> sorted;
+    for (size_t i : expected) sorted.push_back(keys[i]);
+    std::vector<size_t> identity(sorted.size());
+    for (size_t i = 0; i < identity.size(); ++i) identity[i] = i;
+    EXPECT_EQ(orderOf(sorted), identity);
+}
+
+TEST(DrawOrderTest, ANanZStillGivesEveryCommandOnce) {
+    std::vector<DrawOrder::Key> keys;
+    for (int i = 0; i < 40; ++i) keys.push_back(cmd(i % 5 == 0 ? std::nanf("") : static_cast<float>(40 - i)));
+    std::vector<size_t> out = orderOf(keys);
+    std::sort(out.begin(), out.end());
+    ASSERT_EQ(out.size(), keys.size());
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], i);
 }
 
 TEST(DrawOrderTest, NestedClipsKeepTheirContentInsideAtEveryLevel) {

@@ -56,3 +56,47 @@ TEST(HeadlessRenderer, StencilStepsBreakBatches) {
     EXPECT_EQ(r.getDrawCalls(), 2);
     EXPECT_EQ(r.getLastFrame().size(), 3u);
 }
+
+TEST(HeadlessRenderer, AShorterFrameAfterALongerOneHoldsOnlyItsOwnCommands) {
+    // Records are reused from frame to frame: nothing of an earlier frame may show in a later one.
+    HeadlessRenderer r;
+    auto* t1 = reinterpret_cast<Texture2D*>(0x10);
+    r.beginFrame(Color4F());
+    for (int i = 0; i < 5; ++i) {
+        quad[0].x = static_cast<float>(10 + i);
+        r.addQuad(cmd(t1, static_cast<float>(5 - i)), quad);
+    }
+    r.addStencil(StencilCommand{StencilOp::BeginWrite, 0.5f, true, 0});
+    r.endFrame();
+    ASSERT_EQ(r.getLastFrame().size(), 6u);
+
+    r.beginFrame(Color4F());
+    r.addStencil(StencilCommand{});
+    TrianglesCommand bare = cmd(nullptr, 0);  // no vertices at all
+    r.addTriangles(bare);
+    quad[0].x = 99;
+    r.addQuad(cmd(t1, 0), quad);
+    r.endFrame();
+    const auto& f = r.getLastFrame();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_TRUE(f[0].isStencil);
+    EXPECT_EQ(f[0].stencil.alphaThreshold, 1.0f);
+    EXPECT_FALSE(f[0].stencil.inverted);
+    EXPECT_FALSE(f[1].isStencil);
+    EXPECT_TRUE(f[1].vertices.empty());
+    EXPECT_TRUE(f[1].indices.empty());
+    EXPECT_EQ(f[1].command.texture, nullptr);
+    EXPECT_FALSE(f[2].isStencil);
+    ASSERT_EQ(f[2].vertices.size(), 4u);
+    EXPECT_EQ(f[2].vertices[0].x, 99);
+    EXPECT_EQ(f[2].command.vertices, f[2].vertices.data());
+    EXPECT_EQ(r.getDrawCalls(), 2);
+    EXPECT_EQ(r.getTriangleCount(), 2);
+
+    r.setRecording(false);
+    r.beginFrame(Color4F());
+    r.addQuad(cmd(t1, 0), quad);
+    r.endFrame();
+    EXPECT_TRUE(r.getLastFrame().empty());
+    EXPECT_EQ(r.getDrawCalls(), 1);
+}

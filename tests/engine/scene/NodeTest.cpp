@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,31 @@ TEST_F(NodeTest, ChildrenSortByZThenInsertion) {
     EXPECT_EQ(tags(), (std::vector<int>{1, 4, 3, 2, 0}));
     kids[4]->setLocalZOrder(0);
     EXPECT_EQ(tags(), (std::vector<int>{1, 3, 4, 2, 0}));
+}
+
+TEST_F(NodeTest, ManyChildrenWithFewZValuesKeepTheirArrivalAmongEquals) {
+    // A layer full of bullets and nets: hundreds of children on a handful of z values, some moved later.
+    auto parent = Node::create();
+    std::vector<RefPtr<Node>> kids;
+    srand48(3);
+    for (int i = 0; i < 300; ++i) {
+        kids.push_back(Node::create());
+        kids.back()->setTag(i);
+        parent->addChild(kids.back(), static_cast<int>(lrand48() % 5) - 2);
+    }
+    std::vector<int> arrival;  // tags in order of arrival (insertion, or the last change of z)
+    for (int i = 0; i < 300; ++i) arrival.push_back(i);
+    for (int i = 0; i < 300; i += 7) {
+        kids[i]->setLocalZOrder(kids[i]->getLocalZOrder() == 2 ? -2 : kids[i]->getLocalZOrder() + 1);
+        arrival.erase(std::find(arrival.begin(), arrival.end(), i));
+        arrival.push_back(i);
+    }
+    std::vector<int> expected = arrival;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int a, int b) { return kids[a]->getLocalZOrder() < kids[b]->getLocalZOrder(); });
+    std::vector<int> tags;
+    for (auto& c : parent->getChildren()) tags.push_back(c->getTag());
+    EXPECT_EQ(tags, expected);
 }
 
 TEST_F(NodeTest, VisitDrawsNegativeChildrenFirstAndSkipsHidden) {
