@@ -189,12 +189,23 @@ const std::vector<RefPtr<Node>>& Node::getChildren() const {
 void Node::sortAllChildren() const {
     if (!reorderDirty_) return;
     reorderDirty_ = false;
-    // Every child has its own order of arrival, so no two compare equal and a plain sort gives the one
-    // order a stable sort would, without a temporary buffer.
-    std::sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+    // Every child has its own order of arrival, so no two compare equal: any sort gives the one order.
+    const auto drawsBefore = [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
         if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
         return a->orderOfArrival_ < b->orderOfArrival_;
-    });
+    };
+    // Usually only the children added since the last sort are out of place, at the end: each moves into
+    // the sorted front. Many of them, or a child re-ordered in the middle, take a full sort.
+    constexpr size_t kFewLate = 8;
+    const auto sortedEnd = std::is_sorted_until(children_.begin(), children_.end(), drawsBefore);
+    if (static_cast<size_t>(children_.end() - sortedEnd) > kFewLate) {
+        std::sort(children_.begin(), children_.end(), drawsBefore);
+        return;
+    }
+    for (auto it = sortedEnd; it != children_.end(); ++it) {
+        auto to = std::upper_bound(children_.begin(), it, *it, drawsBefore);
+        std::rotate(to, it, it + 1);
+    }
 }
 
 void Node::setLocalZOrder(int z) {

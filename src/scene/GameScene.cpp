@@ -586,20 +586,21 @@ int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fi
     for (Fish* fish : fishes) {
         if (!fish || !fish->getCanBeBeaten()) continue;
         fish->setCanBeBeaten(false);
-        const eng::Vec2 at = worldPositionOf(fish);
+        // Where the fish is matters only for a fish that pays or drops a card; most shots miss their odds.
         if (drop) {
             DropItem item;
             items->getRandomDropItem(level, item);
             item.bet = bet;
             item.value = chance->ExecItemBuffer(bet) + (level <= 12 ? 500 * bet : 0);
             // The card starts at the fish being settled, not at an earlier catch.
-            if (uiLayer_) DropItemFlyToCard(item, uiLayer_->GetPosition_Item(item.kind), at);
+            if (uiLayer_) DropItemFlyToCard(item, uiLayer_->GetPosition_Item(item.kind), worldPositionOf(fish));
             drop = false;
         }
         const int odds = fish->getOdds();
         const bool dead = chance->CheckFishDead(level, share, bet, odds);
         const FishType type = fish->getFishType();
         if (rescue && type == FISH_NORMAL) {
+            const eng::Vec2 at = worldPositionOf(fish);
             total += odds * bet;
             ++ledger_.catches;
             fish->beCaught(true);
@@ -611,6 +612,7 @@ int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fi
             fish->setCanBeBeaten(true);
             continue;
         }
+        const eng::Vec2 at = worldPositionOf(fish);
         const int thunderValue = level <= 12 ? 3 * bet : static_cast<int>(1.5 * bet);
         switch (type) {
             case FISH_NORMAL:

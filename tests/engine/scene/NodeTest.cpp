@@ -194,9 +194,24 @@ TEST_F(NodeTest, ManyChildrenWithFewZValuesKeepTheirArrivalAmongEquals) {
     std::vector<int> expected = arrival;
     std::stable_sort(expected.begin(), expected.end(),
                      [&](int a, int b) { return kids[a]->getLocalZOrder() < kids[b]->getLocalZOrder(); });
-    std::vector<int> tags;
-    for (auto& c : parent->getChildren()) tags.push_back(c->getTag());
-    EXPECT_EQ(tags, expected);
+    auto tagsNow = [&] {
+        std::vector<int> tags;
+        for (auto& c : parent->getChildren()) tags.push_back(c->getTag());
+        return tags;
+    };
+    EXPECT_EQ(tagsNow(), expected);
+
+    // A few late arrivals on a sorted list: each goes after the last of its equals.
+    for (int i = 300; i < 303; ++i) {
+        kids.push_back(Node::create());
+        kids.back()->setTag(i);
+        parent->addChild(kids.back(), 1 - (i - 300));
+        arrival.push_back(i);
+    }
+    expected = arrival;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int a, int b) { return kids[a]->getLocalZOrder() < kids[b]->getLocalZOrder(); });
+    EXPECT_EQ(tagsNow(), expected);
 }
 
 TEST_F(NodeTest, VisitDrawsNegativeChildrenFirstAndSkipsHidden) {
