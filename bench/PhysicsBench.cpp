@@ -1,7 +1,9 @@
 // One physics step of a busy fishing scene: 60 swimming kinematic fish and 150 bouncing bullets inside the
 // screen's edge box, with the game's kind of pre-solve listener. Reports µs per step and x_realtime, how many
 // seconds of play at 60 steps a second one second of computing covers; the same scene stepped on Chipmunk
-// alone runs beside it, and the last line gives the engine's step as a multiple of Chipmunk's.
+// alone runs beside it, and the last lines give the engine's step as a multiple of Chipmunk's: with the
+// game's masks as they are, with the pairs the game never lets touch kept apart as the game keeps them, and
+// with masks that rule those pairs out.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 
@@ -75,7 +77,12 @@ struct CrowdMasks {
 };
 constexpr CrowdMasks kGameMasks{{1, 0xFFFFFFFFu, 12}, {4, 0xFFFFFFFFu, 13}, {8, 0xFFFFFFFFu, 13}};
 constexpr CrowdMasks kRuledOutMasks{{1, 8, 8}, {4, 8, 8}, {8, 1 | 4, 1 | 4}};
-const CrowdMasks& masksFor(const benchmark::State& state) { return state.range(0) ? kRuledOutMasks : kGameMasks; }
+// The benchmarks' argument: the game's masks, the game's masks with its never-touching pairs kept apart, or
+// masks that rule those pairs out. Chipmunk alone has no "kept apart": it runs the game's masks for 1.
+enum MaskMode { kGame = 0, kGameKeptApart = 1, kRuledOut = 2 };
+const CrowdMasks& masksFor(const benchmark::State& state) {
+    return state.range(0) == kRuledOut ? kRuledOutMasks : kGameMasks;
+}
 void setMasks(PhysicsBody* body, const SceneMasks& m) {
     body->setCategoryBitmask(m.category);
     body->setCollisionBitmask(m.collision);
@@ -133,6 +140,10 @@ void BM_PhysicsStep(benchmark::State& state) {
     const CrowdMasks& masks = masksFor(state);
     RefPtr<PhysicsWorld> world = PhysicsWorld::create();
     world->setGravity(Vec2::ZERO);
+    if (state.range(0) == kGameKeptApart) {  // as the fishing scene does
+        world->keepApart(8, 8);
+        world->keepApart(4, 4 | 1);
+    }
     RefPtr<PhysicsBody> edge = PhysicsBody::createEdgeBox(kScreen, PhysicsMaterial(1, 1, 0), 1);
     edge->setPosition(Vec2(kScreen.width / 2, kScreen.height / 2));
     setMasks(edge, masks.edge);
@@ -176,7 +187,12 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["news_per_step"] =
         static_cast<double>(allocations - allocatedBefore) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PhysicsStep)->ArgName("ruledOut")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)
+    ->ArgName("masks")
+    ->Arg(kGame)
+    ->Arg(kGameKeptApart)
+    ->Arg(kRuledOut)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same crowd on Chipmunk alone, written the plain way: the masks and the game's rules checked in the
 // begin and pre-solve callbacks. The yardstick the engine's step is measured against.
@@ -280,7 +296,7 @@ void BM_RawChipmunkStep(benchmark::State& state) {
     }
     cpSpaceFree(space);
 }
-BENCHMARK(BM_RawChipmunkStep)->ArgName("ruledOut")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawChipmunkStep)->ArgName("masks")->Arg(kGame)->Arg(kRuledOut)->Unit(benchmark::kMicrosecond);
 
 // The same crowd on nodes of a running scene: fish nodes moved each frame (the way path actions move
 // them), bodies synchronised with their nodes, the world stepped by the scene's scheduler.
@@ -366,12 +382,17 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatio() const {
-        for (const char* args : {"ruledOut:0", "ruledOut:1"}) {
-            double engine = median(std::string("BM_PhysicsStep/") + args);
-            double raw = median(std::string("BM_RawChipmunkStep/") + args);
+        struct Line {
+            const char *what, *engineArgs, *rawArgs;
+        };
+        for (const Line& l : {Line{"game's masks", "masks:0", "masks:0"},
+                              Line{"game's masks, pairs kept apart", "masks:1", "masks:0"},
+                              Line{"ruled-out pairs' masks", "masks:2", "masks:2"}}) {
+            double engine = median(std::string("BM_PhysicsStep/") + l.engineArgs);
+            double raw = median(std::string("BM_RawChipmunkStep/") + l.rawArgs);
             if (engine > 0 && raw > 0)
-                std::printf("%s masks: engine step / raw Chipmunk step = %.3f (%.1f us / %.1f us)\n",
-                            args[9] == '0' ? "game's" : "ruled-out pairs'", engine / raw, engine, raw);
+                std::printf("%s: engine step / raw Chipmunk step = %.3f (%.1f us / %.1f us)\n", l.what,
+                            engine / raw, engine, raw);
         }
     }
 

@@ -1,13 +1,20 @@
 // One frame of a full sea under fire: the spawner's peak of fish and 150 bullets and nets in flight, through
 // the physics step, the contact rules and the per-frame pass, headless (µs) and drawn offscreen (ms, with
-// its draw calls); beside it the floor: Chipmunk alone stepping the same bodies, with nothing around it.
+// its draw calls); beside it the floors: Chipmunk alone stepping the same bodies, with nothing around it. The
+// floor that follows the game frame by frame is the one to compare with (the last lines print the ratios);
+// the two fixed crowds show what Chipmunk costs without bodies coming and going.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BenchGame.h"
@@ -233,7 +240,17 @@ void BM_ChipmunkFloorOfTheGame(benchmark::State& state) {
     for (auto [a, b] : {std::pair{4, 4}, std::pair{8, 4}, std::pair{8, 8}, std::pair{4, 1}})
         cpSpaceAddCollisionHandler(space, a, b)->preSolveFunc = dropPair;
     state.counters["bodies"] = static_cast<double>(bodies.size());
-    for (auto _ : state) cpSpaceStep(space, kDt);
+    for (auto _ : state) {
+        cpSpaceStep(space, kDt);
+        // Fish that swam out come back in at the other side (else the sea empties as the run goes on).
+        state.PauseTiming();
+        for (cpBody* b : bodies) {
+            if (cpBodyGetType(b) != CP_BODY_TYPE_KINEMATIC) continue;
+            const cpVect p = cpBodyGetPosition(b);
+            if (p.x < -200 || p.x > 1336) cpBodySetPosition(b, cpv(p.x < 0 ? 1336 : -200, p.y));
+        }
+        state.ResumeTiming();
+    }
     for (cpShape* shape : shapes) {
         cpSpaceRemoveShape(space, shape);
         cpShapeFree(shape);
@@ -247,6 +264,197 @@ void BM_ChipmunkFloorOfTheGame(benchmark::State& state) {
 }
 BENCHMARK(BM_ChipmunkFloorOfTheGame)->Unit(benchmark::kMicrosecond);
 
+// The fairest floor: Chipmunk alone following the game's own bodies frame by frame. Each frame the game
+// plays (untimed); then, timed, a plain Chipmunk space takes in the bodies that appeared, lets go of those
+// that went, steers its kinematic fish to where the game's fish are, and steps. With argument 0 the pairs
+// are sorted out the straightforward way, in the callbacks: a pre-solve drops every pair but a shot at the
+// edge (which bounces). With 1, Chipmunk's shape filters rule out two shots, two fish and a fish with the
+// edge before they are tested, as one would write it by hand knowing the game. Between frames (untimed) its
+// shots are put back where the game's are, so that both keep simulating the same sea.
+struct FloorBody {
+    cpBody* body;
+    cpShape* shape;
+    eng::Size size;
+    uint32_t category;
+    size_t seenAt;  // the last frame the game had this body
+};
+
+cpBool keepPair(cpArbiter*, cpSpace*, cpDataPointer) { return cpTrue; }
+
+void BM_ChipmunkFloorFollowingTheGame(benchmark::State& state) {
+    eng::Director::destroyInstance();
+    GameScene* game = seaUnderFire();
+    cpSpace* space = cpSpaceNew();
+    cpSpaceSetGravity(space, cpvzero);
+    std::vector<cpShape*> sides;
+    cpBody* edge = cpSpaceGetStaticBody(space);
+    const cpVect corners[4] = {cpv(0, 0), cpv(1136, 0), cpv(1136, 640), cpv(0, 640)};
+    for (int i = 0; i < 4; ++i) {
+        cpShape* side = cpSpaceAddShape(space, cpSegmentShapeNew(edge, corners[i], corners[(i + 1) % 4], 1));
+        cpShapeSetElasticity(side, 1);
+        cpShapeSetCollisionType(side, 1);
+        sides.push_back(side);
+    }
+    cpSpaceAddDefaultCollisionHandler(space)->preSolveFunc = dropPair;
+    cpSpaceAddCollisionHandler(space, 8, 1)->preSolveFunc = keepPair;
+    const bool filtered = state.range(0) == 1;
+    constexpr cpBitmask kFishBit = 1, kShotBit = 2, kEdgeBit = 4;
+    if (filtered)
+        for (cpShape* side : sides) cpShapeSetFilter(side, cpShapeFilterNew(CP_NO_GROUP, kEdgeBit, kShotBit));
+    std::unordered_map<const eng::PhysicsBody*, FloorBody> floor;
+    auto release = [&](const FloorBody& f) {
+        cpSpaceRemoveShape(space, f.shape);
+        cpSpaceRemoveBody(space, f.body);
+        cpShapeFree(f.shape);
+        cpBodyFree(f.body);
+    };
+    struct Seen {
+        const eng::PhysicsBody* body;
+        eng::Vec2 position, velocity;
+        float rotation;
+        eng::Size size;
+        uint32_t category;
+        cpBody* floorBody;
+    };
+    std::vector<Seen> seen;
+    size_t added = 0, removed = 0, frame = 0;
+    std::chrono::steady_clock::duration trafficTime{}, stepTime{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        topUp(game);
+        eng::Director::getInstance()->mainLoop(kDt);
+        ++frame;
+        seen.clear();
+        for (const auto& body : game->getPhysicsWorld()->getAllBodies()) {
+            const uint32_t category = body->getCategoryBitmask();
+            if (category == 1 || !body->isEnabled() || body->getShapes().empty()) continue;
+            seen.push_back({body.get(), body->getPosition(), body->getVelocity(), body->getRotation(),
+                            body->getShapes().front()->getSize(), category, nullptr});
+        }
+        state.ResumeTiming();
+        const auto trafficStart = std::chrono::steady_clock::now();
+        // Bodies that came (or changed), fish steered to the game's; then bodies that went.
+        for (Seen& s : seen) {
+            const bool fish = s.category == 4;
+            auto it = floor.find(s.body);
+            if (it != floor.end() &&
+                !(it->second.size.width == s.size.width && it->second.size.height == s.size.height &&
+                  it->second.category == s.category)) {
+                release(it->second);
+                floor.erase(it);
+                ++removed;
+                it = floor.end();
+            }
+            if (it == floor.end()) {
+                cpBody* b = cpSpaceAddBody(space, fish ? cpBodyNewKinematic() : cpBodyNew(1, INFINITY));
+                cpBodySetPosition(b, cpv(s.position.x, s.position.y));
+                cpBodySetAngle(b, -eng::degToRad(s.rotation));
+                if (!fish) cpBodySetVelocity(b, cpv(s.velocity.x, s.velocity.y));
+                cpShape* box = cpSpaceAddShape(space, cpBoxShapeNew(b, s.size.width, s.size.height, 0));
+                cpShapeSetElasticity(box, 1);
+                cpShapeSetCollisionType(box, fish ? 4 : 8);
+                if (filtered)
+                    cpShapeSetFilter(box, fish ? cpShapeFilterNew(CP_NO_GROUP, kFishBit, kShotBit)
+                                               : cpShapeFilterNew(CP_NO_GROUP, kShotBit, kFishBit | kEdgeBit));
+                it = floor.emplace(s.body, FloorBody{b, box, s.size, s.category, frame}).first;
+                ++added;
+            } else if (fish) {
+                const cpVect p = cpBodyGetPosition(it->second.body);
+                cpBodySetVelocity(it->second.body, cpv((s.position.x - p.x) / kDt, (s.position.y - p.y) / kDt));
+            }
+            it->second.seenAt = frame;
+            s.floorBody = it->second.body;
+        }
+        for (auto it = floor.begin(); it != floor.end();) {
+            if (it->second.seenAt == frame) {
+                ++it;
+                continue;
+            }
+            release(it->second);
+            it = floor.erase(it);
+            ++removed;
+        }
+        const auto stepStart = std::chrono::steady_clock::now();
+        cpSpaceStep(space, kDt);
+        const auto stepEnd = std::chrono::steady_clock::now();
+        trafficTime += stepStart - trafficStart;
+        stepTime += stepEnd - stepStart;
+        state.PauseTiming();
+        // Only shots that went their own way are moved (a moved body costs Chipmunk a re-index).
+        for (const Seen& s : seen) {
+            if (s.category == 4) continue;
+            const cpVect p = cpBodyGetPosition(s.floorBody), v = cpBodyGetVelocity(s.floorBody);
+            if (std::abs(p.x - s.position.x) + std::abs(p.y - s.position.y) > 0.5)
+                cpBodySetPosition(s.floorBody, cpv(s.position.x, s.position.y));
+            if (std::abs(v.x - s.velocity.x) + std::abs(v.y - s.velocity.y) > 0.5)
+                cpBodySetVelocity(s.floorBody, cpv(s.velocity.x, s.velocity.y));
+        }
+        state.ResumeTiming();
+    }
+    state.counters["added_per_frame"] =
+        static_cast<double>(added) / static_cast<double>(std::max<size_t>(frame, 1));
+    state.counters["removed_per_frame"] =
+        static_cast<double>(removed) / static_cast<double>(std::max<size_t>(frame, 1));
+    state.counters["bodies"] = static_cast<double>(floor.size());
+    const double frames = static_cast<double>(std::max<size_t>(frame, 1));
+    state.counters["step_us"] = std::chrono::duration<double, std::micro>(stepTime).count() / frames;
+    state.counters["traffic_us"] = std::chrono::duration<double, std::micro>(trafficTime).count() / frames;
+    for (auto& [key, f] : floor) release(f);
+    for (cpShape* side : sides) {
+        cpSpaceRemoveShape(space, side);
+        cpShapeFree(side);
+    }
+    cpSpaceFree(space);
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_ChipmunkFloorFollowingTheGame)->ArgName("filtered")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Prints every run as usual, then the whole frame as a multiple of the floors that follow the game.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string name = r.run_name.function_name + r.run_name.args;
+            if (r.run_type == Run::RT_Iteration)
+                times_[name].push_back(r.GetAdjustedRealTime());
+            else if (r.aggregate_name == "median")
+                medians_[name] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios() const {
+        const double frame = median("BM_FullSeaFrameHeadless");
+        for (const char* floor : {"filtered:0", "filtered:1"}) {
+            const double raw = median(std::string("BM_ChipmunkFloorFollowingTheGame") + floor);
+            if (frame > 0 && raw > 0)
+                std::printf("whole frame / Chipmunk following the game (%s) = %.3f (%.1f us / %.1f us)\n",
+                            floor[9] == '0' ? "pairs sorted in callbacks" : "pairs ruled out by filters",
+                            frame / raw, frame, raw);
+        }
+    }
+
+private:
+    double median(const std::string& name) const {
+        if (auto m = medians_.find(name); m != medians_.end()) return m->second;
+        auto it = times_.find(name);
+        if (it == times_.end() || it->second.empty()) return 0;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,9 +1,11 @@
 #include "engine/physics/PhysicsBody.h"
 
 #include <chipmunk/chipmunk.h>
+#include <chipmunk/chipmunk_structs.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -13,9 +15,31 @@ namespace eng {
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
-// Bodies that feel gravity keep Chipmunk's own velocity update.
+// Bodies that feel gravity keep Chipmunk's own velocity update; the others get the same sums with no
+// gravity in them.
 void updateVelocityWithoutGravity(cpBody* body, cpVect, cpFloat damping, cpFloat dt) {
-    cpBodyUpdateVelocity(body, cpvzero, damping, dt);
+    if (body->m == INFINITY) return;  // kinematic: moved by its velocity only
+    body->v = cpvadd(cpvmult(body->v, damping), cpvmult(cpvadd(cpvzero, cpvmult(body->f, body->m_inv)), dt));
+    body->w = body->w * damping + body->t * body->i_inv * dt;
+    body->f = cpvzero;
+    body->t = 0.0f;
+}
+
+// Chipmunk's position update, without working out the sine and cosine again when the angle has not changed
+// (most bodies here never turn): the same numbers, bit for bit.
+void updatePositionKeepingTurn(cpBody* body, cpFloat dt) {
+    const cpFloat angle = body->a + (body->w + body->w_bias) * dt;
+    if (std::memcmp(&angle, &body->a, sizeof angle) != 0) {
+        cpBodyUpdatePosition(body, dt);
+        return;
+    }
+    const cpVect p = body->p = cpvadd(body->p, cpvmult(cpvadd(body->v, body->v_bias), dt));
+    const cpFloat cos = body->transform.a, sin = body->transform.b;
+    const cpVect c = body->cog;
+    body->transform =
+        cpTransformNewTranspose(cos, -sin, p.x - (c.x * cos - c.y * sin), sin, cos, p.y - (c.x * sin + c.y * cos));
+    body->v_bias = cpvzero;
+    body->w_bias = 0.0f;
 }
 
 // Chipmunk's debug build aborts on a body with a non-finite position or velocity.
@@ -37,6 +61,7 @@ float rotationOf(const AffineTransform& t) { return -radToDeg(std::atan2(t.b, t.
 PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
     body_ = cpBodyNew(kDefaultMass, INFINITY);
     cpBodySetUserData(body_, this);
+    cpBodySetPositionUpdateFunc(body_, updatePositionKeepingTurn);
 }
 
 RefPtr<PhysicsBody> PhysicsBody::create() { return RefPtr<PhysicsBody>(new PhysicsBody()); }

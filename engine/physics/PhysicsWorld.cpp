@@ -267,7 +267,7 @@ cpShapeFilter PhysicsWorld::filterFor(const PhysicsBody* body) {
             // The same test as the begin callback's: push each other, or either one reports the other.
             bool collide = (cat & o.collision) && (o.category & col);
             bool report = (cat & o.contactTest) || (o.category & test);
-            if (!collide && !report) continue;
+            if ((!collide && !report) || areKeptApart(cat, o.category)) continue;
             maskClasses_[k].meets |= 1u << j;
             if (j != k) {
                 maskClasses_[j].meets |= 1u << k;
@@ -280,6 +280,21 @@ cpShapeFilter PhysicsWorld::filterFor(const PhysicsBody* body) {
                 if (b->spaceWorld_ == this && b.get() != body) b->applyFilter();
     }
     return cpShapeFilterNew(CP_NO_GROUP, 1u << k, maskClasses_[k].meets | kOpen);
+}
+
+void PhysicsWorld::keepApart(uint32_t categoriesA, uint32_t categoriesB) {
+    if (!categoriesA || !categoriesB) return;
+    apart_.push_back({categoriesA, categoriesB});
+    // Every class is drawn again with the new rule.
+    maskClasses_.clear();
+    for (auto& b : bodies_)
+        if (b->spaceWorld_ == this) b->masksChanged();
+}
+
+bool PhysicsWorld::areKeptApart(uint32_t categoryA, uint32_t categoryB) const {
+    for (const ApartPair& p : apart_)
+        if (((categoryA & p.a) && (categoryB & p.b)) || ((categoryA & p.b) && (categoryB & p.a))) return true;
+    return false;
 }
 
 void PhysicsWorld::awaitSeparation(PhysicsBody* body) {
@@ -404,7 +419,7 @@ cpBool PhysicsWorld::onBegin(cpArbiter* arb, cpSpace*, void* data) {
     }
     bool collide = (ba->categoryMask_ & bb->collisionMask_) && (bb->categoryMask_ & ba->collisionMask_);
     bool report = (ba->categoryMask_ & bb->contactTestMask_) || (bb->categoryMask_ & ba->contactTestMask_);
-    if (!collide && !report) {
+    if ((!collide && !report) || world->areKeptApart(ba->categoryMask_, bb->categoryMask_)) {
         cpArbiterIgnore(arb);
         return cpFalse;
     }

@@ -72,6 +72,13 @@ public:
     void removeAllContactListeners();
     size_t getContactListenerCount() const { return listeners_->entries.size(); }
 
+    // Bodies with a category bit of `categoriesA` and bodies with one of `categoriesB` never touch, whatever
+    // their masks say: Chipmunk never tests such a pair, and no listener hears of it. For rules a game would
+    // otherwise apply by dropping the pair in pre-solve every step. As with a change of masks, pairs touching
+    // when this is called go on until they separate.
+    void keepApart(uint32_t categoriesA, uint32_t categoriesB);
+    bool areKeptApart(uint32_t categoryA, uint32_t categoryB) const;
+
 protected:
     void onAdd() override;
     void onRemove() override;
@@ -144,6 +151,10 @@ private:
     std::vector<PhysicsContact*> contacts_;      // owned; one per touching pair that is reported
     std::vector<PhysicsContact*> freeContacts_;  // owned; kept for the next pairs that begin
     std::vector<MaskClass> maskClasses_;
+    struct ApartPair {
+        uint32_t a, b;
+    };
+    std::vector<ApartPair> apart_;
     std::vector<PhysicsBody*> openFilters_;  // members whose filter waits for their pairs to separate
     RefPtr<ListenerList> listeners_;
     uint64_t nextListenerOrder_ = 0;

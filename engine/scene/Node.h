@@ -98,7 +98,7 @@ public:
     virtual void setScaleX(float sx);
     virtual void setScaleY(float sy);
     // scaleX (when scaleX and scaleY differ, the caller should ask for the one it means).
-    float getScale() const { return scaleX_; }
+    virtual float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     virtual void setRotation(float degreesClockwise);

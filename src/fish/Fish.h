@@ -65,7 +65,7 @@ public:
     virtual bool getDead() { return dead_; }
     virtual void setDead(bool v) { dead_ = v; }
     // The fish's own scale (the picture's), not the node's.
-    float getScale() const { return scale_; }
+    float getScale() const override { return scale_; }
 
     // A shot touched the fish: the blue tint and the slower clock, unless the tint already runs.
     void onHit(float unused = 0);

@@ -87,6 +87,9 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     world_ = eng::PhysicsWorld::createForScene(this);
     if (!world_) return false;
     world_->setGravity(eng::Vec2::ZERO);
+    // Pairs the contact rules always drop are never tested at all: two shots, two fish, a fish and the edge.
+    world_->keepApart(FishUserData::kCategoryShot, FishUserData::kCategoryShot);
+    world_->keepApart(FishUserData::kCategoryFish, FishUserData::kCategoryFish | FishUserData::kCategoryEdge);
 
     // 2-4.
     giftTips_ = 0;

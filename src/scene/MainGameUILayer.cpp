@@ -190,8 +190,9 @@ void MainGameUILayer::buildItems() {
     for (int k = 0; k < 3; ++k) {
         cards_[k] = frame(kCardFrames[k]);
         const eng::Size card = cards_[k]->getContentSize();
-        // The column starts at 6/7 of the height, lowered so that the first card clears the shop button.
-        if (k == 0) y -= card.height / 2 + 30;
+        // Cards hang from their holders, so that the first one clears the shop button above it; the
+        // spotlight over a holder takes the card's anchor and hangs the same way.
+        cards_[k]->setAnchorPoint(Vec2(0.5f, 1));
         holders_[k] = eng::Node::create();
         holders_[k]->setPosition(Vec2(vs.width - card.width / 2 - 10, y));
         holders_[k]->setVisible(false);
@@ -215,6 +216,7 @@ void MainGameUILayer::buildItems() {
         cards_[k]->addChild(itemHints_[k].get());
 
         offers_[k] = frame(kOfferFrames[k]);
+        offers_[k]->setAnchorPoint(Vec2(0.5f, 1));
         const eng::Size offer = offers_[k]->getContentSize();
         RefPtr<Sprite> word = frame("word_08.png");
         word->setPosition(Vec2(offer.width / 2, 20));

@@ -57,6 +57,8 @@ TEST_F(FishTest, OddsAndScaleFollowLevelAndRole) {
         ASSERT_TRUE(fish) << c.id;
         EXPECT_EQ(fish->getOdds(), c.odds) << "kind " << c.id << " level " << c.level;
         EXPECT_NEAR(fish->getScale(), c.scale, 1e-4) << "kind " << c.id << " level " << c.level;
+        // Asked as a plain node, the fish still answers with its own scale.
+        EXPECT_NEAR(static_cast<const eng::Node*>(fish)->getScale(), c.scale, 1e-4);
         EXPECT_NEAR(fish->getFishSprite()->getScaleX(), c.scale, 1e-4);
         EXPECT_EQ(fish->getOriginalOdds(), fishMgr_.getFishData(c.id).odds);
         EXPECT_EQ(fish->getLocalZOrder(), -c.odds);

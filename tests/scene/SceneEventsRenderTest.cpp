@@ -70,7 +70,11 @@ TEST_F(SceneEventsRenderTest, TheSpotlightOverAnItemHolder) {
     ItemMgr::GetInstance()->BuyOwnItem(4, 1, 5000, count);
     RunGame(5);
     frames(2);
-    const eng::Vec2 holder = Hud()->GetPosition_Item(1);
+    // The middle of the first card, wherever its anchor hangs it from its holder.
+    const eng::Sprite* first = Hud()->getItemCard(1);
+    const eng::Vec2 holder = Hud()->GetPosition_Item(1) +
+                             eng::Vec2((0.5f - first->getAnchorPoint().x) * first->getContentSize().width,
+                                       (0.5f - first->getAnchorPoint().y) * first->getContentSize().height);
     const Rgb sea = at(300, 300), card = at(static_cast<int>(holder.x), static_cast<int>(holder.y));
     UserDataMgr::GetInstance()->setGold(0);
     game_->cannonShootTo(eng::Vec2(568, 400));

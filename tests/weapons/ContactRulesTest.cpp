@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ShotFixture.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -123,6 +124,20 @@ TEST_F(ContactRulesTest, TwoBulletsPassThroughEachOther) {
     EXPECT_NEAR(a->getVelocity().x, 300, 0.01);
     EXPECT_NEAR(b->getVelocity().x, -300, 0.01);
     EXPECT_GT(a->getNode()->getPosition().x, 540);
+}
+
+// The pairs the rules always drop are kept apart in the world, so the physics never tests them at all;
+// every pair the rules ask about still meets.
+TEST_F(ContactRulesTest, PairsTheRulesAlwaysDropAreNeverTested) {
+    eng::PhysicsWorld* world = game_->getPhysicsWorld();
+    struct Case {
+        uint32_t a, b;
+        bool apart;
+    };
+    for (const Case& c : {Case{8, 8, true}, Case{24, 40, true}, Case{8, 24, true}, Case{4, 4, true},
+                          Case{4, 1, true}, Case{1, 4, true}, Case{8, 4, false}, Case{24, 4, false},
+                          Case{40, 4, false}, Case{8, 1, false}, Case{24, 1, false}, Case{1, 1, false}})
+        EXPECT_EQ(world->areKeptApart(c.a, c.b), c.apart) << c.a << " and " << c.b;
 }
 
 }  // namespace

@@ -628,9 +628,9 @@ Canvas switchButton(bool next) {
 }
 
 Canvas shopButton() {
-    Canvas c(96, 96);
+    Canvas c(68, 68);
     cairo_t* cr = c.cr();
-    Canvas btn = roundButton(90, kOrange, [](cairo_t* cr, double cx, double cy, double r) {
+    Canvas btn = roundButton(64, kOrange, [](cairo_t* cr, double cx, double cy, double r) {
         // A shopping bag with a coin.
         roundedRectPath(cr, cx - r * 0.6, cy - r * 0.35, r * 1.2, r * 1.05, r * 0.15);
         setLinear(cr, 0, cy - r * 0.35, 0, cy + r * 0.7, {{0, kWhite}, {1, {1.0, 0.88, 0.75}}});
@@ -642,10 +642,10 @@ Canvas shopButton() {
         cairo_stroke(cr);
         iconCoin(cr, cx, cy + r * 0.2, r * 0.32);
     });
-    cairo_set_source_surface(cr, btn.surface(), 3, 0);
+    cairo_set_source_surface(cr, btn.surface(), 2, 0);
     cairo_paint(cr);
-    Canvas label = buttonText("SHOP", 20);
-    cairo_set_source_surface(cr, label.surface(), 48 - label.width() / 2.0, 96 - label.height());
+    Canvas label = buttonText("SHOP", 15);
+    cairo_set_source_surface(cr, label.surface(), 34 - label.width() / 2.0, 68 - label.height());
     cairo_paint(cr);
     return c;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <chipmunk/chipmunk.h>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "support/LogCapture.h"
 
@@ -606,4 +608,163 @@ TEST(PhysicsWorldTest, BodyOwnedOnlyByTheWorldRemovedInsideItsOwnContactIsSafe) 
     EXPECT_EQ(separates, 0);  // a destroyed body's pairs end silently
     EXPECT_EQ(world->getBodyCount(), 1u);
     EXPECT_EQ(fish->getPosition(), Vec2(100, 0));
+}
+
+// A box of each category flies through a kinematic wall of each category; every mask says "report".
+TEST(PhysicsWorldTest, CategoriesKeptApartNeverMeetWhateverTheirMasks) {
+    struct Case {
+        uint32_t flying, wall;
+        bool meet;
+    };
+    const Case cases[] = {
+        {8, 8, false},                  // two shots
+        {24, 40, false},                // a net and a beam: both carry the shot bit
+        {4, 4, false},                  // two fish
+        {4, 1, false},                  // a fish and the edge, either way round
+        {1, 4, false},   {8, 4, true},  // a shot and a fish still meet
+        {24, 1, true},                  // a net and the edge
+        {2, 2, true},                   // categories no rule names
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flying << " through " << c.wall);
+        RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+        world->keepApart(8, 8);
+        world->keepApart(4, 4 | 1);
+        RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+        wall->setCategoryBitmask(c.wall);
+        reportAll(wall);
+        RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+        box->setCategoryBitmask(c.flying);
+        reportAll(box);
+        box->setVelocity(Vec2(120, 0));
+        Counts counts;
+        world->addContactListener(countingListener(counts, false));
+        for (int i = 0; i < 120; ++i) world->step(kDt);
+        EXPECT_EQ(counts.begin, c.meet ? 1 : 0);
+        EXPECT_EQ(counts.separate, c.meet ? 1 : 0);
+        EXPECT_EQ(counts.preSolve > 0, c.meet);
+        EXPECT_FLOAT_EQ(box->getVelocity().x, 120);  // pre-solve said no: nothing pushed
+        EXPECT_TRUE(world->areKeptApart(c.flying, c.wall) != c.meet);
+    }
+}
+
+TEST(PhysicsWorldTest, KeepingApartWhileTouchingLetsThePairGoOnUntilItSeparates) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    RefPtr<PhysicsBody> fish = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    fish->setCategoryBitmask(4);
+    reportAll(fish);
+    RefPtr<PhysicsBody> other = addBox(world, Vec2(0, 0), Size(10, 10));
+    other->setCategoryBitmask(4);
+    reportAll(other);
+    other->setVelocity(Vec2(120, 0));
+    Counts counts;
+    world->addContactListener(countingListener(counts, false));
+    while (counts.preSolve < 3) world->step(kDt);
+    world->keepApart(4, 4);
+    for (int i = 0; i < 60; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 1);
+    EXPECT_GE(counts.preSolve, 20);
+    EXPECT_EQ(counts.separate, 1);
+    // Back through: never again.
+    int asked = counts.preSolve;
+    other->setVelocity(Vec2(-120, 0));
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 1);
+    EXPECT_EQ(counts.preSolve, asked);
+}
+
+// With more kinds of masks than filter bits, some bodies let every pair through to the begin callback:
+// the rule still holds there.
+TEST(PhysicsWorldTest, KeptApartHoldsForBodiesBeyondTheFilterBits) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    world->keepApart(4, 4);
+    std::vector<RefPtr<PhysicsBody>> crowd;
+    for (int i = 0; i < 40; ++i) {
+        RefPtr<PhysicsBody> b = addBox(world, Vec2(1000.0f + 30 * i, 1000), Size(5, 5), false);
+        b->setCategoryBitmask(1u << (i % 32));
+        b->setContactTestBitmask(static_cast<uint32_t>(i) | 0x80000000u);
+        crowd.push_back(b);
+    }
+    RefPtr<PhysicsBody> wall = addBox(world, Vec2(100, 0), Size(40, 40), false);
+    wall->setCategoryBitmask(4);
+    wall->setContactTestBitmask(0x7);
+    RefPtr<PhysicsBody> box = addBox(world, Vec2(0, 0), Size(10, 10));
+    box->setCategoryBitmask(4 | 0x10000);
+    box->setContactTestBitmask(0x5);
+    box->setVelocity(Vec2(120, 0));
+    Counts counts;
+    world->addContactListener(countingListener(counts, false));
+    for (int i = 0; i < 120; ++i) world->step(kDt);
+    EXPECT_EQ(counts.begin, 0);
+    EXPECT_EQ(counts.preSolve, 0);
+}
+
+// The world's own integration of bodies must give Chipmunk's numbers exactly: a bullet bouncing in the edge
+// box, a turning kinematic body, a body pushed under gravity, each beside the same body stepped by Chipmunk
+// with its stock functions.
+TEST(PhysicsWorldTest, BodiesMoveExactlyAsChipmunkMovesThem) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    world->setGravity(Vec2(0, -980));
+    RefPtr<PhysicsBody> edge = PhysicsBody::createEdgeBox(Size(400, 300), kBouncy, 1);
+    edge->setPosition(Vec2(200, 150));
+    world->addBody(edge);
+    RefPtr<PhysicsBody> bullet = addBox(world, Vec2(100, 100), Size(9, 18));
+    bullet->setVelocity(Vec2(433, -251));
+    RefPtr<PhysicsBody> turner = addBox(world, Vec2(300, 200), Size(30, 20), false);
+    turner->setVelocity(Vec2(-7, 3));
+    turner->setAngularVelocity(45);
+    RefPtr<PhysicsBody> falling = addBox(world, Vec2(50, 250), Size(10, 10));
+    falling->setGravityEnable(true);
+
+    cpSpace* space = cpSpaceNew();
+    cpSpaceSetGravity(space, cpv(0, -980));
+    cpBody* rawEdge = cpSpaceAddBody(space, cpBodyNewKinematic());
+    cpBodySetPosition(rawEdge, cpv(200, 150));
+    const double r = (0.5 + PhysicsShape::kEdgeDepth) / 2, hx = 200 - 0.5 + r, hy = 150 - 0.5 + r;
+    const cpVect corners[4] = {cpv(-hx, -hy), cpv(hx, -hy), cpv(hx, hy), cpv(-hx, hy)};
+    std::vector<cpShape*> shapes;
+    for (int i = 0; i < 4; ++i) shapes.push_back(cpSegmentShapeNew(rawEdge, corners[i], corners[(i + 1) % 4], r));
+    auto box = [&](cpBody* b, cpVect p, double w, double h) {
+        cpSpaceAddBody(space, b);
+        cpBodySetPosition(b, p);
+        shapes.push_back(cpBoxShapeNew2(b, cpBBNew(-w / 2, -h / 2, w / 2, h / 2), 0));
+        return b;
+    };
+    cpBody* rawBullet = box(cpBodyNew(bullet->getMass(), INFINITY), cpv(100, 100), 9, 18);
+    cpBodySetVelocity(rawBullet, cpv(433, -251));
+    cpBodySetVelocityUpdateFunc(rawBullet, [](cpBody* b, cpVect, cpFloat damping, cpFloat dt) {
+        cpBodyUpdateVelocity(b, cpvzero, damping, dt);
+    });
+    cpBody* rawTurner = box(cpBodyNewKinematic(), cpv(300, 200), 30, 20);
+    cpBodySetVelocity(rawTurner, cpv(-7, 3));
+    cpBodySetAngularVelocity(rawTurner, -degToRad(45));
+    cpBody* rawFalling = box(cpBodyNew(falling->getMass(), INFINITY), cpv(50, 250), 10, 10);
+    for (cpShape* s : shapes) {
+        cpShapeSetElasticity(s, 1);
+        cpShapeSetFriction(s, 0);
+        cpSpaceAddShape(space, s);
+    }
+
+    struct Pair {
+        PhysicsBody* engine;
+        cpBody* raw;
+    };
+    for (int step = 0; step < 600; ++step) {
+        world->step(kDt);
+        cpSpaceStep(space, kDt);
+        for (Pair p : {Pair{bullet, rawBullet}, Pair{turner, rawTurner}, Pair{falling, rawFalling}}) {
+            const cpVect raw = cpBodyGetPosition(p.raw);
+            ASSERT_EQ(p.engine->getPosition().x, static_cast<float>(raw.x)) << "step " << step;
+            ASSERT_EQ(p.engine->getPosition().y, static_cast<float>(raw.y)) << "step " << step;
+        }
+    }
+    for (cpShape* s : shapes) {
+        cpSpaceRemoveShape(space, s);
+        cpShapeFree(s);
+    }
+    for (cpBody* b : {rawEdge, rawBullet, rawTurner, rawFalling}) {
+        cpSpaceRemoveBody(space, b);
+        cpBodyFree(b);
+    }
+    cpSpaceFree(space);
 }
