@@ -95,6 +95,7 @@ void GLRenderer::setViewport(int pixelWidth, int pixelHeight, Size visible) {
 
 void GLRenderer::beginFrame(const Color4F& clear) {
     queue_.clear();
+    queuedPlans_.clear();
     vertices_.clear();
     indices_.clear();
     uniformCopies_.clear();
@@ -139,6 +140,9 @@ void GLRenderer::addTriangles(const TrianglesCommand& cmd) {
     q.firstIndex = static_cast<uint32_t>(indices_.size());
     q.indexCount = static_cast<uint32_t>(cmd.indexCount - cmd.indexCount % 3);
     q.quads = isQuadList(cmd.indices, q.indexCount, q.vertexCount);
+    BatchPlanner::Command plan = BatchPlanner::commandFor(cmd.vertices, cmd.vertexCount);
+    // Wholly outside the picture it would touch no pixel: not drawn at all.
+    if (BatchPlanner::outside(plan.bounds, visible_.width, visible_.height, pixelInDesignUnits())) return;
     if (cmd.uniforms && !cmd.uniforms->empty()) {
         auto it = uniformIndex_.find(cmd.uniforms);
         if (it == uniformIndex_.end()) {
@@ -147,12 +151,9 @@ void GLRenderer::addTriangles(const TrianglesCommand& cmd) {
         }
         q.uniforms = it->second;
     }
-    q.planned = BatchPlanner::commandFor(cmd.vertices, cmd.vertexCount);
-    // Wholly outside the picture it would touch no pixel: not drawn at all.
-    if (BatchPlanner::outside(q.planned.bounds, visible_.width, visible_.height, pixelInDesignUnits())) return;
     vertices_.insert(vertices_.end(), cmd.vertices, cmd.vertices + cmd.vertexCount);
     if (!q.quads) indices_.insert(indices_.end(), cmd.indices, cmd.indices + q.indexCount);
-    enqueue(q);
+    enqueue(q, plan);
 }
 
 void GLRenderer::addStencil(const StencilCommand& cmd) {
@@ -160,13 +161,16 @@ void GLRenderer::addStencil(const StencilCommand& cmd) {
     q.stencil = true;
     q.stencilCmd = cmd;
     q.z = cmd.globalZOrder;
-    enqueue(q);
+    BatchPlanner::Command barrier;
+    barrier.barrier = true;
+    enqueue(q, barrier);
 }
 
-void GLRenderer::enqueue(const Queued& q) {
+void GLRenderer::enqueue(const Queued& q, const BatchPlanner::Command& plan) {
     // Commands that come in z order need no sort (a stable sort would leave them as they are).
     if (!(q.z == q.z) || (!queue_.empty() && !(queue_.back().z <= q.z))) inZOrder_ = false;
     queue_.push_back(q);
+    queuedPlans_.push_back(plan);
 }
 
 void GLRenderer::ensureQuadIndices(uint32_t quads) {
@@ -311,13 +315,12 @@ void GLRenderer::endFrame() {
     const size_t n = order_.size();
     drawPrograms_.resize(n);
     drawShapes_.resize(n);
-    planned_.resize(n);
+    // Queued in z order, the plans lie in draw order already.
+    if (!inZOrder_) planned_.resize(n);
     bool writing = false;
     for (size_t i = 0; i < n; ++i) {
         const Queued& q = queue_[order_[i]];
-        BatchPlanner::Command& c = planned_[i];
-        c = q.planned;
-        c.barrier = q.stencil;
+        if (!inZOrder_) planned_[i] = queuedPlans_[order_[i]];
         if (q.stencil) {
             writing = q.stencilCmd.op == StencilOp::BeginWrite;
             continue;
@@ -327,12 +330,13 @@ void GLRenderer::endFrame() {
     }
     // Beyond one pixel of each other (in design units) two commands share no pixel, whatever the rounding.
     planner_.setMargin(pixelInDesignUnits());
+    const std::vector<BatchPlanner::Command>& plans = inZOrder_ ? queuedPlans_ : planned_;
     if (batching_)
         planner_.plan(
-            planned_, [this](size_t a, size_t b) { return sameState(a, b); }, kMaxBatchVertices, reordering_);
+            plans, [this](size_t a, size_t b) { return sameState(a, b); }, kMaxBatchVertices, reordering_);
     else
         planner_.plan(
-            planned_, [](size_t, size_t) { return false; }, kMaxBatchVertices, false);
+            plans, [](size_t, size_t) { return false; }, kMaxBatchVertices, false);
     // Vertices queued in z order and drawn in that order are laid out already, each batch's one after the other.
     const bool copy = !inZOrder_ || planner_.reordered();
 

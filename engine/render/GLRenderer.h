@@ -124,7 +124,7 @@ private:
     // Whether the commands at draw positions a and b may share a draw call.
     bool sameState(size_t a, size_t b) const;
     void recordTrace();
-    void enqueue(const Queued& q);
+    void enqueue(const Queued& q, const BatchPlanner::Command& plan);
     // The fixed quad index buffer holds at least this many quads.
     void ensureQuadIndices(uint32_t quads);
     void executeStencil(const StencilCommand& cmd);
@@ -152,7 +152,8 @@ private:
     int stencilBits_ = 0;
 
     std::vector<Queued> queue_;
-    bool inZOrder_ = true;  // queued with non-decreasing z: no sort needed
+    std::vector<BatchPlanner::Command> queuedPlans_;  // where each queued command draws, beside it
+    bool inZOrder_ = true;                            // queued with non-decreasing z: no sort needed
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
     std::vector<UniformValues> uniformCopies_;
@@ -166,7 +167,7 @@ private:
     // Per draw position: the program it draws with and whether it writes a stencil shape.
     std::vector<ShaderProgram*> drawPrograms_;
     std::vector<bool> drawShapes_;
-    std::vector<BatchPlanner::Command> planned_;
+    std::vector<BatchPlanner::Command> planned_;  // the plans in draw order, when the queue was sorted
     BatchPlanner planner_;
     std::vector<Batch> batches_;
 

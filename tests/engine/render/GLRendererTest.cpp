@@ -261,6 +261,23 @@ TEST_F(GLRendererTest, CommandsThatOverlapNothingBetweenJoinTheirBatchWithTheSam
     expectNear(at(570, 70), 0, 0, 255);     // and cut outside it
 }
 
+TEST_F(GLRendererTest, WhatLiesWhollyOutsideThePictureIsNotDrawn) {
+    RefPtr<Texture2D> a = solidTexture(4, 4, Color4B(255, 0, 0, 255));
+    RefPtr<Texture2D> b = solidTexture(4, 4, Color4B(0, 255, 0, 255));
+    r_->beginFrame(kBlue);
+    addRect(-300, 100, -10, 200, Color4B(), b);    // left of the picture
+    addRect(1140, 100, 1300, 200, Color4B(), b);   // right of it
+    addRect(100, 650, 200, 700, Color4B(), b, 5);  // above it, sorted among the others
+    addRect(-50, 0, 20, 50, Color4B(), a);         // partly inside: drawn
+    addRect(100, -80, 200, -2, Color4B(), b);      // below it
+    addRect(300, 0, 320, 20, Color4B(), a);
+    r_->endFrame();
+    EXPECT_EQ(r_->getDrawCalls(), 1);
+    EXPECT_EQ(r_->getTriangleCount(), 4);
+    expectNear(at(5, 25), 255, 0, 0);
+    expectNear(at(310, 10), 255, 0, 0);
+}
+
 TEST_F(GLRendererTest, TheTraceListsEachDrawCall) {
     RefPtr<Texture2D> a = Texture2D::createWithPixels(1, 1, {255, 255, 255, 255}, true, "sheet.png");
     r_->setTracing(true);
