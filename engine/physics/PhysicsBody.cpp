@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/physics/ParentPoses.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 
@@ -393,54 +394,93 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation) const {
     return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(rotation);
 }
 
-void PhysicsBody::beforeStep(double dt) {
+// The same pose, with the parent's world transform kept for the rest of the pass over the bodies.
+bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation, ParentPoses& parents) const {
+    Node* node = getNode();
+    if (!node) return false;
+    Node* parent = node->getParent();
+    if (!parent) return nodeWorldPose(position, rotation);
+    const AffineTransform& toWorld = parents.toWorld(parent);
+    position = toWorld.apply(node->getPosition());
+    // Parents that only move things (no turn, no scale) leave the node's own turn as its world turn.
+    const bool parentsOnlyMove = toWorld.a == 1 && toWorld.b == 0 && toWorld.c == 0 && toWorld.d == 1;
+    rotation = rotationOf(parentsOnlyMove ? node->getNodeToParentTransform() : node->getNodeToWorldTransform());
+    return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(rotation);
+}
+
+namespace {
+// Chipmunk's setters wake the body, work the transform out again and check it; most bodies keep most of
+// their state from step to step.
+void changeVelocity(cpBody* body, cpVect v) {
+    if (!cpveql(cpBodyGetVelocity(body), v)) cpBodySetVelocity(body, v);
+}
+void changeAngularVelocity(cpBody* body, double w) {
+    if (cpBodyGetAngularVelocity(body) != w) cpBodySetAngularVelocity(body, w);
+}
+void changePosition(cpBody* body, cpVect p) {
+    if (!cpveql(cpBodyGetPosition(body), p)) cpBodySetPosition(body, p);
+}
+void changeAngle(cpBody* body, double a) {
+    if (cpBodyGetAngle(body) != a) cpBodySetAngle(body, a);
+}
+
+bool finite(const AffineTransform& t) {
+    return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+           std::isfinite(t.tx) && std::isfinite(t.ty);
+}
+}  // namespace
+
+void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
     if (!isActive() || !currentSpace()) return;
     Vec2 target;
     float rot;
-    if (!nodeWorldPose(target, rot)) {
+    if (!nodeWorldPose(target, rot, parents)) {
         if (getNode() && !dynamic_) {  // no pose to follow: stand still
-            cpBodySetVelocity(body_, cpvzero);
-            cpBodySetAngularVelocity(body_, 0);
+            changeVelocity(body_, cpvzero);
+            changeAngularVelocity(body_, 0);
         }
         return;
     }
     double angle = -degToRad(rot);
     if (!dynamic_) {
         cpVect p = cpBodyGetPosition(body_);
-        cpBodySetVelocity(body_, cpvmult(cpvsub(cpv(target.x, target.y), p), 1.0 / dt));
+        changeVelocity(body_, cpvmult(cpvsub(cpv(target.x, target.y), p), 1.0 / dt));
         double turn = std::remainder(angle - cpBodyGetAngle(body_), kTwoPi);
-        cpBodySetAngularVelocity(body_, turn / dt);
+        changeAngularVelocity(body_, turn / dt);
         return;
     }
     Node* node = getNode();
     if (!hasWritten_ || node->getPosition() != writtenLocal_) cpBodySetPosition(body_, cpv(target.x, target.y));
-    if (!rotationEnabled_) cpBodySetAngle(body_, angle);
+    if (!rotationEnabled_) changeAngle(body_, angle);
 }
 
-void PhysicsBody::afterStep() {
+void PhysicsBody::afterStep(ParentPoses& parents) {
     if (!isActive() || !currentSpace()) return;
     Node* node = getNode();
     if (!node) return;
-    Vec2 target;
-    float rot;
-    if (!nodeWorldPose(target, rot)) return;
     if (!dynamic_) {
+        Vec2 target;
+        float rot;
+        if (!nodeWorldPose(target, rot, parents)) return;
         // Land exactly on the node: no drift from integrating the velocity.
-        cpBodySetPosition(body_, cpv(target.x, target.y));
-        cpBodySetAngle(body_, -degToRad(rot));
+        changePosition(body_, cpv(target.x, target.y));
+        changeAngle(body_, -degToRad(rot));
         return;
     }
+    // A node placed at infinity keeps what it has (a parent at infinity gives no finite place below).
+    if (!finite(node->getNodeToParentTransform())) return;
     Node* parent = node->getParent();
     Vec2 world = getPosition();
-    Vec2 local = parent ? parent->convertToNodeSpace(world) : world;
+    Vec2 local = parent ? parents.toParent(parent).apply(world) : world;
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return;  // a parent scaled to 0
     node->setPosition(local);
     writtenLocal_ = node->getPosition();
     hasWritten_ = true;
     if (rotationEnabled_) {
-        float parentRotation = parent ? rotationOf(parent->getNodeToWorldTransform()) : 0.0f;
+        float parentRotation = parent ? rotationOf(parents.toWorld(parent)) : 0.0f;
         node->setRotation(getRotation() - parentRotation);
     }
+    parents.moved(node);
 }
 
 }  // namespace eng

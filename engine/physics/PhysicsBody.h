@@ -20,6 +20,8 @@ struct cpSpace;
 
 namespace eng {
 
+class ParentPoses;
+
 class Node;
 class PhysicsWorld;
 
@@ -121,10 +123,11 @@ private:
     void updateMass();
     void joinSceneWorld(bool entering);
     // Kinematic: velocity towards the node's pose; dynamic: picks up positions set on the node.
-    void beforeStep(double dt);
+    void beforeStep(double dt, ParentPoses& parents);
     // Dynamic: moves the node to the body.
-    void afterStep();
+    void afterStep(ParentPoses& parents);
     bool nodeWorldPose(Vec2& position, float& rotation) const;
+    bool nodeWorldPose(Vec2& position, float& rotation, ParentPoses& parents) const;
     void masksChanged();
     // Whether any of its shapes is in a pair that has begun and not separated.
     bool isTouching() const;

@@ -325,14 +325,17 @@ void PhysicsWorld::step(float dt) {
     RefPtr<PhysicsWorld> self(this);  // a contact listener may drop the scene
     flushPending();
     // Only bodies on nodes have anything to do before and after a step.
-    for (size_t i = 0; i < followers().size(); ++i) followers_[i]->beforeStep(t);
+    parentPoses_.clear();
+    for (size_t i = 0; i < followers().size(); ++i) followers_[i]->beforeStep(t, parentPoses_);
     stepping_ = true;
     cpSpaceStep(space_, t);
     stepping_ = false;
     ++stepCount_;
     flushPending();
     if (!openFilters_.empty()) closeSeparatedFilters();
-    for (size_t i = 0; i < followers().size(); ++i) followers_[i]->afterStep();
+    parentPoses_.clear();  // listeners may have moved anything
+    for (size_t i = 0; i < followers().size(); ++i) followers_[i]->afterStep(parentPoses_);
+    parentPoses_.clear();
 }
 
 void PhysicsWorld::setListeners(std::vector<ListenerEntry> entries) {

@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/physics/EventListenerPhysicsContact.h"
+#include "engine/physics/ParentPoses.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/scene/NodeComponent.h"
@@ -145,6 +146,7 @@ private:
     cpSpace* space_ = nullptr;
     std::vector<RefPtr<PhysicsBody>> bodies_;  // members
     std::vector<PhysicsBody*> followers_;      // members with a node, in member order
+    ParentPoses parentPoses_;                  // kept through one pass over the followers
     bool followersDirty_ = false;
     std::vector<PhysicsBody*> pending_;  // bodies to sync after the step
     std::vector<Orphan> orphans_;

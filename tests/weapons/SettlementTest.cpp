@@ -53,6 +53,50 @@ TEST_F(SettlementTest, ALowOnCoinsPlayerWithoutItemsCatchesEveryOrdinaryFish) {
     EXPECT_GT(survivors, 0);
 }
 
+// Up to level 10 a player without items is rescued when short of 30 shots' worth of coins, and at levels 8, 9
+// and 10 also by one draw in 5, 36 and 24 however rich; only ordinary fish are taken so. The seeds used are
+// those whose odds draw alone would spare the fish.
+TEST_F(SettlementTest, TheRescueDrawsAtLevelsEightToTenAndTakesOnlyOrdinaryFish) {
+    struct Case {
+        int level;
+        int gold;
+        bool ownsItem;
+        FishType type;
+        long modulus;  // 0: no draw at this level
+    };
+    constexpr int kCannonLevel = 5;  // a 5-coin shot at bet 1
+    const Case cases[] = {
+        {5, 100, false, FISH_MEGA, 0},  // short of coins, but a mega fish goes to the odds
+        {7, 1000000, false, FISH_NORMAL, 0},  {8, 1000000, false, FISH_NORMAL, 5},
+        {9, 1000000, false, FISH_NORMAL, 36}, {10, 1000000, false, FISH_NORMAL, 24},
+        {8, 1000000, true, FISH_NORMAL, 5},  // an item in stock: the draw rescues no one
+    };
+    for (const Case& c : cases) {
+        UserDataMgr::GetInstance()->setLevel(c.level);
+        if (c.ownsItem) ItemMgr::GetInstance()->AddOwnItem(4, 1, 100, 0);
+        int rescued = 0, tried = 0;
+        Fish* fish = nullptr;
+        for (long seed = 1; seed <= 300; ++seed) {
+            if (!fish || fish->getDead()) fish = StillFish(12, {500, 300}, c.type);
+            const long first = DrawAfter(seed, 1);
+            const long oddsDraw = c.modulus > 0 ? DrawAfter(seed, 2) : first;
+            // The chance of a catch by the odds stays below shot / odds.
+            if (oddsDraw < 2147483648.0 * kCannonLevel / fish->getOdds()) continue;
+            UserDataMgr::GetInstance()->setGold(c.gold);
+            srand48(seed);
+            game_->caughtFish(kCannonLevel, 1, {fish}, {500, 300});
+            const bool expected = c.modulus > 0 && first % c.modulus == 0 && !c.ownsItem;
+            EXPECT_EQ(fish->getDead(), expected) << "level " << c.level << ", seed " << seed;
+            rescued += fish->getDead();
+            ++tried;
+        }
+        EXPECT_GT(tried, 100) << "level " << c.level;
+        if (c.modulus > 0 && !c.ownsItem) {
+            EXPECT_GT(rescued, 0) << "level " << c.level;
+        }
+    }
+}
+
 TEST_F(SettlementTest, ADropComesAtTheFirstBeatableFishOnlyAndStartsThere) {
     Fish* settled = StillFish(0, {300, 300});
     settled->setCanBeBeaten(false);

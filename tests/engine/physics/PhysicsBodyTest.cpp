@@ -293,3 +293,40 @@ TEST_F(PhysicsBodyTest, MemberWithoutNodeFollowsTheNodeItIsGivenLater) {
     }
     expectNear(body->getPosition(), Vec2(250, 100), 0.01f);
 }
+
+// Bodies inside bodies: each node written after a step sits where its own body is, whatever was written to
+// the nodes above it in the same pass, and siblings sharing a parent all see its new place.
+TEST_F(PhysicsBodyTest, NestedBodiesEachLandOnTheirOwnBody) {
+    RefPtr<Node> carrier = Node::create();
+    carrier->setAnchorPoint(Vec2(0.5f, 0.5f));
+    carrier->setContentSize(Size(40, 40));
+    carrier->setPosition(Vec2(200, 200));
+    scene->addChild(carrier);
+    // The passenger's body joins the world before the carrier's, so the pass reads the carrier's place
+    // before the carrier's own body moves it.
+    Node* passenger = addBoxNode(carrier, Vec2(-10, -10), Size(4, 4), false);  // kinematic: follows its node
+    PhysicsBody* passengerBody = PhysicsBody::of(passenger);
+    passengerBody->setCollisionBitmask(0);
+    RefPtr<PhysicsBody> carrierBody = PhysicsBody::createBox(Size(40, 40), PhysicsMaterial(1, 1, 0));
+    carrierBody->setGravityEnable(false);
+    carrierBody->setRotationEnable(false);
+    carrierBody->setCollisionBitmask(0);
+    carrier->addComponent(carrierBody);
+    carrierBody->setVelocity(Vec2(90, -30));
+    std::vector<PhysicsBody*> riders;
+    for (int i = 0; i < 3; ++i) {
+        Node* rider = addBoxNode(carrier, Vec2(10.0f * i, 5), Size(4, 4), true);
+        PhysicsBody* body = PhysicsBody::of(rider);
+        body->setCollisionBitmask(0);
+        body->setVelocity(Vec2(0, 20.0f * (i + 1)));
+        riders.push_back(body);
+    }
+    for (int f = 0; f < 90; ++f) {
+        frames(1);
+        expectNear(worldPosition(carrier), carrierBody->getPosition(), 1e-3f);
+        for (PhysicsBody* rider : riders) expectNear(worldPosition(rider->getNode()), rider->getPosition(), 1e-3f);
+    }
+    // The riders went their own way in the world, not the carrier's; the passenger rode along.
+    expectNear(riders[2]->getPosition() - riders[0]->getPosition(), Vec2(20, 60), 0.05f);
+    expectNear(passengerBody->getPosition(), worldPosition(passenger), 2.0f);
+}

@@ -1,0 +1,40 @@
+#include "engine/physics/ParentPoses.h"
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+ParentPoses::Entry& ParentPoses::entryFor(const Node* parent) {
+    for (Entry& e : entries_)
+        if (e.parent == parent) return e;
+    // A handful of parents in any scene; the oldest goes when there are many.
+    constexpr size_t kKept = 8;
+    if (entries_.size() == kKept) entries_.erase(entries_.begin());
+    entries_.push_back({parent, parent->getNodeToWorldTransform(), AffineTransform(), false});
+    return entries_.back();
+}
+
+const AffineTransform& ParentPoses::toWorld(const Node* parent) { return entryFor(parent).toWorld; }
+
+const AffineTransform& ParentPoses::toParent(const Node* parent) {
+    Entry& e = entryFor(parent);
+    if (!e.inverted) {
+        e.toParent = e.toWorld.inverse();
+        e.inverted = true;
+    }
+    return e.toParent;
+}
+
+void ParentPoses::moved(const Node* node) {
+    if (node->getChildrenCount() == 0 || entries_.empty()) return;  // a leaf is nobody's parent
+    for (size_t i = 0; i < entries_.size();) {
+        bool under = false;
+        for (const Node* n = entries_[i].parent; n && !under; n = n->getParent()) under = n == node;
+        if (under)
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
+
+}  // namespace eng
