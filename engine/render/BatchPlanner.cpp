@@ -117,6 +117,8 @@ bool BatchPlanner::apart(const Command& a, const Command& b) const {
 bool BatchPlanner::clearOf(const Batch& b, const Command& c) const {
     if (b.barrier) return false;
     if (apart(b.bounds, c.bounds)) return true;
+    if (pairTests_ < b.commands.size()) return false;
+    pairTests_ -= b.commands.size();
     for (size_t k : b.commands)
         if (!apart((*commands_)[k], c)) return false;
     return true;

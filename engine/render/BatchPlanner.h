@@ -47,8 +47,10 @@ public:
 
     // Two commands closer than this count as overlapping (one pixel in design units keeps rounding out).
     void setMargin(float designUnits) { margin_ = designUnits; }
-    // How many batches back a command looks for its own (bounds the work on frames of many states).
+    // How many batches back a command looks for its own, and how many pairs of commands a frame may test
+    // (past that nothing more moves): the work stays bounded on frames of many states.
     static constexpr size_t kLookBack = 64;
+    static constexpr size_t kPairTests = 1 << 16;
 
     // `same(a, b)`: whether commands a and b (positions in `commands`) may share a draw call. With
     // `reorder` off only neighbours join (the plain run-length grouping). A batch holds at most
@@ -84,6 +86,7 @@ private:
     size_t count_ = 0;
     float margin_ = 1;
     bool reordered_ = false;
+    mutable size_t pairTests_ = 0;  // left this frame
 };
 
 template <typename SameState>
@@ -91,6 +94,7 @@ void BatchPlanner::plan(const std::vector<Command>& commands, SameState same, ui
     commands_ = &commands;
     count_ = 0;
     reordered_ = false;
+    pairTests_ = kPairTests;
     size_t frontier = 0;  // the first batch after the last barrier
     for (size_t i = 0; i < commands.size(); ++i) {
         const Command& c = commands[i];

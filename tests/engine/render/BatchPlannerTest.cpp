@@ -128,3 +128,30 @@ TEST(BatchPlanner, APositionThatIsNotANumberOverlapsEverything) {
         cmds, [&](size_t a, size_t b) { return states[a] == states[b]; }, 65535, true);
     EXPECT_EQ(planner.batchCount(), 3u);
 }
+
+TEST(BatchPlanner, AFrameOfTooManyPairsToTestStopsMovingCommands) {
+    // A first batch of many small squares, then another state, then squares of the first state apart from
+    // everything: each one costs a test against every square of the other batch.
+    const int many = 1000;
+    std::vector<BatchPlanner::Command> cmds;
+    std::vector<char> states;
+    auto square = [&](char state, float x, float y) {
+        const Vertex q[4] = {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+        cmds.push_back(BatchPlanner::commandFor(q, 4));
+        states.push_back(state);
+    };
+    square('a', 0, 0);
+    // Ten apart, in ten rows; the later squares sit in the gaps, inside the batch's bounds.
+    for (int i = 0; i < many; ++i)
+        square('b', static_cast<float>(10 + i % 100 * 10), static_cast<float>(i / 100 * 10));
+    for (int i = 0; i < 200; ++i)
+        square('a', static_cast<float>(15 + i % 99 * 10), static_cast<float>(5 + i / 99 * 10));
+    BatchPlanner planner;
+    planner.plan(
+        cmds, [&](size_t a, size_t b) { return states[a] == states[b]; }, 65535, true);
+    // The first 65 squares move back (65 x 1000 tests fit), the next one cannot and opens a batch the rest
+    // join; going forward the first batch would need the tests it no longer has.
+    ASSERT_EQ(planner.batchCount(), 3u);
+    EXPECT_EQ(planner.batches()[0].commands.size(), 1u + BatchPlanner::kPairTests / many);
+    EXPECT_EQ(planner.batches()[2].commands.size(), 200u - BatchPlanner::kPairTests / many);
+}
