@@ -96,7 +96,9 @@ void BM_FullSeaFrameHeadless(benchmark::State& state) {
     runFrames(state, game, [] { eng::Director::getInstance()->mainLoop(kDt); });
     eng::Director::destroyInstance();
 }
-BENCHMARK(BM_FullSeaFrameHeadless)->Unit(benchmark::kMicrosecond);
+// The frame and the floors that follow it play the same 30 s of the same seeded sea, frame for frame.
+constexpr benchmark::IterationCount kSameFrames = 1800;
+BENCHMARK(BM_FullSeaFrameHeadless)->Iterations(kSameFrames)->Unit(benchmark::kMicrosecond);
 
 void BM_FullSeaFrameRendered(benchmark::State& state) {
     eng::Director::destroyInstance();
@@ -407,7 +409,12 @@ void BM_ChipmunkFloorFollowingTheGame(benchmark::State& state) {
     cpSpaceFree(space);
     eng::Director::destroyInstance();
 }
-BENCHMARK(BM_ChipmunkFloorFollowingTheGame)->ArgName("filtered")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChipmunkFloorFollowingTheGame)
+    ->ArgName("filtered")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kSameFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 // Prints every run as usual, then the whole frame as a multiple of the floors that follow the game.
 class RatioReporter : public benchmark::ConsoleReporter {
