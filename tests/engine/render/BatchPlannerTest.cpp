@@ -19,11 +19,18 @@ struct Cmd {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+Vertex at(float x, float y) {
+    Vertex v;
+    v.x = x;
+    v.y = y;
+    return v;
+}
+
 // The batches as states and command numbers, e.g. "a:0,2 b:1".
 std::string plan(const std::vector<Cmd>& cmds, bool reorder = true, uint32_t maxVertices = 65535) {
     std::vector<BatchPlanner::Command> planned;
     for (const Cmd& c : cmds) {
-        const Vertex quad[4] = {{c.x0, c.y0}, {c.x1, c.y0}, {c.x0, c.y1}, {c.x1, c.y1}};
+        const Vertex quad[4] = {at(c.x0, c.y0), at(c.x1, c.y0), at(c.x0, c.y1), at(c.x1, c.y1)};
         BatchPlanner::Command p = BatchPlanner::commandFor(quad, 4);
         p.barrier = c.state == '|';
         planned.push_back(p);
@@ -99,7 +106,9 @@ TEST(BatchPlanner, TurnedQuadsCountByTheirSidesNotTheirBounds) {
     // Two thin diagonal bars whose bounds overlap but which are far apart; between them another state.
     auto bar = [](float offset) {
         return BatchPlanner::commandFor(
-            std::vector<Vertex>{{offset, 0}, {offset + 2, 0}, {offset + 100, 98}, {offset + 102, 98}}.data(), 4);
+            std::vector<Vertex>{at(offset, 0), at(offset + 2, 0), at(offset + 100, 98), at(offset + 102, 98)}
+                .data(),
+            4);
     };
     std::vector<BatchPlanner::Command> cmds = {bar(0), bar(40), bar(0)};
     std::vector<char> states = {'a', 'b', 'a'};
@@ -117,11 +126,12 @@ TEST(BatchPlanner, TurnedQuadsCountByTheirSidesNotTheirBounds) {
 }
 
 TEST(BatchPlanner, APositionThatIsNotANumberOverlapsEverything) {
-    const Vertex bad[4] = {{NAN, 0}, {10, 0}, {0, 10}, {10, 10}};
+    const Vertex bad[4] = {at(NAN, 0), at(10, 0), at(0, 10), at(10, 10)};
     std::vector<BatchPlanner::Command> cmds = {
-        BatchPlanner::commandFor(std::vector<Vertex>{{500, 500}, {510, 500}, {500, 510}, {510, 510}}.data(), 4),
+        BatchPlanner::commandFor(
+            std::vector<Vertex>{at(500, 500), at(510, 500), at(500, 510), at(510, 510)}.data(), 4),
         BatchPlanner::commandFor(bad, 4),
-        BatchPlanner::commandFor(std::vector<Vertex>{{900, 0}, {910, 0}, {900, 10}, {910, 10}}.data(), 4)};
+        BatchPlanner::commandFor(std::vector<Vertex>{at(900, 0), at(910, 0), at(900, 10), at(910, 10)}.data(), 4)};
     std::vector<char> states = {'a', 'b', 'a'};
     BatchPlanner planner;
     planner.plan(
@@ -136,7 +146,7 @@ TEST(BatchPlanner, AFrameOfTooManyPairsToTestStopsMovingCommands) {
     std::vector<BatchPlanner::Command> cmds;
     std::vector<char> states;
     auto square = [&](char state, float x, float y) {
-        const Vertex q[4] = {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+        const Vertex q[4] = {at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)};
         cmds.push_back(BatchPlanner::commandFor(q, 4));
         states.push_back(state);
     };
