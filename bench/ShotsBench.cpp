@@ -28,6 +28,7 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Director.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/render/Renderer.h"
 #include "fish/FishLayer.h"
 #include "scene/GameScene.h"
@@ -108,12 +109,25 @@ void BM_FullSeaFrameRendered(benchmark::State& state) {
             return;
         }
         GameScene* game = seaUnderFire();
-        int drawCalls = 0;
+        int drawCalls = 0, mostDrawCalls = 0, triangles = 0;
+        size_t drawCallSum = 0, frames = 0;
         runFrames(state, game, [&] {
             platform->runFrame(kDt, false);
             drawCalls = eng::Director::getInstance()->getRenderer()->getDrawCalls();
+            triangles = eng::Director::getInstance()->getRenderer()->getTriangleCount();
+            mostDrawCalls = std::max(mostDrawCalls, drawCalls);
+            drawCallSum += static_cast<size_t>(drawCalls);
+            ++frames;
         });
+        // The last frame's, and over every frame measured the mean and the most.
         state.counters["draw_calls"] = drawCalls;
+        state.counters["draw_calls_mean"] =
+            static_cast<double>(drawCallSum) / static_cast<double>(std::max<size_t>(frames, 1));
+        state.counters["draw_calls_max"] = mostDrawCalls;
+        state.counters["triangles"] = triangles;
+        // REEFSHOT_DRAW_TRACE: what each draw call of the last frame drew, on standard error.
+        if (platform->renderer()->isTracing())
+            std::fprintf(stderr, "%s", platform->renderer()->describeLastFrame().c_str());
     }
     eng::Director::destroyInstance();
 }

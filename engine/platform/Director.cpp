@@ -247,6 +247,7 @@ void Director::mainLoop(float dt) {
     scheduler_->update(dt);
     if (nextScene_) applyNextScene();
     renderer_->advanceClock(dt);
+    renderer_->setVisibleSize(getVisibleSize());
     renderer_->beginFrame(clearColor_);
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
     renderer_->endFrame();

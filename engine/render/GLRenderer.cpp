@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -42,6 +44,7 @@ std::unique_ptr<GLRenderer> GLRenderer::create() {
         return nullptr;
     }
     r->gl_.GetIntegerv(gl::kStencilBits, &r->stencilBits_);
+    if (std::getenv("REEFSHOT_DRAW_TRACE")) r->tracing_ = r->logTrace_ = true;
     if (r->gl_.GenVertexArrays && !r->gles_) {
         r->gl_.GenVertexArrays(1, &r->vao_);
         r->gl_.BindVertexArray(r->vao_);
@@ -92,6 +95,7 @@ void GLRenderer::setViewport(int pixelWidth, int pixelHeight, Size visible) {
 
 void GLRenderer::beginFrame(const Color4F& clear) {
     queue_.clear();
+    queuedPlans_.clear();
     vertices_.clear();
     indices_.clear();
     uniformCopies_.clear();
@@ -136,6 +140,9 @@ void GLRenderer::addTriangles(const TrianglesCommand& cmd) {
     q.firstIndex = static_cast<uint32_t>(indices_.size());
     q.indexCount = static_cast<uint32_t>(cmd.indexCount - cmd.indexCount % 3);
     q.quads = isQuadList(cmd.indices, q.indexCount, q.vertexCount);
+    BatchPlanner::Command plan = BatchPlanner::commandFor(cmd.vertices, cmd.vertexCount);
+    // Wholly outside the picture it would touch no pixel: not drawn at all.
+    if (BatchPlanner::outside(plan.bounds, visible_.width, visible_.height, pixelInDesignUnits())) return;
     if (cmd.uniforms && !cmd.uniforms->empty()) {
         auto it = uniformIndex_.find(cmd.uniforms);
         if (it == uniformIndex_.end()) {
@@ -146,7 +153,7 @@ void GLRenderer::addTriangles(const TrianglesCommand& cmd) {
     }
     vertices_.insert(vertices_.end(), cmd.vertices, cmd.vertices + cmd.vertexCount);
     if (!q.quads) indices_.insert(indices_.end(), cmd.indices, cmd.indices + q.indexCount);
-    enqueue(q);
+    enqueue(q, plan);
 }
 
 void GLRenderer::addStencil(const StencilCommand& cmd) {
@@ -154,13 +161,16 @@ void GLRenderer::addStencil(const StencilCommand& cmd) {
     q.stencil = true;
     q.stencilCmd = cmd;
     q.z = cmd.globalZOrder;
-    enqueue(q);
+    BatchPlanner::Command barrier;
+    barrier.barrier = true;
+    enqueue(q, barrier);
 }
 
-void GLRenderer::enqueue(const Queued& q) {
+void GLRenderer::enqueue(const Queued& q, const BatchPlanner::Command& plan) {
     // Commands that come in z order need no sort (a stable sort would leave them as they are).
     if (!(q.z == q.z) || (!queue_.empty() && !(queue_.back().z <= q.z))) inZOrder_ = false;
     queue_.push_back(q);
+    queuedPlans_.push_back(plan);
 }
 
 void GLRenderer::ensureQuadIndices(uint32_t quads) {
@@ -301,65 +311,87 @@ void GLRenderer::endFrame() {
     // Commands without a program draw (and batch) with the standard one, the record the shader cache lists.
     ShaderProgram* standard = shaders::positionTextureColor();
 
-    // Group into draw calls, laying vertices and indices out in draw order.
+    // What each command draws with, in draw order.
+    const size_t n = order_.size();
+    drawPrograms_.resize(n);
+    drawShapes_.resize(n);
+    // Queued in z order, the plans lie in draw order already.
+    if (!inZOrder_) planned_.resize(n);
+    bool writing = false;
+    for (size_t i = 0; i < n; ++i) {
+        const Queued& q = queue_[order_[i]];
+        if (!inZOrder_) planned_[i] = queuedPlans_[order_[i]];
+        if (q.stencil) {
+            writing = q.stencilCmd.op == StencilOp::BeginWrite;
+            continue;
+        }
+        drawPrograms_[i] = writing ? shaders::positionTextureColorAlphaTest() : q.program ? q.program : standard;
+        drawShapes_[i] = writing;
+    }
+    // Beyond one pixel of each other (in design units) two commands share no pixel, whatever the rounding.
+    planner_.setMargin(pixelInDesignUnits());
+    const std::vector<BatchPlanner::Command>& plans = inZOrder_ ? queuedPlans_ : planned_;
+    if (batching_)
+        planner_.plan(
+            plans, [this](size_t a, size_t b) { return sameState(a, b); }, kMaxBatchVertices, reordering_);
+    else
+        planner_.plan(
+            plans, [](size_t, size_t) { return false; }, kMaxBatchVertices, false);
+    // Vertices queued in z order and drawn in that order are laid out already, each batch's one after the other.
+    const bool copy = !inZOrder_ || planner_.reordered();
+
+    // The draw calls, laying vertices and indices out in draw order.
     batches_.clear();
     drawVertices_.clear();
     drawIndices_.clear();
-    bool writing = false;
-    Batch* open = nullptr;
-    for (size_t k : order_) {
-        const Queued& q = queue_[k];
-        if (q.stencil) {
-            batches_.push_back(Batch{});
-            batches_.back().stencil = true;
-            batches_.back().stencilCmd = q.stencilCmd;
-            writing = q.stencilCmd.op == StencilOp::BeginWrite;
-            open = nullptr;
+    for (size_t k = 0; k < planner_.batchCount(); ++k) {
+        const BatchPlanner::Batch& planned = planner_.batches()[k];
+        const Queued& head = queue_[order_[planned.commands.front()]];
+        batches_.push_back(Batch{});
+        Batch& open = batches_.back();
+        open.z = head.z;
+        open.bounds = planned.bounds;
+        if (planned.barrier) {
+            open.stencil = true;
+            open.stencilCmd = head.stencilCmd;
             continue;
         }
-        ShaderProgram* program = q.program ? q.program : standard;
-        if (writing) program = shaders::positionTextureColorAlphaTest();
-        bool same = open && batching_ && open->texture == q.texture && open->program == program &&
-                    open->blend == q.blend && open->stencilShape == writing &&
-                    (open->uniforms == q.uniforms || (open->uniforms >= 0 && q.uniforms >= 0 &&
-                                                      uniformCopies_[static_cast<size_t>(open->uniforms)] ==
-                                                          uniformCopies_[static_cast<size_t>(q.uniforms)])) &&
-                    open->vertexCount + q.vertexCount <= kMaxBatchVertices;
-        if (!same) {
-            batches_.push_back(Batch{});
-            open = &batches_.back();
-            open->stencilShape = writing;
-            open->texture = q.texture;
-            open->program = program;
-            open->uniforms = q.uniforms;
-            open->blend = q.blend;
-            open->baseVertex = inZOrder_ ? q.firstVertex : static_cast<uint32_t>(drawVertices_.size());
-            open->firstIndex = static_cast<uint32_t>(drawIndices_.size());
+        const size_t first = planned.commands.front();
+        open.stencilShape = drawShapes_[first];
+        open.texture = head.texture;
+        open.program = drawPrograms_[first];
+        open.uniforms = head.uniforms;
+        open.blend = head.blend;
+        open.baseVertex = copy ? static_cast<uint32_t>(drawVertices_.size()) : head.firstVertex;
+        open.firstIndex = static_cast<uint32_t>(drawIndices_.size());
+        for (size_t at : planned.commands) {
+            const Queued& q = queue_[order_[at]];
+            if (copy)
+                drawVertices_.insert(drawVertices_.end(), vertices_.begin() + q.firstVertex,
+                                     vertices_.begin() + q.firstVertex + q.vertexCount);
+            // A batch of nothing but quads draws with the fixed quad indices; other batches get their own.
+            if (open.quads && !q.quads) {
+                for (uint32_t i = 0; i < open.indexCount; ++i)
+                    drawIndices_.push_back(static_cast<uint16_t>(4 * (i / 6) + kQuadIndices[i % 6]));
+                open.quads = false;
+            }
+            if (!open.quads) {
+                uint16_t offset = static_cast<uint16_t>(open.vertexCount);
+                if (q.quads)
+                    for (uint32_t i = 0; i < q.indexCount; ++i)
+                        drawIndices_.push_back(static_cast<uint16_t>(offset + 4 * (i / 6) + kQuadIndices[i % 6]));
+                else
+                    for (uint32_t i = 0; i < q.indexCount; ++i)
+                        drawIndices_.push_back(static_cast<uint16_t>(indices_[q.firstIndex + i] + offset));
+            }
+            open.vertexCount += q.vertexCount;
+            open.indexCount += q.indexCount;
+            ++open.commands;
         }
-        // In z order the queued vertices already lie in draw order, each batch's one after the other.
-        if (!inZOrder_)
-            drawVertices_.insert(drawVertices_.end(), vertices_.begin() + q.firstVertex,
-                                 vertices_.begin() + q.firstVertex + q.vertexCount);
-        // A batch of nothing but quads draws with the fixed quad indices; other batches get their own.
-        if (open->quads && !q.quads) {
-            for (uint32_t i = 0; i < open->indexCount; ++i)
-                drawIndices_.push_back(static_cast<uint16_t>(4 * (i / 6) + kQuadIndices[i % 6]));
-            open->quads = false;
-        }
-        if (!open->quads) {
-            uint16_t offset = static_cast<uint16_t>(open->vertexCount);
-            if (q.quads)
-                for (uint32_t i = 0; i < q.indexCount; ++i)
-                    drawIndices_.push_back(static_cast<uint16_t>(offset + 4 * (i / 6) + kQuadIndices[i % 6]));
-            else
-                for (uint32_t i = 0; i < q.indexCount; ++i)
-                    drawIndices_.push_back(static_cast<uint16_t>(indices_[q.firstIndex + i] + offset));
-        }
-        open->vertexCount += q.vertexCount;
-        open->indexCount += q.indexCount;
     }
+    if (tracing_) recordTrace();
 
-    const std::vector<Vertex>& drawn = inZOrder_ ? vertices_ : drawVertices_;
+    const std::vector<Vertex>& drawn = copy ? drawVertices_ : vertices_;
     uint32_t mostQuads = 0;
     for (const Batch& b : batches_)
         if (!b.stencil && b.quads) mostQuads = std::max(mostQuads, b.indexCount / 6);
@@ -440,6 +472,9 @@ void GLRenderer::endFrame() {
 
     drawCalls_ = frameDrawCalls_;
     triangles_ = frameTriangles_;
+    if (logTrace_)
+        log("render: frame %llu, %d draw calls\n%s", static_cast<unsigned long long>(frame_), drawCalls_,
+            describeLastFrame().c_str());
     textures_->collect();
     programs_->collect();
     // A frame nobody presents (headless rendering) must still be handed to the driver: the software
@@ -448,6 +483,66 @@ void GLRenderer::endFrame() {
     gl::GLenum err = gl_.GetError();
     if (err != gl::kNoError)
         log("render: GL error 0x%04x in frame %llu", err, static_cast<unsigned long long>(frame_));
+}
+
+bool GLRenderer::sameState(size_t a, size_t b) const {
+    const Queued& qa = queue_[order_[a]];
+    const Queued& qb = queue_[order_[b]];
+    return qa.texture == qb.texture && drawPrograms_[a] == drawPrograms_[b] && qa.blend == qb.blend &&
+           drawShapes_[a] == drawShapes_[b] &&
+           (qa.uniforms == qb.uniforms || (qa.uniforms >= 0 && qb.uniforms >= 0 &&
+                                           uniformCopies_[static_cast<size_t>(qa.uniforms)] ==
+                                               uniformCopies_[static_cast<size_t>(qb.uniforms)]));
+}
+
+void GLRenderer::recordTrace() {
+    trace_.clear();
+    for (const Batch& b : batches_) {
+        DrawCallTrace t;
+        t.z = b.z;
+        t.bounds = b.bounds;
+        if (b.stencil) {
+            t.stencil = true;
+            t.stencilOp = b.stencilCmd.op;
+            trace_.push_back(std::move(t));
+            continue;
+        }
+        if (b.indexCount == 0) continue;
+        t.stencilShape = b.stencilShape;
+        t.texture = !b.texture ? "(white)" : b.texture->getPath().empty() ? "(unnamed)" : b.texture->getPath();
+        t.program = b.program ? b.program->getName() : "";
+        t.blend = b.blend;
+        t.commands = static_cast<int>(b.commands);
+        t.triangles = static_cast<int>(b.indexCount / 3);
+        t.quads = b.quads;
+        trace_.push_back(std::move(t));
+    }
+}
+
+std::string GLRenderer::describeLastFrame() const {
+    std::string out;
+    int call = 0;
+    for (const DrawCallTrace& t : trace_) {
+        char line[256];
+        if (t.stencil) {
+            static const char* const kOps[] = {"begin write", "begin test", "end"};
+            std::snprintf(line, sizeof line, "    stencil %s, z %g\n", kOps[static_cast<int>(t.stencilOp)], t.z);
+            out += line;
+            continue;
+        }
+        std::snprintf(line, sizeof line, "%3d ", ++call);
+        out += line;
+        out += t.texture;
+        out += " | ";
+        out += t.program;
+        std::snprintf(line, sizeof line,
+                      " | blend 0x%04x 0x%04x | z %g | %d commands, %d %s in (%g, %g)-(%g, %g)%s\n", t.blend.src,
+                      t.blend.dst, t.z, t.commands, t.quads ? t.triangles / 2 : t.triangles,
+                      t.quads ? "quads" : "triangles", t.bounds.minX, t.bounds.minY, t.bounds.maxX, t.bounds.maxY,
+                      t.stencilShape ? " | stencil shape" : "");
+        out += line;
+    }
+    return out;
 }
 
 }  // namespace eng

@@ -3,11 +3,17 @@
 // (DesktopWindow makes one). Commands are sorted by global z (stable; a clipping node's commands stay one
 // group, DrawOrder.h), consecutive triangles with the same texture, program, blend function and uniforms
 // go out as one draw call, and clipping uses the stencil buffer, one bit per nesting level (up to 8).
+// A command also joins an earlier batch of its state when it overlaps nothing drawn in between
+// (BatchPlanner.h): the picture is the same to the bit, with fewer draw calls. A command wholly outside
+// the picture is not drawn.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/BatchPlanner.h"
 #include "engine/render/DrawOrder.h"
 #include "engine/render/GLFunctions.h"
 #include "engine/render/GLProgramCache.h"
@@ -44,6 +50,9 @@ public:
     // Off: one draw call per command (the baseline the benchmark compares against).
     void setBatching(bool on) { batching_ = on; }
     bool isBatching() const { return batching_; }
+    // Off: only neighbours in the draw order share a draw call (nothing is drawn out of its order).
+    void setReordering(bool on) { reordering_ = on; }
+    bool isReordering() const { return reordering_; }
 
     void beginFrame(const Color4F& clear) override;
     void addTriangles(const TrianglesCommand& cmd) override;
@@ -51,6 +60,26 @@ public:
     void endFrame() override;
     int getDrawCalls() const override { return drawCalls_; }
     int getTriangleCount() const override { return triangles_; }
+
+    // One draw call (or stencil step) of the last frame, for finding what splits the batches.
+    struct DrawCallTrace {
+        bool stencil = false;
+        StencilOp stencilOp = StencilOp::BeginWrite;
+        bool stencilShape = false;  // drawn into the stencil only
+        std::string texture;        // the picture's path; "(white)" untextured, "(unnamed)" without a path
+        std::string program;
+        BlendFunc blend;
+        int commands = 0, triangles = 0;
+        bool quads = false;           // nothing but quads (triangles / 2 of them)
+        float z = 0;                  // global z of the call's first command
+        BatchPlanner::Bounds bounds;  // of everything it draws, design units
+    };
+    // Off by default; on when REEFSHOT_DRAW_TRACE is set, which also logs every frame's list.
+    void setTracing(bool on) { tracing_ = on; }
+    bool isTracing() const { return tracing_; }
+    const std::vector<DrawCallTrace>& getLastFrameTrace() const { return trace_; }
+    // The last frame's list, one line per draw call or stencil step.
+    std::string describeLastFrame() const;
 
     // Waits until the GPU has finished the frame (benchmarks).
     void finish() { gl_.Finish(); }
@@ -70,7 +99,8 @@ private:
         BlendFunc blend;
         float z = 0;
         uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
-        bool quads = false;  // quads drawn with the standard indices (none queued for them)
+        bool quads = false;             // quads drawn with the standard indices (none queued for them)
+        BatchPlanner::Command planned;  // where it draws, for the grouping into draw calls
     };
     struct Batch {
         bool stencil = false;
@@ -82,8 +112,19 @@ private:
         BlendFunc blend;
         uint32_t baseVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         bool quads = true;  // nothing but quads so far: drawn with the fixed quad index buffer
+        uint32_t commands = 0;
+        float z = 0;
+        BatchPlanner::Bounds bounds;
     };
-    void enqueue(const Queued& q);
+    // The larger side of one pixel in design units.
+    float pixelInDesignUnits() const {
+        return std::max(visible_.width / static_cast<float>(viewportW_),
+                        visible_.height / static_cast<float>(viewportH_));
+    }
+    // Whether the commands at draw positions a and b may share a draw call.
+    bool sameState(size_t a, size_t b) const;
+    void recordTrace();
+    void enqueue(const Queued& q, const BatchPlanner::Command& plan);
     // The fixed quad index buffer holds at least this many quads.
     void ensureQuadIndices(uint32_t quads);
     void executeStencil(const StencilCommand& cmd);
@@ -103,12 +144,16 @@ private:
     float time_ = 0;
     double clock_ = 0;  // summed in double so that long runs keep their precision
     bool batching_ = true;
+    bool reordering_ = true;
+    bool tracing_ = false, logTrace_ = false;
+    std::vector<DrawCallTrace> trace_;
     bool inFrame_ = false;
     uint64_t frame_ = 0;
     int stencilBits_ = 0;
 
     std::vector<Queued> queue_;
-    bool inZOrder_ = true;  // queued with non-decreasing z: no sort needed
+    std::vector<BatchPlanner::Command> queuedPlans_;  // where each queued command draws, beside it
+    bool inZOrder_ = true;                            // queued with non-decreasing z: no sort needed
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
     std::vector<UniformValues> uniformCopies_;
@@ -119,6 +164,11 @@ private:
     std::vector<size_t> order_;
     std::vector<DrawOrder::Key> orderKeys_;
     DrawOrder drawOrder_;
+    // Per draw position: the program it draws with and whether it writes a stencil shape.
+    std::vector<ShaderProgram*> drawPrograms_;
+    std::vector<bool> drawShapes_;
+    std::vector<BatchPlanner::Command> planned_;  // the plans in draw order, when the queue was sorted
+    BatchPlanner planner_;
     std::vector<Batch> batches_;
 
     // Clipping levels: whether each one is inverted.

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/render/shaders/BuiltinShaders.h"
+
 namespace eng {
 
 namespace {
+// As the GL backend: 16-bit indices.
+constexpr uint32_t kMaxBatchVertices = 65535;
+
 // Every node has its own uniform map; two commands batch when the values match (no values match too).
 bool sameUniforms(const UniformValues* a, const UniformValues* b) {
     if (a == b) return true;
@@ -34,6 +39,7 @@ HeadlessRenderer::Recorded& HeadlessRenderer::nextRecord() {
 void HeadlessRenderer::addTriangles(const TrianglesCommand& cmd) {
     Recorded& r = nextRecord();
     r.command = cmd;
+    if (cmd.vertices && cmd.vertexCount > 0) r.planned = BatchPlanner::commandFor(cmd.vertices, cmd.vertexCount);
     if (!recording_) {
         r.command.vertices = nullptr;
         r.command.indices = nullptr;
@@ -63,23 +69,34 @@ void HeadlessRenderer::endFrame() {
     current_.swap(sorted_);
     drawCalls_ = 0;
     triangles_ = 0;
-    const Recorded* prev = nullptr;
-    for (Recorded& r : current_) {
+    planned_.resize(current_.size());
+    for (size_t i = 0; i < current_.size(); ++i) {
+        Recorded& r = current_[i];
         if (recording_) {
             r.command.vertices = r.vertices.data();
             r.command.indices = r.indices.data();
         }
-        if (r.isStencil) {
-            prev = nullptr;
-            continue;
-        }
-        triangles_ += r.command.indexCount / 3;
-        bool batches = prev && prev->command.texture == r.command.texture &&
-                       prev->command.program == r.command.program && prev->command.blend == r.command.blend &&
-                       sameUniforms(prev->command.uniforms, r.command.uniforms);
-        if (!batches) ++drawCalls_;
-        prev = &r;
+        planned_[i] = r.planned;
+        planned_[i].barrier = r.isStencil;
+        // One design unit stands for the GL backend's pixel.
+        planned_[i].skip = !r.isStencil && visible_.width > 0 && visible_.height > 0 &&
+                           BatchPlanner::outside(r.planned.bounds, visible_.width, visible_.height, 1);
+        if (!r.isStencil && !planned_[i].skip) triangles_ += r.command.indexCount / 3;
     }
+    // Commands without a program draw with the standard one, as in the GL backend.
+    ShaderProgram* standard = shaders::positionTextureColor();
+    auto programOf = [&](const TrianglesCommand& c) { return c.program ? c.program : standard; };
+    planner_.plan(
+        planned_,
+        [&](size_t a, size_t b) {
+            const TrianglesCommand& ca = current_[a].command;
+            const TrianglesCommand& cb = current_[b].command;
+            return ca.texture == cb.texture && programOf(ca) == programOf(cb) && ca.blend == cb.blend &&
+                   sameUniforms(ca.uniforms, cb.uniforms);
+        },
+        kMaxBatchVertices, true);
+    for (size_t k = 0; k < planner_.batchCount(); ++k)
+        if (!planner_.batches()[k].barrier) ++drawCalls_;
     ++frames_;
     if (recording_) last_.swap(current_);
     // What is left (the frame before, or this one when not recording) goes back to the spare records.

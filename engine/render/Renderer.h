@@ -65,6 +65,9 @@ public:
     virtual ~Renderer() = default;
     // The frame about to be drawn lasts dt seconds: advances the shaders' clock (u_time) where there is one.
     virtual void advanceClock(float dt) { (void)dt; }
+    // The design-unit rectangle (0, 0)-(size) the frame shows; a backend that maps its own viewport
+    // may ignore it.
+    virtual void setVisibleSize(const Size& size) { (void)size; }
     virtual void beginFrame(const Color4F& clear) = 0;
     virtual void addTriangles(const TrianglesCommand& cmd) = 0;
     virtual void addStencil(const StencilCommand& cmd) = 0;

@@ -159,6 +159,7 @@ TEST_F(GLRendererTest, TexturesSampleTopRowAtVZeroWithTheirFilter) {
 }
 
 TEST_F(GLRendererTest, BatchesConsecutiveCommandsThatShareTextureProgramBlendAndUniforms) {
+    // Each rectangle overlaps its neighbours, so none may be drawn out of its order.
     RefPtr<Texture2D> a = solidTexture(4, 4, Color4B(255, 0, 0, 255));
     RefPtr<Texture2D> b = solidTexture(4, 4, Color4B(0, 255, 0, 255));
     struct Case {
@@ -169,38 +170,39 @@ TEST_F(GLRendererTest, BatchesConsecutiveCommandsThatShareTextureProgramBlendAnd
     };
     UniformValues u1{{"u_tint", {1, 0, 0, 1}}}, u1copy = u1, u2{{"u_tint", {0, 1, 0, 1}}};
     const std::vector<Case> cases = {
-        {"one texture", true, [&](int, float x) { addRect(x, 0, x + 5, 5, Color4B(), a); }, 1},
-        {"untextured", true, [&](int, float x) { addRect(x, 0, x + 5, 5, Color4B()); }, 1},
-        {"alternating textures", true, [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i % 2 ? a : b); },
+        {"one texture", true, [&](int, float x) { addRect(x, 0, x + 15, 5, Color4B(), a); }, 1},
+        {"untextured", true, [&](int, float x) { addRect(x, 0, x + 15, 5, Color4B()); }, 1},
+        {"alternating textures", true, [&](int i, float x) { addRect(x, 0, x + 15, 5, Color4B(), i % 2 ? a : b); },
          100},
-        {"two runs of textures", true, [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i < 50 ? a : b); },
-         2},
+        {"two runs of textures", true,
+         [&](int i, float x) { addRect(x, 0, x + 15, 5, Color4B(), i < 50 ? a : b); }, 2},
         {"alternating blend", true,
          [&](int i, float x) {
-             addRect(x, 0, x + 5, 5, Color4B(), a, 0,
+             addRect(x, 0, x + 15, 5, Color4B(), a, 0,
                      i % 2 ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED);
          },
          100},
         {"equal uniforms by value", true,
          [&](int i, float x) {
-             addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED, nullptr,
+             addRect(x, 0, x + 15, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED, nullptr,
                      i % 2 ? &u1 : &u1copy);
          },
          1},
         {"different uniforms", true,
          [&](int i, float x) {
-             addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED, nullptr, i % 2 ? &u1 : &u2);
+             addRect(x, 0, x + 15, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED, nullptr, i % 2 ? &u1 : &u2);
          },
          100},
         {"z order regroups", true,
-         [&](int i, float x) { addRect(x, 0, x + 5, 5, Color4B(), i % 2 ? a : b, static_cast<float>(i % 2)); }, 2},
+         [&](int i, float x) { addRect(x, 0, x + 15, 5, Color4B(), i % 2 ? a : b, static_cast<float>(i % 2)); },
+         2},
         {"standard program or none", true,
          [&](int i, float x) {
-             addRect(x, 0, x + 5, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED,
+             addRect(x, 0, x + 15, 5, Color4B(), a, 0, BlendFunc::ALPHA_PREMULTIPLIED,
                      i % 2 ? ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor) : nullptr);
          },
          1},
-        {"batching off", false, [&](int, float x) { addRect(x, 0, x + 5, 5, Color4B(), a); }, 100},
+        {"batching off", false, [&](int, float x) { addRect(x, 0, x + 15, 5, Color4B(), a); }, 100},
     };
     for (const Case& c : cases) {
         r_->setBatching(c.batching);
@@ -210,6 +212,100 @@ TEST_F(GLRendererTest, BatchesConsecutiveCommandsThatShareTextureProgramBlendAnd
         EXPECT_EQ(r_->getDrawCalls(), c.drawCalls) << c.name;
         EXPECT_EQ(r_->getTriangleCount(), 200) << c.name;
     }
+}
+
+TEST_F(GLRendererTest, CommandsThatOverlapNothingBetweenJoinTheirBatchWithTheSamePicture) {
+    RefPtr<Texture2D> a = solidTexture(4, 4, Color4B(255, 0, 0, 255));
+    RefPtr<Texture2D> b = solidTexture(4, 4, Color4B(0, 255, 0, 128));
+    RefPtr<Texture2D> c = solidTexture(4, 4, Color4B(0, 0, 128, 128));
+    RefPtr<Texture2D> d = solidTexture(4, 4, Color4B(128, 128, 0, 128));
+    RefPtr<Texture2D> e = solidTexture(4, 4, Color4B(0, 100, 100, 255));
+    // A HUD of three sheets interleaved: a row of apart squares, then a strip where each square covers
+    // the last (those keep their order), then a clip whose content may not leave it.
+    auto scene = [&] {
+        for (int i = 0; i < 30; ++i) {
+            Texture2D* t = i % 3 == 0 ? a.get() : i % 3 == 1 ? b.get() : c.get();
+            addRect(static_cast<float>(i * 30), 500, static_cast<float>(i * 30 + 20), 520, Color4B(), t);
+        }
+        for (int i = 0; i < 12; ++i)
+            addRect(static_cast<float>(i * 10), 300, static_cast<float>(i * 10 + 25), 330, Color4B(),
+                    i % 2 ? d.get() : e.get());
+        stencil(StencilOp::BeginWrite);
+        addRect(600, 100, 700, 200, Color4B());
+        stencil(StencilOp::BeginTest);
+        addRect(550, 50, 650, 150, Color4B(), a);
+        addRect(680, 50, 750, 150, Color4B(), b);
+        stencil(StencilOp::End);
+        addRect(800, 50, 850, 100, Color4B(), a);
+    };
+    r_->setReordering(false);
+    r_->beginFrame(kBlue);
+    scene();
+    r_->endFrame();
+    const int inOrder = r_->getDrawCalls();
+    const std::vector<uint8_t> strict = Screenshot::readPixels(0, 0, 1136, 640);
+    r_->setReordering(true);
+    r_->beginFrame(kBlue);
+    scene();
+    r_->endFrame();
+    const std::vector<uint8_t> batched = Screenshot::readPixels(0, 0, 1136, 640);
+    // In order: 30 for the row, 12 for the strip, the shape, 2 in the clip, 1 after it.
+    EXPECT_EQ(inOrder, 46);
+    // The row in three (one per sheet), the strip as it was, the clip as it was, the last square alone.
+    EXPECT_EQ(r_->getDrawCalls(), 3 + 12 + 3 + 1);
+    EXPECT_EQ(r_->getTriangleCount(), 2 * 46);
+    ASSERT_EQ(batched.size(), strict.size());
+    EXPECT_TRUE(batched == strict);
+    expectNear(at(107, 315), 0, 100, 100);  // where strip squares meet, the later one is on top
+    expectNear(at(620, 120), 255, 0, 0);    // clipped content inside the shape
+    expectNear(at(570, 70), 0, 0, 255);     // and cut outside it
+}
+
+TEST_F(GLRendererTest, WhatLiesWhollyOutsideThePictureIsNotDrawn) {
+    RefPtr<Texture2D> a = solidTexture(4, 4, Color4B(255, 0, 0, 255));
+    RefPtr<Texture2D> b = solidTexture(4, 4, Color4B(0, 255, 0, 255));
+    r_->beginFrame(kBlue);
+    addRect(-300, 100, -10, 200, Color4B(), b);    // left of the picture
+    addRect(1140, 100, 1300, 200, Color4B(), b);   // right of it
+    addRect(100, 650, 200, 700, Color4B(), b, 5);  // above it, sorted among the others
+    addRect(-50, 0, 20, 50, Color4B(), a);         // partly inside: drawn
+    addRect(100, -80, 200, -2, Color4B(), b);      // below it
+    addRect(300, 0, 320, 20, Color4B(), a);
+    r_->endFrame();
+    EXPECT_EQ(r_->getDrawCalls(), 1);
+    EXPECT_EQ(r_->getTriangleCount(), 4);
+    expectNear(at(5, 25), 255, 0, 0);
+    expectNear(at(310, 10), 255, 0, 0);
+}
+
+TEST_F(GLRendererTest, TheTraceListsEachDrawCall) {
+    RefPtr<Texture2D> a = Texture2D::createWithPixels(1, 1, {255, 255, 255, 255}, true, "sheet.png");
+    r_->setTracing(true);
+    r_->beginFrame(kBlue);
+    addRect(0, 0, 10, 10, Color4B(), a);
+    addRect(20, 0, 30, 10, Color4B());
+    addRect(40, 0, 50, 10, Color4B(), a, 0, BlendFunc::ADDITIVE);
+    stencil(StencilOp::BeginWrite);
+    addRect(0, 0, 10, 10, Color4B());
+    stencil(StencilOp::BeginTest);
+    stencil(StencilOp::End);
+    r_->endFrame();
+    r_->setTracing(false);
+    const auto& trace = r_->getLastFrameTrace();
+    ASSERT_EQ(trace.size(), 7u);
+    EXPECT_EQ(trace[0].texture, "sheet.png");
+    EXPECT_EQ(trace[0].program, "ShaderPositionTextureColor");
+    EXPECT_EQ(trace[0].commands, 1);
+    EXPECT_TRUE(trace[0].quads);
+    EXPECT_EQ(trace[1].texture, "(white)");
+    EXPECT_TRUE(trace[2].blend == BlendFunc::ADDITIVE);
+    EXPECT_TRUE(trace[3].stencil);
+    EXPECT_TRUE(trace[4].stencilShape);
+    EXPECT_EQ(trace[4].program, "ShaderPositionTextureColorAlphaTest");
+    const std::string text = r_->describeLastFrame();
+    EXPECT_NE(text.find("  1 sheet.png | ShaderPositionTextureColor | blend 0x0001 0x0303"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("stencil begin write"), std::string::npos) << text;
 }
 
 TEST_F(GLRendererTest, LargeBatchesSplitAtTheIndexLimit) {
