@@ -33,6 +33,7 @@ HeadlessRenderer::Recorded& HeadlessRenderer::nextRecord() {
     r.indices.clear();
     r.isStencil = false;
     r.stencil = StencilCommand{};
+    r.planned = BatchPlanner::Command{};
     return r;
 }
 

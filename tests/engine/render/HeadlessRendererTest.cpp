@@ -100,3 +100,31 @@ TEST(HeadlessRenderer, AShorterFrameAfterALongerOneHoldsOnlyItsOwnCommands) {
     EXPECT_TRUE(r.getLastFrame().empty());
     EXPECT_EQ(r.getDrawCalls(), 1);
 }
+
+TEST(HeadlessRenderer, ACommandWithoutVerticesDoesNotTakeAnEarlierFramesPlace) {
+    // A record reused from a frame where it lay off the picture must not make a later command count as off.
+    HeadlessRenderer r;
+    r.setVisibleSize(Size(100, 100));
+    Vertex far[4];
+    for (Vertex& v : far) v.x = v.y = 5000;
+    for (int frame = 0; frame < 2; ++frame) {  // the first frame's record is free again after the second
+        r.beginFrame(Color4F());
+        r.addQuad(cmd(nullptr, 0), far);
+        r.endFrame();
+        EXPECT_EQ(r.getTriangleCount(), 0);
+    }
+
+    TrianglesCommand indexed = cmd(nullptr, 0);
+    static const uint16_t kIndices[3] = {0, 1, 2};
+    indexed.indices = kIndices;
+    indexed.indexCount = 3;
+    HeadlessRenderer fresh;
+    fresh.setVisibleSize(Size(100, 100));
+    for (HeadlessRenderer* each : {&r, &fresh}) {
+        each->beginFrame(Color4F());
+        each->addTriangles(indexed);
+        each->endFrame();
+    }
+    EXPECT_EQ(r.getTriangleCount(), fresh.getTriangleCount());
+    EXPECT_EQ(r.getDrawCalls(), fresh.getDrawCalls());
+}
