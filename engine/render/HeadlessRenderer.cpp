@@ -26,7 +26,8 @@ void HeadlessRenderer::beginFrame(const Color4F& clear) {
 }
 
 HeadlessRenderer::Recorded& HeadlessRenderer::nextRecord() {
-    if (spare_.empty()) return current_.emplace_back();
+    // Without recording a record holds no buffers worth keeping: a fresh one is cheaper.
+    if (!recording_ || spare_.empty()) return current_.emplace_back();
     Recorded& r = current_.emplace_back(std::move(spare_.back()));
     spare_.pop_back();
     r.vertices.clear();
@@ -99,11 +100,14 @@ void HeadlessRenderer::endFrame() {
     for (size_t k = 0; k < planner_.batchCount(); ++k)
         if (!planner_.batches()[k].barrier) ++drawCalls_;
     ++frames_;
-    if (recording_) last_.swap(current_);
-    // What is left (the frame before, or this one when not recording) goes back to the spare records.
-    for (Recorded& r : current_) spare_.push_back(std::move(r));
+    if (recording_) {
+        last_.swap(current_);
+        // The frame before goes back to the spare records.
+        for (Recorded& r : current_) spare_.push_back(std::move(r));
+    } else {
+        last_.clear();
+    }
     current_.clear();
-    if (!recording_) last_.clear();
 }
 
 }  // namespace eng

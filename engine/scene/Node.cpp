@@ -384,7 +384,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint3
     if (transformUpdated_ || transformDirty_) flags |= kFlagTransformDirty;
     worldTransform_ = getNodeToParentTransform().then(parentToWorld);
     transformUpdated_ = false;
-    sortAllChildren();
+    if (reorderDirty_) sortAllChildren();  // most frames nothing moved: no call per node
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
         Node* child = children_[i].get();
