@@ -1,5 +1,5 @@
-// The interface sheets: common_ui (always loaded: location screen, sign-in, shared pieces), common_ui2 (the
-// fishing scene's HUD, shop, settings and announcements), common_ui1 (the gift and leave dialogs), VIP0 (the
+// The interface sheets: common_ui (always loaded: location screen, sign-in, shared pieces and the fishing
+// scene's HUD), common_ui2 (the shop, settings and announcements), common_ui1 (the gift and leave dialogs), VIP0 (the
 // VIP gift dialog), and the standalone interface pictures.
 #include "assetgen/Generator.h"
 #include "assetgen/SheetPacker.h"
@@ -932,12 +932,8 @@ ASSETGEN_GENERATOR(uiCommonSheet, ctx) {
     s.add("image_7.png", goldText("\xC3\x97"
                                   "1",
                                   28));
-    if (!s.write(ctx)) ctx.fail("image/common_ui.plist");
-}
-
-ASSETGEN_GENERATOR(uiGameSheet, ctx) {
-    SheetBuilder s("image/common_ui2.plist", "image/common_ui2.pvr.ccz");
-    // HUD.
+    // The fishing scene's HUD: on the sheet of the shared pieces it is drawn with (the weapon cards, the
+    // sockets), so that the whole HUD goes out in one draw.
     s.add("tool.png", iconOnly(40, [](cairo_t* cr, double cx, double cy, double r) {
               iconGear(cr, cx, cy, r, {0.92, 0.95, 1.0});
           }));
@@ -966,6 +962,11 @@ ASSETGEN_GENERATOR(uiGameSheet, ctx) {
     s.add("image_4.png", badgeDot());
     s.add("VIPIcon.png", vipIcon(false));
     s.add("VIPIcon_black.png", vipIcon(true));
+    if (!s.write(ctx)) ctx.fail("image/common_ui.plist");
+}
+
+ASSETGEN_GENERATOR(uiGameSheet, ctx) {
+    SheetBuilder s("image/common_ui2.plist", "image/common_ui2.pvr.ccz");
     // Announcements: the change-location dialog and the gift offer.
     s.add("title_unlock.png", titleBanner("New location!"));
     s.add("backgruond_6.png", insetBg());
