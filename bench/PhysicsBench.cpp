@@ -11,11 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
@@ -367,57 +367,23 @@ void BM_PhysicsSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsSceneFrame)->Unit(benchmark::kMicrosecond);
 
-// Prints every run as usual, then the engine's step as a multiple of raw Chipmunk's (medians of the
-// repetitions), so that each run of the benchmark states the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            if (r.run_type == Run::RT_Iteration)
-                times_[key(r)].push_back(r.GetAdjustedRealTime());
-            else if (r.aggregate_name == "median")  // --benchmark_report_aggregates_only
-                medians_[key(r)] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+// After every run, the engine's step as a multiple of raw Chipmunk's, so that each run of the benchmark
+// states the ratio.
+void printRatio(const MedianReporter& runs) {
+    struct Line {
+        const char *what, *engineArgs, *rawArgs;
+    };
+    for (const Line& l :
+         {Line{"game's masks", "masks:0", "masks:0"}, Line{"game's masks, pairs kept apart", "masks:1", "masks:0"},
+          Line{"ruled-out pairs' masks", "masks:2", "masks:2"}}) {
+        double engine = runs.median(std::string("BM_PhysicsStep/") + l.engineArgs);
+        double raw = runs.median(std::string("BM_RawChipmunkStep/") + l.rawArgs);
+        if (engine > 0 && raw > 0)
+            std::printf("%s: engine step / raw Chipmunk step = %.3f (%.1f us / %.1f us)\n", l.what, engine / raw,
+                        engine, raw);
     }
-    void printRatio() const {
-        struct Line {
-            const char *what, *engineArgs, *rawArgs;
-        };
-        for (const Line& l : {Line{"game's masks", "masks:0", "masks:0"},
-                              Line{"game's masks, pairs kept apart", "masks:1", "masks:0"},
-                              Line{"ruled-out pairs' masks", "masks:2", "masks:2"}}) {
-            double engine = median(std::string("BM_PhysicsStep/") + l.engineArgs);
-            double raw = median(std::string("BM_RawChipmunkStep/") + l.rawArgs);
-            if (engine > 0 && raw > 0)
-                std::printf("%s: engine step / raw Chipmunk step = %.3f (%.1f us / %.1f us)\n", l.what,
-                            engine / raw, engine, raw);
-        }
-    }
-
-private:
-    static std::string key(const Run& r) { return r.run_name.function_name + "/" + r.run_name.args; }
-    double median(const std::string& name) const {
-        if (auto m = medians_.find(name); m != medians_.end()) return m->second;
-        auto it = times_.find(name);
-        if (it == times_.end() || it->second.empty()) return 0;
-        std::vector<double> t = it->second;
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }
-    std::map<std::string, std::vector<double>> times_;
-    std::map<std::string, double> medians_;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, printRatio); }

@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "BenchGame.h"
+#include "MedianReporter.h"
 #include "app/AppDelegate.h"
 #include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
@@ -138,19 +138,37 @@ BENCHMARK(BM_FullSeaFrameRendered)->Unit(benchmark::kMillisecond);
 // most pairs.
 cpBool dropPair(cpArbiter*, cpSpace*, cpDataPointer) { return cpFalse; }
 
+// A Chipmunk space without gravity walled by the screen's four sides (static, collision type 1, elastic).
+// Whoever adds bodies takes them out again before it goes.
+struct WalledSpace {
+    cpSpace* space = cpSpaceNew();
+    std::vector<cpShape*> sides;
+    WalledSpace() {
+        cpSpaceSetGravity(space, cpvzero);
+        cpBody* edge = cpSpaceGetStaticBody(space);
+        const cpVect corners[4] = {cpv(0, 0), cpv(1136, 0), cpv(1136, 640), cpv(0, 640)};
+        for (int i = 0; i < 4; ++i) {
+            cpShape* side = cpSpaceAddShape(space, cpSegmentShapeNew(edge, corners[i], corners[(i + 1) % 4], 1));
+            cpShapeSetElasticity(side, 1);
+            cpShapeSetCollisionType(side, 1);
+            sides.push_back(side);
+        }
+    }
+    ~WalledSpace() {
+        for (cpShape* side : sides) {
+            cpSpaceRemoveShape(space, side);
+            cpShapeFree(side);
+        }
+        cpSpaceFree(space);
+    }
+    WalledSpace(const WalledSpace&) = delete;
+    WalledSpace& operator=(const WalledSpace&) = delete;
+};
+
 void BM_ChipmunkFloor(benchmark::State& state) {
     srand48(11);
-    cpSpace* space = cpSpaceNew();
-    cpSpaceSetGravity(space, cpvzero);
-    cpBody* edge = cpSpaceGetStaticBody(space);
-    cpShape* edges[4] = {};
-    const cpVect corners[4] = {cpv(0, 0), cpv(1136, 0), cpv(1136, 640), cpv(0, 640)};
-    for (int i = 0; i < 4; ++i) {
-        cpShape* side = cpSpaceAddShape(space, cpSegmentShapeNew(edge, corners[i], corners[(i + 1) % 4], 1));
-        cpShapeSetElasticity(side, 1);
-        cpShapeSetCollisionType(side, 1);
-        edges[i] = side;
-    }
+    WalledSpace walled;
+    cpSpace* space = walled.space;
     std::vector<cpBody*> bodies;
     std::vector<cpShape*> shapes;
     auto rnd = [](int n) { return static_cast<cpFloat>(lrand48() % n); };
@@ -193,15 +211,10 @@ void BM_ChipmunkFloor(benchmark::State& state) {
         cpSpaceRemoveShape(space, shape);
         cpShapeFree(shape);
     }
-    for (cpShape* side : edges) {
-        cpSpaceRemoveShape(space, side);
-        cpShapeFree(side);
-    }
     for (cpBody* body : bodies) {
         cpSpaceRemoveBody(space, body);
         cpBodyFree(body);
     }
-    cpSpaceFree(space);
 }
 BENCHMARK(BM_ChipmunkFloor)->Unit(benchmark::kMicrosecond);
 
@@ -211,18 +224,10 @@ BENCHMARK(BM_ChipmunkFloor)->Unit(benchmark::kMicrosecond);
 void BM_ChipmunkFloorOfTheGame(benchmark::State& state) {
     eng::Director::destroyInstance();
     GameScene* game = seaUnderFire();
-    cpSpace* space = cpSpaceNew();
-    cpSpaceSetGravity(space, cpvzero);
+    WalledSpace walled;
+    cpSpace* space = walled.space;
     std::vector<cpBody*> bodies;
     std::vector<cpShape*> shapes;
-    cpBody* edge = cpSpaceGetStaticBody(space);
-    const cpVect corners[4] = {cpv(0, 0), cpv(1136, 0), cpv(1136, 640), cpv(0, 640)};
-    for (int i = 0; i < 4; ++i) {
-        cpShape* side = cpSpaceAddShape(space, cpSegmentShapeNew(edge, corners[i], corners[(i + 1) % 4], 1));
-        cpShapeSetElasticity(side, 1);
-        cpShapeSetCollisionType(side, 1);
-        shapes.push_back(side);
-    }
     for (const auto& body : game->getPhysicsWorld()->getAllBodies()) {
         const uint32_t category = body->getCategoryBitmask();
         if (category == 1 || !body->isEnabled() || body->getShapes().empty()) continue;
@@ -261,7 +266,6 @@ void BM_ChipmunkFloorOfTheGame(benchmark::State& state) {
         cpSpaceRemoveBody(space, body);
         cpBodyFree(body);
     }
-    cpSpaceFree(space);
     eng::Director::destroyInstance();
 }
 BENCHMARK(BM_ChipmunkFloorOfTheGame)->Unit(benchmark::kMicrosecond);
@@ -286,23 +290,15 @@ cpBool keepPair(cpArbiter*, cpSpace*, cpDataPointer) { return cpTrue; }
 void BM_ChipmunkFloorFollowingTheGame(benchmark::State& state) {
     eng::Director::destroyInstance();
     GameScene* game = seaUnderFire();
-    cpSpace* space = cpSpaceNew();
-    cpSpaceSetGravity(space, cpvzero);
-    std::vector<cpShape*> sides;
-    cpBody* edge = cpSpaceGetStaticBody(space);
-    const cpVect corners[4] = {cpv(0, 0), cpv(1136, 0), cpv(1136, 640), cpv(0, 640)};
-    for (int i = 0; i < 4; ++i) {
-        cpShape* side = cpSpaceAddShape(space, cpSegmentShapeNew(edge, corners[i], corners[(i + 1) % 4], 1));
-        cpShapeSetElasticity(side, 1);
-        cpShapeSetCollisionType(side, 1);
-        sides.push_back(side);
-    }
+    WalledSpace walled;
+    cpSpace* space = walled.space;
     cpSpaceAddDefaultCollisionHandler(space)->preSolveFunc = dropPair;
     cpSpaceAddCollisionHandler(space, 8, 1)->preSolveFunc = keepPair;
     const bool filtered = state.range(0) == 1;
     constexpr cpBitmask kFishBit = 1, kShotBit = 2, kEdgeBit = 4;
     if (filtered)
-        for (cpShape* side : sides) cpShapeSetFilter(side, cpShapeFilterNew(CP_NO_GROUP, kEdgeBit, kShotBit));
+        for (cpShape* side : walled.sides)
+            cpShapeSetFilter(side, cpShapeFilterNew(CP_NO_GROUP, kEdgeBit, kShotBit));
     std::unordered_map<const eng::PhysicsBody*, FloorBody> floor;
     auto release = [&](const FloorBody& f) {
         cpSpaceRemoveShape(space, f.shape);
@@ -402,11 +398,6 @@ void BM_ChipmunkFloorFollowingTheGame(benchmark::State& state) {
     state.counters["step_us"] = std::chrono::duration<double, std::micro>(stepTime).count() / frames;
     state.counters["traffic_us"] = std::chrono::duration<double, std::micro>(trafficTime).count() / frames;
     for (auto& [key, f] : floor) release(f);
-    for (cpShape* side : sides) {
-        cpSpaceRemoveShape(space, side);
-        cpShapeFree(side);
-    }
-    cpSpaceFree(space);
     eng::Director::destroyInstance();
 }
 BENCHMARK(BM_ChipmunkFloorFollowingTheGame)
@@ -416,52 +407,18 @@ BENCHMARK(BM_ChipmunkFloorFollowingTheGame)
     ->Iterations(kSameFrames)
     ->Unit(benchmark::kMicrosecond);
 
-// Prints every run as usual, then the whole frame as a multiple of the floors that follow the game.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const std::string name = r.run_name.function_name + r.run_name.args;
-            if (r.run_type == Run::RT_Iteration)
-                times_[name].push_back(r.GetAdjustedRealTime());
-            else if (r.aggregate_name == "median")
-                medians_[name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+// After every run, the whole frame as a multiple of the floors that follow the game.
+void printRatios(const MedianReporter& runs) {
+    const double frame = runs.median("BM_FullSeaFrameHeadless");
+    for (const char* floor : {"filtered:0", "filtered:1"}) {
+        const double raw = runs.median(std::string("BM_ChipmunkFloorFollowingTheGame/") + floor);
+        if (frame > 0 && raw > 0)
+            std::printf("whole frame / Chipmunk following the game (%s) = %.3f (%.1f us / %.1f us)\n",
+                        floor[9] == '0' ? "pairs sorted in callbacks" : "pairs ruled out by filters", frame / raw,
+                        frame, raw);
     }
-    void printRatios() const {
-        const double frame = median("BM_FullSeaFrameHeadless");
-        for (const char* floor : {"filtered:0", "filtered:1"}) {
-            const double raw = median(std::string("BM_ChipmunkFloorFollowingTheGame") + floor);
-            if (frame > 0 && raw > 0)
-                std::printf("whole frame / Chipmunk following the game (%s) = %.3f (%.1f us / %.1f us)\n",
-                            floor[9] == '0' ? "pairs sorted in callbacks" : "pairs ruled out by filters",
-                            frame / raw, frame, raw);
-        }
-    }
-
-private:
-    double median(const std::string& name) const {
-        if (auto m = medians_.find(name); m != medians_.end()) return m->second;
-        auto it = times_.find(name);
-        if (it == times_.end() || it->second.empty()) return 0;
-        std::vector<double> t = it->second;
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }
-    std::map<std::string, std::vector<double>> times_;
-    std::map<std::string, double> medians_;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, printRatios); }
