@@ -253,6 +253,17 @@ LoadResult Load(const std::string& name, rapidjson::Document& doc) {
     return main == ReadResult::Missing && kept == ReadResult::Missing ? LoadResult::Missing : LoadResult::Corrupt;
 }
 
+namespace {
+std::function<void(const std::string&)>& savedListener() {
+    static std::function<void(const std::string&)> listener;
+    return listener;
+}
+}  // namespace
+
+void SetSavedListener(std::function<void(const std::string& name)> listener) {
+    savedListener() = std::move(listener);
+}
+
 bool Write(const std::string& fullPath, const std::string& text) {
     if (!eng::FileUtils::getInstance()->writeDataAtomically(text, fullPath)) {
         eng::log("save failed: %s", fullPath.c_str());
@@ -280,7 +291,9 @@ bool Save(const std::string& name, const rapidjson::Document& doc) {
     }
     const std::string path = PathFor(name);
     keepBackup(path, BackupPathFor(name));
-    return Write(path, DataEncode::GetInstance()->GetEncodeData(buffer.GetString()));
+    if (!Write(path, DataEncode::GetInstance()->GetEncodeData(buffer.GetString()))) return false;
+    if (savedListener()) savedListener()(name);
+    return true;
 }
 
 }  // namespace SaveFile

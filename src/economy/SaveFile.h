@@ -9,6 +9,7 @@
 // - the writer refuses a record larger than the reader accepts, keeping the last good save.
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <string>
 
 namespace SaveFile {
@@ -33,6 +34,9 @@ LoadResult Load(const std::string& name, rapidjson::Document& doc);
 // Writes `doc` compactly, scrambled, as the save `name`, keeping the current file as the backup.
 // False (and a log line) when nothing was written; the last good save then stays.
 bool Save(const std::string& name, const rapidjson::Document& doc);
+// Runs after every save that was written, with the save's name (the browser copies the files to lasting
+// storage there). Null for none.
+void SetSavedListener(std::function<void(const std::string& name)> listener);
 // Replaces the file atomically; on failure the old file stays and the failure is logged.
 bool Write(const std::string& fullPath, const std::string& text);
 

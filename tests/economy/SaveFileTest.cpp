@@ -259,3 +259,17 @@ TEST_F(SaveFileTest, OpenPurchasesThatCannotBeReadAreSkipped) {
 }
 
 }  // namespace
+
+// The listener hears of the saves that reached the disk, after the file is there, and of no refused one.
+TEST_F(SaveFileTest, TheSavedListenerHearsOfWrittenSavesOnly) {
+    std::vector<std::string> heard;
+    SaveFile::SetSavedListener([&](const std::string& name) {
+        heard.push_back(name + (std::filesystem::exists(SavePath(name.c_str())) ? " on disk" : " missing"));
+    });
+    UserDataMgr::GetInstance()->save();
+    ChanceMgr::GetInstance()->save();
+    for (int i = 0; i < 30000; ++i) ItemMgr::GetInstance()->AddOwnItem(4, 1000, 100000, 1, nullptr);
+    UserDataMgr::GetInstance()->save();  // too large: refused
+    SaveFile::SetSavedListener(nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"_0 on disk", "_1 on disk"}));
+}
