@@ -13,13 +13,19 @@ endif()
 find_path(REEFSHOT_RAPIDJSON_DIR rapidjson/document.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_path(REEFSHOT_STB_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
+add_compile_options(-Wall -Wextra)
+# RapidJSON's iterators compare ambiguously in C++20 for clang; g++ and the native build say nothing.
+add_compile_options(-Wno-ambiguous-reversed-operator)
+
 set(libs ${REEFSHOT_WEB_LIBS}/lib)
 # SDL2 first: emscripten's own sysroot holds SDL 1.2 headers of the same names.
 set(web_includes ${REEFSHOT_WEB_LIBS}/include/SDL2 ${REEFSHOT_WEB_LIBS}/include)
 
 file(GLOB_RECURSE web_engine_sources CONFIGURE_DEPENDS engine/*.cpp)
 list(FILTER web_engine_sources EXCLUDE REGEX
-  ".*/engine/(desktop/DesktopPlatform|platform/ControlChannel|platform/StopSignal|platform/DirectoryLock)\\.cpp$")
+  ".*/engine/(desktop/DesktopPlatform|platform/ControlChannel|platform/DirectoryLock)\\.cpp$")
+# StopSignal stays: the Director asks it, though nothing installs the handlers in the browser.
+list(APPEND web_engine_sources ${CMAKE_SOURCE_DIR}/web/StbImplementation.c)
 add_library(eng STATIC ${web_engine_sources})
 target_include_directories(eng BEFORE PUBLIC ${web_includes})
 target_include_directories(eng PUBLIC ${CMAKE_SOURCE_DIR})
@@ -55,14 +61,14 @@ set(web_shell ${CMAKE_SOURCE_DIR}/web)
 target_link_options(reefshot PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=67108864" "SHELL:-s ENVIRONMENT=web"
   "SHELL:-s MIN_WEBGL_VERSION=1" "SHELL:-s MAX_WEBGL_VERSION=1" "SHELL:-s FORCE_FILESYSTEM=1"
-  "SHELL:-s EXIT_RUNTIME=0" "SHELL:-s STACK_SIZE=1048576"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','IDBFS']"
-  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
-  "SHELL:--js-library ${web_shell}/reefshot-library.js" "SHELL:--pre-js ${web_shell}/reefshot-pre.js"
+  "SHELL:-s EXIT_RUNTIME=0"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['ccall']"
+  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_shell}/library-functions.json"
+  "SHELL:--pre-js ${web_shell}/reefshot-pre.js"
   -lidbfs.js
   "SHELL:--preload-file ${REEFSHOT_NATIVE_ASSETS}@/assets/build"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets/source")
-set_property(TARGET reefshot APPEND PROPERTY LINK_DEPENDS ${web_shell}/reefshot-library.js
+set_property(TARGET reefshot APPEND PROPERTY LINK_DEPENDS ${web_shell}/index.html
   ${web_shell}/reefshot-pre.js)
 # Our own page beside the program.
 add_custom_command(TARGET reefshot POST_BUILD

@@ -153,6 +153,14 @@ Vec2 WebPlatform::designPoint(double cssX, double cssY) const {
     return view_->convertFramePointToDesign(static_cast<float>(cssX * sx), static_cast<float>(cssY * sy));
 }
 
+Vec2 WebPlatform::cssPoint(Vec2 design) const {
+    const double sx = pixelWidth_ > 0 ? cssWidth_ / pixelWidth_ : 1;
+    const double sy = pixelHeight_ > 0 ? cssHeight_ / pixelHeight_ : 1;
+    const float px = design.x * view_->getScaleX();
+    const float py = view_->getFrameSize().height - design.y * view_->getScaleY();
+    return Vec2(static_cast<float>(px * sx), static_cast<float>(py * sy));
+}
+
 void WebPlatform::pointer(EventTouch::EventCode phase, int finger, double cssX, double cssY) {
     if (phase == EventTouch::EventCode::BEGAN) {
         if (touchFinger_ >= 0) return;
@@ -219,6 +227,7 @@ struct WebRun {
     WebApplication::Options options;
     double last = 0;
     double workMs = 0;
+    double longestMs = 0;
     long frames = 0;
     bool ended = false;
 };
@@ -242,8 +251,11 @@ void webFrame(void*) {
     }
     if (run.platform->isInBackground()) return;
     FrameStepper(run.platform.get()).step(std::clamp(dt, 0.0f, WebPlatform::kMaxFrameTime), true);
-    run.workMs += emscripten_get_now() - now;
-    ++run.frames;
+    const double spent = emscripten_get_now() - now;
+    run.workMs += spent;
+    run.longestMs = std::max(run.longestMs, spent);
+    // The page reads when the first picture was drawn (milliseconds since the navigation began).
+    if (++run.frames == 1) EM_ASM(Module.engFirstFrameMs = performance.now());
 }
 
 }  // namespace
@@ -278,5 +290,9 @@ int WebApplication::run(Application& app, const Options& options) {
 
 double WebApplication::workMilliseconds() { return gRun ? gRun->workMs : 0; }
 long WebApplication::framesRun() { return gRun ? gRun->frames : 0; }
+double WebApplication::longestFrameMilliseconds() { return gRun ? gRun->longestMs : 0; }
+void WebApplication::resetLongestFrame() {
+    if (gRun) gRun->longestMs = 0;
+}
 
 }  // namespace eng

@@ -44,6 +44,8 @@ public:
     void prepareFrame() override;
     // The browser shows the frame when the animation frame returns.
     void presentFrame() override {}
+    // A design point as CSS pixels of the canvas (y down): where a finger must go to touch it.
+    Vec2 cssPoint(Vec2 design) const;
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
 
@@ -82,6 +84,9 @@ public:
     // Milliseconds spent in frames (the game's work, not the browser's) and frames run since the start.
     static double workMilliseconds();
     static long framesRun();
+    // The longest frame's milliseconds since the start or the last reset.
+    static double longestFrameMilliseconds();
+    static void resetLongestFrame();
 };
 
 }  // namespace eng

@@ -1,0 +1,110 @@
+// Runs inside reefshot.js before the game starts. The saves' folder lives in IndexedDB: it is mounted and
+// read back before main(), copied out after every save, and the page is told when that fails.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdir('/reefshot');
+  FS.mount(IDBFS, {}, '/reefshot');
+  addRunDependency('reefshot-saves');
+  FS.syncfs(true, function (err) {
+    if (err) {
+      Module.reefshotStorageLost = true;
+      Module.reefshotNotice('This browser does not keep saves for this page (' + describe(err) +
+        '): progress made now is lost when the page closes.', 'error');
+    }
+    removeRunDependency('reefshot-saves');
+  });
+});
+
+function describe(err) {
+  return (err && (err.message || err.name || (err.errno !== undefined && 'error ' + err.errno))) || String(err);
+}
+
+// One copy to IndexedDB at a time; a save made meanwhile is copied right after it.
+var saveSync = { running: false, again: false, done: 0, failed: 0 };
+Module.reefshotSaveSync = saveSync;
+Module.reefshotSyncSaves = function () {
+  if (saveSync.running) {
+    saveSync.again = true;
+    return;
+  }
+  saveSync.running = true;
+  saveSync.again = false;
+  FS.syncfs(false, function (err) {
+    saveSync.running = false;
+    if (err) {
+      saveSync.failed++;
+      Module.reefshotNotice('Your progress could not be stored (' + describe(err) +
+        '). The game keeps trying at the next save.', 'error');
+    } else {
+      saveSync.done++;
+      if (saveSync.failed) Module.reefshotNotice('');
+      saveSync.failed = 0;
+    }
+    if (saveSync.again) Module.reefshotSyncSaves();
+  });
+};
+
+// The two save files as downloads, by the names they have on the desktop.
+Module.reefshotExportSaves = function () {
+  var exported = 0;
+  ['_0', '_1'].forEach(function (name) {
+    var data;
+    try {
+      data = FS.readFile('/reefshot/' + name);
+    } catch (e) {
+      return;
+    }
+    var url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+    exported++;
+  });
+  Module.reefshotNotice(exported ? 'Saves exported: keep the files _0 and _1 together.' : 'Nothing saved yet.',
+    'info');
+};
+
+// Save files chosen by the player replace the current ones when the game reads them as saves; the page
+// then starts again on them.
+Module.reefshotImportSaves = function () {
+  var input = document.createElement('input');
+  input.type = 'file';
+  input.multiple = true;
+  input.addEventListener('change', function () {
+    var files = Array.prototype.slice.call(input.files);
+    Promise.all(files.map(function (f) {
+      return f.arrayBuffer().then(function (bytes) { return { name: f.name, bytes: new Uint8Array(bytes) }; });
+    })).then(Module.reefshotPlaceImport);
+  });
+  input.click();
+};
+
+// Files by name ('_0', '_1'; a browser may have added ' (1)' to a download): checked, then put in place.
+Module.reefshotPlaceImport = function (files) {
+  try { FS.mkdirTree('/tmp/import'); } catch (e) { /* there already */ }
+  ['_0', '_1'].forEach(function (n) { try { FS.unlink('/tmp/import/' + n); } catch (e) { /* none */ } });
+  files.forEach(function (f) {
+    var m = /^(_[01])(\b|[ .(]|$)/.exec(f.name);
+    if (m) FS.writeFile('/tmp/import/' + m[1], f.bytes);
+  });
+  var why = Module.ccall('reefshot_import_saves', 'string', [], []);
+  if (why) {
+    Module.reefshotNotice('Saves not imported: ' + why + '.', 'error');
+    return Promise.resolve(false);
+  }
+  return new Promise(function (resolve) {
+    FS.syncfs(false, function (err) {
+      if (err) {
+        Module.reefshotNotice('The imported saves could not be stored (' + describe(err) + ').', 'error');
+        resolve(false);
+        return;
+      }
+      resolve(true);
+      location.reload();
+    });
+  });
+};

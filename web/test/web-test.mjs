@@ -1,0 +1,241 @@
+// The browser build in a real headless Chromium: a player's session by touch and mouse (sign-in, sail, held
+// fire, a catch), screenshots checked for content, saves that outlive a reload, a second tab refused, saves
+// moved between the desktop and the browser, no console error. Prints the frame rates, the first frame and
+// the download size as a benchmark does. `node --experimental-websocket web/test/web-test.mjs` from the
+// top of the tree after `make web`; WEB_TEST_FIRE_SECONDS shortens the fire (default 30).
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { serve } from '../serve.mjs';
+import { Browser, sleep } from './cdp.mjs';
+import { decodePng, isBlank, pictureStats } from './png.mjs';
+
+const webDir = process.env.WEB_DIR || 'build/web';
+const native = process.env.NATIVE_REEFSHOT || 'build/default/reefshot';
+const shotDir = process.env.WEB_TEST_SHOTS || join(webDir, 'test-shots');
+const fireSeconds = Number(process.env.WEB_TEST_FIRE_SECONDS || 30);
+mkdirSync(shotDir, { recursive: true });
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+const state = (page) => page.eval('JSON.parse(Module.ccall("reefshot_state", "string", [], []))');
+// Where a design point lies on the canvas, in CSS pixels.
+async function css(page, x, y) {
+  const s = await page.eval(`Module.ccall("reefshot_design_to_css", "string", ["number", "number"], [${x}, ${y}])`);
+  const [cx, cy] = s.split(',').map(Number);
+  return { x: cx, y: cy };
+}
+async function shoot(page, name) {
+  const png = await page.screenshot();
+  const path = join(shotDir, name);
+  writeFileSync(path, png);
+  const stats = pictureStats(decodePng(png));
+  check(!isBlank(stats), `${name} shows a picture (${stats.colours} colours, spread ${stats.spread.toFixed(1)})`);
+  return path;
+}
+async function waitState(page, test, what, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    let s = null;
+    try {
+      s = await state(page);
+    } catch { /* still loading */ }
+    if (s && test(s)) return s;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
+    await sleep(50);
+  }
+}
+// Takes the day's reward by a tap on its card.
+async function signIn(page) {
+  const count = (await state(page)).signInCount;
+  const day = await css(page, 307, 350);
+  await page.tap(day.x, day.y);
+  return waitState(page, (s) => s.signInCount === count + 1 && !s.dialogs.includes('SignInLayer'), 'the reward');
+}
+const ready = (page) => page.waitFor('!!(window.Module && Module.engFirstFrameMs)', 'the first frame', 60000);
+
+// The fishing scene from the location select: the sail, clicked with the mouse and no move before it (the
+// press must land where it is, not where the pointer last moved). Returns the longest frame of the change.
+async function sail(page) {
+  const at = await css(page, 568, 60);
+  await page.eval('Module.ccall("reefshot_reset_longest_frame", null, [], [])');
+  await page.click(at.x, at.y);
+  await waitState(page, (s) => s.scene === 'GameScene' && !s.transition, 'the fishing scene');
+  await sleep(1500);  // the scene's art finishes loading
+  return (await state(page)).longestFrameMs;
+}
+
+// Holds a finger on the sea for `seconds`, moving it a little now and then; frame rate and game work.
+// `onCatch` runs at the first catch, `onFiring` two seconds in.
+async function holdFire(page, seconds, onCatch, onFiring) {
+  const aim = await css(page, 700, 420);
+  const before = await state(page);
+  const t0 = Date.now();
+  await page.touch('touchStart', aim.x, aim.y);
+  let caught = false, step = 0;
+  while (Date.now() - t0 < seconds * 1000) {
+    await sleep(250);
+    step++;
+    await page.touch('touchMove', aim.x + 80 * Math.sin(step / 6), aim.y + 40 * Math.cos(step / 5));
+    if (step === 8 && onFiring) await onFiring();
+    if (!caught && onCatch) {
+      const s = await state(page);
+      if (s.catches > 0) {
+        caught = true;
+        await onCatch(s);
+      }
+    }
+  }
+  const after = await state(page);
+  const wall = (Date.now() - t0) / 1000;
+  await page.touch('touchEnd', aim.x, aim.y);
+  await sleep(3000);  // the last nets land and pay
+  const frames = after.frames - before.frames;
+  return { fps: frames / wall, workMs: (after.workMs - before.workMs) / frames, before, after };
+}
+
+// A save written by the desktop game: an autoplayed minute leaves coins that are not the starting 500.
+function desktopSave(dir) {
+  execFileSync(native, ['--headless', '--autoplay', '--seconds', '20', '--seed', '11', '--data-dir', dir],
+    { stdio: ['ignore', 'ignore', 'ignore'], env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+  return desktopCoins(dir);
+}
+function desktopCoins(dir) {
+  const out = execFileSync(native, ['--headless', '--control', '--data-dir', dir],
+    { input: '{"op":"state"}\n{"op":"quit"}\n', stdio: ['pipe', 'pipe', 'ignore'] }).toString();
+  return JSON.parse(out.split('\n')[0]).coins;
+}
+
+const { server, url } = await serve(webDir);
+const browser = await Browser.launch();
+const figures = {};
+const shots = [];
+try {
+  const page = await browser.newPage({ width: 1280, height: 720 });
+  await page.goto(`${url}?seed=7`);
+  await ready(page);
+  figures.firstFrameMs = await page.eval('Module.engFirstFrameMs');
+  figures.download = await page.eval(`performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+    .reduce((n, e) => n + (e.encodedBodySize || 0), 0)`);
+
+  // The day's sign-in comes up over the location select; a tap on the day takes its reward.
+  await waitState(page, (s) => s.dialogs.includes('SignInLayer'), 'the sign-in');
+  await sleep(700);  // its opening animation
+  shots.push(await shoot(page, '1-sign-in.png'));
+  const signed = await signIn(page);
+  check(signed.coins > 500, `the sign-in paid (${signed.coins} coins)`);
+  await sleep(800);
+  shots.push(await shoot(page, '2-location-select.png'));
+
+  figures.sceneChangeMs = await sail(page);
+  let catchShot = null;
+  const fire = await holdFire(page, fireSeconds, async (s) => {
+    await sleep(150);
+    catchShot = await shoot(page, '4-catch.png');
+    console.log(`     first catch after ${s.shots} shots`);
+  }, async () => shots.push(await shoot(page, '3-under-fire.png')));
+  if (catchShot) shots.push(catchShot);
+  figures.fpsCapped = fire.fps;
+  figures.workMsCapped = fire.workMs;
+  check(fire.after.shots > fire.before.shots, `held fire shoots (${fire.after.shots - fire.before.shots} shots)`);
+  check(fire.after.catches > 0 && catchShot !== null, `a catch (${fire.after.catches} fish)`);
+  check(fire.after.coins !== signed.coins, `the coins changed (${signed.coins} -> ${fire.after.coins})`);
+
+  // Everything is in IndexedDB once the last copy is done; a reload finds the same coins.
+  await page.waitFor('Module.reefshotSaveSync.done > 0 && !Module.reefshotSaveSync.running', 'the saves stored');
+  const coins = (await state(page)).coins;
+  await page.reload();
+  await ready(page);
+  const reloaded = await waitState(page, (s) => s.frames > 2, 'the game after a reload');
+  check(reloaded.coins === coins, `a reload keeps the coins (${coins} -> ${reloaded.coins})`);
+  check(reloaded.signInCount === 1, 'a reload keeps the day signed in');
+
+  // A second tab of the same site waits and says why, without starting a game over the same saves.
+  const second = await browser.newPage({ width: 1280, height: 720 });
+  await second.goto(url);
+  await second.waitFor('window.reefshotRefused === true', 'the second tab\'s refusal', 15000);
+  check(!(await second.eval('!!(window.Module && Module.engFirstFrameMs)')), 'the second tab runs no game');
+  const notice = await second.eval('document.getElementById("status").textContent');
+  check(/another tab/.test(notice), `the second tab says so: "${notice}"`);
+  // A page with one line of text: written for looking at, not checked for colours.
+  writeFileSync(join(shotDir, '5-second-tab.png'), await second.screenshot());
+  shots.push(join(shotDir, '5-second-tab.png'));
+  page.errors.push(...second.errors);
+  await second.close();
+
+  // Saves move between the desktop and the browser both ways, in their own format.
+  if (existsSync(native)) {
+    const desk = mkdtempSync(join(tmpdir(), 'reefshot-desk-'));
+    const deskCoins = desktopSave(desk);
+    const files = ['_0', '_1'].map((name) => ({ name, bytes: [...readFileSync(join(desk, name))] }));
+    await page.eval(`Module.reefshotPlaceImport(${JSON.stringify(files)}.map(f => ({ name: f.name, bytes: new Uint8Array(f.bytes) })))`);
+    await ready(page);  // the page starts again on the imported saves
+    const imported = await waitState(page, (s) => s.frames > 2, 'the game on the imported saves');
+    check(imported.coins === deskCoins, `a desktop save loads in the browser (${deskCoins} coins -> ${imported.coins})`);
+    const out = mkdtempSync(join(tmpdir(), 'reefshot-export-'));
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: out });
+    await page.eval('Module.reefshotExportSaves()');
+    await page.waitFor('true', 'nothing');
+    for (let i = 0; i < 100 && !(existsSync(join(out, '_0')) && existsSync(join(out, '_1'))); i++) await sleep(100);
+    check(readdirSync(out).sort().join(' ') === '_0 _1', `the export downloads _0 and _1 (${readdirSync(out).join(' ')})`);
+    check(desktopCoins(out) === imported.coins, `the browser's save loads on the desktop (${desktopCoins(out)} coins)`);
+    const bad = [{ name: '_0', bytes: [...Buffer.from('not a save')] }];
+    await page.eval(`Module.reefshotPlaceImport(${JSON.stringify(bad)}.map(f => ({ name: f.name, bytes: new Uint8Array(f.bytes) })))`);
+    const kept = await state(page);
+    check(kept.coins === imported.coins && kept.frames > imported.frames, 'a file that is not a save is refused and play goes on');
+    check(/not imported/.test(await page.eval('document.getElementById("notice").textContent')), 'the refusal is told on screen');
+    rmSync(desk, { recursive: true, force: true });
+    rmSync(out, { recursive: true, force: true });
+  } else {
+    console.log(`skip moving saves: no native build at ${native}`);
+  }
+
+  // The same fire uncapped: frames as fast as the browser runs them.
+  await page.goto(`${url}?seed=7&uncapped`);
+  await ready(page);
+  const start = await waitState(page, (s) => s.scene === 'LoginScene' && s.frames > 30, 'the location select');
+  if (start.dialogs.includes('SignInLayer')) {
+    await sleep(700);
+    await signIn(page);
+  }
+  await sleep(800);
+  await sail(page);
+  const fast = await holdFire(page, fireSeconds);
+  figures.fpsUncapped = fast.fps;
+  figures.workMsUncapped = fast.workMs;
+
+  check(page.errors.length === 0, `no console error${page.errors.length ? ':\n  ' + page.errors.join('\n  ') : ''}`);
+} catch (e) {
+  failures.push(e.message);
+  console.log(`FAIL ${e.stack}`);
+} finally {
+  await browser.close();
+  server.close();
+}
+
+const size = (f) => statSync(join(webDir, f)).size;
+const gz = (f) => gzipSync(readFileSync(join(webDir, f)), { level: 9 }).length;
+const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
+console.log('\nweb figures (headless Chromium, software WebGL):');
+const line = (name, value) => console.log(`  ${name.padEnd(34)} ${value}`);
+if (figures.firstFrameMs !== undefined) line('first frame after navigation', `${figures.firstFrameMs.toFixed(0)} ms`);
+if (figures.fpsCapped !== undefined)
+  line(`fps under fire, capped (${fireSeconds} s)`, `${figures.fpsCapped.toFixed(1)} (game work ${figures.workMsCapped.toFixed(2)} ms/frame)`);
+if (figures.fpsUncapped !== undefined)
+  line(`fps under fire, uncapped (${fireSeconds} s)`, `${figures.fpsUncapped.toFixed(1)} (game work ${figures.workMsUncapped.toFixed(2)} ms/frame)`);
+if (figures.sceneChangeMs !== undefined) line('longest frame of the scene change', `${figures.sceneChangeMs.toFixed(1)} ms`);
+for (const f of ['reefshot.wasm', 'reefshot.data', 'reefshot.js', 'index.html']) line(f, `${kb(size(f))} raw, ${kb(gz(f))} gzipped`);
+if (figures.download !== undefined) line('downloaded by the first load', kb(figures.download));
+console.log(`  screenshots: ${shots.join(' ')}`);
+if (failures.length) {
+  console.log(`\nweb test: ${failures.length} failed`);
+  process.exit(1);
+}
+console.log('\nweb test: passed');
