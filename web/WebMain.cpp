@@ -36,17 +36,24 @@ bool gImported = false;
 
 void syncSaves() { EM_ASM(Module.reefshotSyncSaves()); }
 
-// The page is hidden or going away: everything is saved (and so synced) now.
-void saveAll() {
+void save() {
     if (gImported) return;
     if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
     if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
 }
 
+// The page is hidden or going away: everything is saved now, and journalled, since the copy to IndexedDB
+// may not finish before the page is gone.
+void saveAll() {
+    if (gImported) return;
+    save();
+    EM_ASM(Module.reefshotJournalSaves());
+}
+
 class BrowserSaveTransfer : public SaveTransfer {
 public:
     void ExportSaves() override {
-        saveAll();
+        save();
         EM_ASM(Module.reefshotExportSaves());
     }
     void ImportSaves() override { EM_ASM(Module.reefshotImportSaves()); }

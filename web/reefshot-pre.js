@@ -1,5 +1,11 @@
 // Runs inside reefshot.js before the game starts. The saves' folder lives in IndexedDB: it is mounted and
 // read back before main(), copied out after every save, and the page is told when that fails.
+//
+// A copy to IndexedDB takes a few turns of the event loop, which a closing page does not have. So when the
+// page is hidden or goes away the game saves and the files also go into a journal in localStorage, which
+// is written at once; the next start puts a journal it finds in place, and a copy to IndexedDB made after
+// the journal was written removes it.
+var kJournal = 'reefshot-journal';
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/reefshot');
@@ -7,10 +13,10 @@ Module.preRun.push(function () {
   addRunDependency('reefshot-saves');
   FS.syncfs(true, function (err) {
     if (err) {
-      Module.reefshotStorageLost = true;
       Module.reefshotNotice('This browser does not keep saves for this page (' + describe(err) +
         '): progress made now is lost when the page closes.', 'error');
     }
+    if (applyJournal()) Module.reefshotSyncSaves();
     removeRunDependency('reefshot-saves');
   });
 });
@@ -19,8 +25,50 @@ function describe(err) {
   return (err && (err.message || err.name || (err.errno !== undefined && 'error ' + err.errno))) || String(err);
 }
 
+function readJournal() {
+  try {
+    return JSON.parse(localStorage.getItem(kJournal) || 'null');
+  } catch (e) {
+    return null;
+  }
+}
+
+function applyJournal() {
+  var journal = readJournal();
+  if (!journal || !journal.files) return false;
+  Object.keys(journal.files).forEach(function (name) {
+    if (!/^_[01]$/.test(name)) return;
+    var text = atob(journal.files[name]);
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    FS.writeFile('/reefshot/' + name, bytes);
+  });
+  saveSync.journalAfter = 0;  // the copy this start makes holds it
+  return true;
+}
+
+Module.reefshotJournalSaves = function () {
+  var files = {};
+  ['_0', '_1'].forEach(function (name) {
+    try {
+      var bytes = FS.readFile('/reefshot/' + name), text = '';
+      for (var i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      files[name] = btoa(text);
+    } catch (e) { /* not saved yet */ }
+  });
+  try {
+    localStorage.setItem(kJournal, JSON.stringify({ files: files }));
+    saveSync.journalAfter = saveSync.started;
+  } catch (e) { /* no localStorage: IndexedDB is all there is */ }
+};
+
+Module.reefshotDropJournal = function () {
+  try { localStorage.removeItem(kJournal); } catch (e) { /* none */ }
+  saveSync.journalAfter = -1;
+};
+
 // One copy to IndexedDB at a time; a save made meanwhile is copied right after it.
-var saveSync = { running: false, again: false, done: 0, failed: 0 };
+var saveSync = { running: false, again: false, done: 0, failed: 0, started: 0, journalAfter: -1 };
 Module.reefshotSaveSync = saveSync;
 Module.reefshotSyncSaves = function () {
   if (saveSync.running) {
@@ -29,6 +77,7 @@ Module.reefshotSyncSaves = function () {
   }
   saveSync.running = true;
   saveSync.again = false;
+  var serial = ++saveSync.started;
   FS.syncfs(false, function (err) {
     saveSync.running = false;
     if (err) {
@@ -37,6 +86,7 @@ Module.reefshotSyncSaves = function () {
         '). The game keeps trying at the next save.', 'error');
     } else {
       saveSync.done++;
+      if (saveSync.journalAfter >= 0 && serial > saveSync.journalAfter) Module.reefshotDropJournal();
       if (saveSync.failed) Module.reefshotNotice('');
       saveSync.failed = 0;
     }
@@ -96,6 +146,7 @@ Module.reefshotPlaceImport = function (files) {
     Module.reefshotNotice('Saves not imported: ' + why + '.', 'error');
     return Promise.resolve(false);
   }
+  Module.reefshotDropJournal();  // older than what was imported
   return new Promise(function (resolve) {
     FS.syncfs(false, function (err) {
       if (err) {

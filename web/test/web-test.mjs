@@ -17,6 +17,7 @@ const webDir = process.env.WEB_DIR || 'build/web';
 const native = process.env.NATIVE_REEFSHOT || 'build/default/reefshot';
 const shotDir = process.env.WEB_TEST_SHOTS || join(webDir, 'test-shots');
 const fireSeconds = Number(process.env.WEB_TEST_FIRE_SECONDS || 30);
+const verbose = !!process.env.WEB_TEST_VERBOSE;
 mkdirSync(shotDir, { recursive: true });
 
 const failures = [];
@@ -85,6 +86,7 @@ async function holdFire(page, seconds, onCatch, onFiring) {
     step++;
     await page.touch('touchMove', aim.x + 80 * Math.sin(step / 6), aim.y + 40 * Math.cos(step / 5));
     if (step === 8 && onFiring) await onFiring();
+    if (verbose && step % 20 === 0) console.log(`     ${JSON.stringify(await state(page))}`);
     if (!caught && onCatch) {
       const s = await state(page);
       if (s.catches > 0) {
@@ -151,9 +153,11 @@ try {
   // Everything is in IndexedDB once the last copy is done; a reload finds the same coins.
   await page.waitFor('Module.reefshotSaveSync.done > 0 && !Module.reefshotSaveSync.running', 'the saves stored');
   const coins = (await state(page)).coins;
+  if (verbose) console.log(`     before the reload ${JSON.stringify(await state(page))}\n${page.console.slice(-12).join('\n')}`);
   await page.reload();
   await ready(page);
   const reloaded = await waitState(page, (s) => s.frames > 2, 'the game after a reload');
+  if (verbose) console.log(`     after the reload ${JSON.stringify(reloaded)}\n${page.console.slice(-12).join('\n')}`);
   check(reloaded.coins === coins, `a reload keeps the coins (${coins} -> ${reloaded.coins})`);
   check(reloaded.signInCount === 1, 'a reload keeps the day signed in');
 
@@ -200,8 +204,9 @@ try {
   // The same fire uncapped: frames as fast as the browser runs them.
   await page.goto(`${url}?seed=7&uncapped`);
   await ready(page);
-  const start = await waitState(page, (s) => s.scene === 'LoginScene' && s.frames > 30, 'the location select');
-  if (start.dialogs.includes('SignInLayer')) {
+  // The imported save has not signed in today: the day's card comes up first.
+  const offered = await waitState(page, (s) => s.dialogs.includes('SignInLayer'), 'the sign-in', 20000).catch(() => null);
+  if (offered) {
     await sleep(700);
     await signIn(page);
   }
