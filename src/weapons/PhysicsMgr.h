@@ -1,6 +1,8 @@
 #pragma once
 // One per fishing scene: builds the physics body and collision record of fish, bullets and nets, destroys
 // them, and runs the per-frame pass over the world's bodies.
+#include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -15,6 +17,7 @@ public:
     enum CreateType { CREATE_BULLET = 0, CREATE_FISH = 1, CREATE_NET = 2 };
 
     static eng::RefPtr<PhysicsMgr> create();
+    ~PhysicsMgr() override;
 
     // The node's body, attached, with the node anchored at its middle and the record as its user data; null
     // for an unknown kind. `size` is not used: sizes come from the sprites. A fish that still has the body
@@ -34,4 +37,7 @@ private:
     eng::PhysicsBody* CreateFishBody(eng::Node* node, int fishType);
     eng::PhysicsBody* CreateBulletBody(eng::Node* node, int bulletType, int bulletId);
     eng::PhysicsBody* CreateNetBody(eng::Node* node, int netType, int netId);
+
+    // Kept between frames so that a walk past a record's own work allocates nothing.
+    std::vector<eng::RefPtr<eng::PhysicsBody>> restOfWalk_;
 };
