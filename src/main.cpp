@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/GameSettings.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplaySession.h"
 #include "app/StateHash.h"
+#include "base/GameSettings.h"
 #include "economy/UserDataMgr.h"
 #include "engine-demo/EngineDemo.h"
 #include "engine/base/Log.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/AndroidEventMgr.h"
-#include "app/DesktopBridge.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/AndroidEventMgr.h"
+#include "base/DesktopBridge.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
 #include "economy/ChanceMgr.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSettings.h"
+#include "base/GameSettings.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Application.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/FishAnimationCache.h"
 #include "data/WayPointData.h"
 #include "economy/UserDataMgr.h"

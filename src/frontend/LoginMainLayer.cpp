@@ -1,7 +1,8 @@
 #include "frontend/LoginMainLayer.h"
 
-#include "app/AndroidEventMgr.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/AndroidEventMgr.h"
+#include "base/PersonalAudioEngine.h"
+#include "base/TouchHit.h"
 #include "data/DataDefine.h"
 #include "economy/UserDataMgr.h"
 #include "engine/action/Actions.h"
@@ -18,10 +19,9 @@
 #include "engine/scene/TransitionFade.h"
 #include "frontend/LoginSprite.h"
 #include "frontend/ProgressBar.h"
-#include "frontend/TouchHit.h"
+#include "items/ChannelPay.h"
 #include "items/ItemMgr.h"
 #include "scene/GameScene.h"
-#include "shop/ChannelPay.h"
 
 namespace {
 

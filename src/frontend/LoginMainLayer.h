@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "app/AndroidEventMgr.h"
 #include "app/AppDelegate.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/AndroidEventMgr.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
 #include "economy/GoldCounterLayer.h"
@@ -24,9 +24,9 @@
 #include "frontend/GiftLayer.h"
 #include "frontend/LoginMainLayer.h"
 #include "frontend/SignInLayer.h"
+#include "items/ChannelPay.h"
 #include "items/ItemMgr.h"
 #include "scene/PanelLayer.h"
-#include "shop/ChannelPay.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <deque>
 #include <iterator>
 
-#include "app/AndroidEventMgr.h"
 #include "app/AppDelegate.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/AndroidEventMgr.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
 #include "economy/GoldCounterLayer.h"
@@ -32,13 +32,13 @@
 #include "frontend/GiftLayer.h"
 #include "frontend/LoginScene.h"
 #include "frontend/SettingLayer.h"
+#include "items/ChannelPay.h"
 #include "items/ItemMgr.h"
 #include "scene/BackgroundLayer.h"
 #include "scene/ClipLayer.h"
 #include "scene/MainGameUILayer.h"
 #include "scene/PanelLayer.h"
 #include "scene/TipsLayer.h"
-#include "shop/ChannelPay.h"
 #include "shop/PaymentMgr.h"
 #include "shop/ShopUILayerNew.h"
 #include "weapons/Cannon.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Observer.h"
+#include "base/Observer.h"
 #include "engine/base/Ref.h"
 #include "engine/physics/EventListenerPhysicsContact.h"
 #include "engine/scene/Scene.h"

@@ -1,6 +1,6 @@
 #include "weapons/BaseBullet.h"
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "engine/scene/Node.h"
 #include "scene/GameScene.h"

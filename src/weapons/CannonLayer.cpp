@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
+#include "economy/CreditPath.h"
 #include "economy/UserDataMgr.h"
 #include "engine/action/Actions.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
-#include "scene/CreditPath.h"
 #include "scene/GameScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/CannonLayer.h"

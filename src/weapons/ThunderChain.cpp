@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "economy/ChanceMgr.h"
+#include "economy/CreditPath.h"
 #include "engine/action/Actions.h"
 #include "engine/cache/AnimationCache.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
-#include "scene/CreditPath.h"
 #include "scene/GameScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/CannonLayer.h"

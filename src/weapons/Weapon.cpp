@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/UserDataMgr.h"
 #include "engine/action/Actions.h"

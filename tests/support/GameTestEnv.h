@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/AndroidEventMgr.h"
 #include "app/AppDelegate.h"
+#include "base/AndroidEventMgr.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
