@@ -1,6 +1,7 @@
 #include "frontend/LoginMainLayer.h"
 
 #include "base/AndroidEventMgr.h"
+#include "base/AppRoutes.h"
 #include "base/PersonalAudioEngine.h"
 #include "base/TouchHit.h"
 #include "data/DataDefine.h"
@@ -16,12 +17,10 @@
 #include "engine/scene/ParticleFire.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TransitionFade.h"
 #include "frontend/LoginSprite.h"
 #include "frontend/ProgressBar.h"
 #include "items/ChannelPay.h"
 #include "items/ItemMgr.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -67,16 +66,6 @@ LoginMainLayer::PlayEntry& playEntry() {
     return entry;
 }
 
-// Play: the fishing scene for the location, with the location's background.
-void EnterGameScene(const std::string& background, int location) {
-    eng::RefPtr<GameScene> scene = GameScene::create(background, location);
-    if (!scene) {
-        eng::log("LoginMainLayer: the fishing scene for location %d could not be made", location);
-        return;
-    }
-    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, scene.get()).get());
-}
-
 }  // namespace
 
 void LoginMainLayer::SetPlayEntry(PlayEntry entry) { playEntry() = std::move(entry); }
@@ -85,7 +74,7 @@ void LoginMainLayer::EnterPlay(const std::string& background, int location) {
     if (playEntry())
         playEntry()(background, location);
     else
-        EnterGameScene(background, location);
+        AppRoutes::EnterFishing(background, location);
 }
 
 const std::vector<std::string>& LoginMainLayer::PlayTextures() {

@@ -6,8 +6,8 @@
 #include <deque>
 #include <iterator>
 
-#include "app/AppDelegate.h"
 #include "base/AndroidEventMgr.h"
+#include "base/AppRoutes.h"
 #include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
@@ -25,19 +25,18 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TransitionFade.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
+#include "fish/SeaWindow.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/GiftLayer.h"
-#include "frontend/LoginScene.h"
+#include "frontend/PanelLayer.h"
 #include "frontend/SettingLayer.h"
 #include "items/ChannelPay.h"
 #include "items/ItemMgr.h"
 #include "scene/BackgroundLayer.h"
 #include "scene/ClipLayer.h"
 #include "scene/MainGameUILayer.h"
-#include "scene/PanelLayer.h"
 #include "scene/TipsLayer.h"
 #include "shop/PaymentMgr.h"
 #include "shop/ShopUILayerNew.h"
@@ -127,11 +126,13 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     eng::RefPtr<FishLayer> fish = FishLayer::create();
     if (!fish) return false;
     fish->SetPhysicsMgr(physicsMgr_.get());
+    fish->setSeaHost(this);
     fishLayer_ = fish.get();
     addLayer(fish.get(), "FishLayer");
 
     eng::RefPtr<TouchLayer> touch = TouchLayer::create();
     if (!touch) return false;
+    touch->setGameScene(this);
     touchLayer_ = touch.get();
     addLayer(touch.get(), "TouchLayer");
     eng::RefPtr<MainGameUILayer> hud = MainGameUILayer::create(this);
@@ -140,10 +141,12 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
     addLayer(hud.get(), "MainGameUILayer");
     eng::RefPtr<CannonLayer> cannon = CannonLayer::create(physicsMgr_.get());
     if (!cannon) return false;
+    cannon->setShotHost(this);
     cannonLayer_ = cannon.get();
     addLayer(cannon.get(), "CannonLayer");
     eng::RefPtr<PanelLayer> panel = PanelLayer::create();
     if (!panel) return false;
+    panel->setOwner(this);
     panelLayer_ = panel.get();
     addLayer(panel.get(), "PanelLayer");
     // Slots of the layers still to land above these, in this order: the shop, the settings layer, the gift
@@ -193,6 +196,11 @@ GameScene::~GameScene() {
     if (PaymentMgr::HasInstance() && PaymentMgr::GetInstance()->GetPayFinishScene() == this)
         PaymentMgr::GetInstance()->SetPayFinishScene(PAYFINISH_NONE, nullptr);
     UnRegediterAllNotifier();
+    // A layer kept beyond the scene no longer reaches it.
+    if (fishLayer_) fishLayer_->setSeaHost(nullptr);
+    if (touchLayer_) touchLayer_->setGameScene(nullptr);
+    if (cannonLayer_) cannonLayer_->setShotHost(nullptr);
+    if (panelLayer_) panelLayer_->setOwner(nullptr);
     eng::ArmatureDataManager::getInstance()->removeSoundEventListener(kSoundListenerKey);
 }
 
@@ -348,18 +356,10 @@ void GameScene::Save() {
 }
 
 bool GameScene::CheckObjectInWindow(const eng::Vec2& point, float width, float height) {
-    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    return point.x + width / 2 > 0 && point.x - width / 2 < visible.width && point.y + height / 2 > 0 &&
-           point.y - height / 2 < visible.height;
+    return SeaWindow::Contains(point, width, height);
 }
 
-bool GameScene::CheckFishInWindow(Fish* fish) {
-    if (!fish || !fish->isVisible() || !fish->getFishSprite() || !fish->getFishSprite()->isVisible()) return false;
-    eng::PhysicsBody* body = eng::PhysicsBody::of(fish);
-    if (!body || !body->isEnabled() || !fish->isRunning()) return false;
-    eng::Size size = fish->getFishSprite()->getContentSize();
-    return CheckObjectInWindow(fish->convertToWorldSpaceAR(eng::Vec2::ZERO), size.width, size.height);
-}
+bool GameScene::CheckFishInWindow(Fish* fish) { return SeaWindow::Shows(fish); }
 
 std::string GameScene::CaptionOfLocation(int index) {
     const LocationData* location = locationAt(index);
@@ -380,12 +380,6 @@ void GameScene::ChangeBGFinishCB() {
 
 void GameScene::OnBackKey() {
     if (dialogLayer_) dialogLayer_->ShowLeaveDailog();
-}
-
-int GameScene::GetCurrentBetOf(const eng::Node* node) {
-    for (const eng::Node* n = node; n; n = n->getParent())
-        if (auto* scene = dynamic_cast<const GameScene*>(n)) return scene->getCurrentBet();
-    return 1;
 }
 
 int GameScene::getCurrentBet() const { return cannonLayer_ ? cannonLayer_->getCurrentBet() : currentBet_; }
@@ -1200,7 +1194,7 @@ void GameScene::OnLeaveDialogEvent(uint32_t event) {
             // On the carrier-exit channels the activity runs its own exit.
             if (ChannelPay::IsCarrierExitChannel(ChannelPay::CURRENT_CHANNEL_NAME)) break;
             StopPlayForQuit();
-            AppDelegate::Finish();
+            AppRoutes::Finish();
             eng::Director::getInstance()->end();
             break;
         case 2:
@@ -1339,15 +1333,7 @@ void GameScene::StopPlayForQuit() {
     if (uiLayer_ && uiLayer_->getVIPButton()) uiLayer_->getVIPButton()->stopAllActions();
 }
 
-void GameScene::LeaveToLocationSelect() {
-    eng::RefPtr<eng::Scene> next = LoginScene::create();
-    if (!next) {
-        eng::log("GameScene: no location select scene to return to");
-        return;
-    }
-    if (eng::RefPtr<eng::TransitionFade> fade = eng::TransitionFade::create(0.5f, next.get()))
-        eng::Director::getInstance()->replaceScene(fade.get());
-}
+void GameScene::LeaveToLocationSelect() { AppRoutes::EnterLocationSelect(); }
 
 int GameScene::ShopPayItem(const std::string& text) {
     if (text == "1") return 9;

@@ -12,7 +12,6 @@
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
-#include "scene/GameScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/CannonLayer.h"
 #include "weapons/PhysicsMgr.h"
@@ -70,7 +69,7 @@ bool ThunderChain::onCollision(eng::PhysicsBody* ownBody, eng::PhysicsBody* othe
 
 void ThunderChain::Attack(eng::PhysicsBody* fishBody) {
     (void)fishBody;
-    GameScene* scene = bullet_ ? CannonLayer::findGameScene(bullet_) : nullptr;
+    ShotHost* scene = bullet_ ? bullet_->getShotHost() : nullptr;
     FishLayer* sea = scene ? scene->getFishLayer() : nullptr;
     if (sea) {
         std::vector<Fish*> more;

@@ -7,7 +7,6 @@
 #include "engine/cache/ShaderCache.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
-#include "scene/GameScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/CannonLayer.h"
 
@@ -67,7 +66,7 @@ void ThunderChainDiffusion::onDestory(eng::Node* node) {
         showWinValueDestroyBullet();
         return;
     }
-    GameScene* scene = CannonLayer::findGameScene(node);
+    ShotHost* scene = Bullet::ShotHostOf(node);
     const int bet = getBet();
     int oddsSum = 0;
     if (coinsWon_ < 1) {

@@ -96,6 +96,11 @@ void Weapon::RemoveFishNet(FishingNet* net) {
     if (it != nets_.end()) nets_.erase(it);
 }
 
+ShotHost* Weapon::getShotHost() const {
+    auto* layer = dynamic_cast<CannonLayer*>(getParent());
+    return layer ? layer->getShotHost() : nullptr;
+}
+
 void Weapon::onExit() {
     auto* layer = dynamic_cast<CannonLayer*>(getParent());
     for (const auto& bullet : bullets_) {
