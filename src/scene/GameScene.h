@@ -216,6 +216,22 @@ protected:
     bool initWithLocation(const std::string& locationName, int locationNumber);
 
 private:
+    // The sound numbers and the channel table's analytics event ids of the scene's events.
+    static constexpr int kSoundClick = 3;
+    static constexpr int kSoundClose = 4;
+    static constexpr int kSoundLevelUp = 9;
+    static constexpr int kSoundPurchase = 10;
+    static constexpr int kEventOpenShop = 0;
+    static constexpr int kEventLevelUp = 1;
+    static constexpr int kEventPayLevel = 3;
+    static constexpr int kEventPayTimes = 4;
+    static constexpr int kEventEnterLocation = 5;
+    static constexpr const char* kSpotlightPicture = "tool_bg.png";
+    static void playSound(int number);
+
+    // The scene's members are defined by concern: building and the frame (GameScene.cpp), shots and their
+    // settlement (GameSceneSettlement.cpp), skills and items (GameSceneSkills.cpp), what the scene hears
+    // (GameSceneEvents.cpp), and gift offers and purchases (GameScenePurchases.cpp).
     void addLayer(eng::Node* layer, const char* name);
     void createScreenEdge();
     void fillHUD();
