@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSettings.h"
 #include "app/ReplayFile.h"
+#include "base/GameSettings.h"
 
 class ReplayPlayer;
 class ReplayRecorder;

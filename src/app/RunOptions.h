@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/GameSettings.h"
+#include "base/GameSettings.h"
 
 // How the game runs: picked from the options, run by one switch.
 enum class RunMode { Window, Headless, Render, Demo, Control, Autoplay, RtpReport, Soak };

@@ -1,7 +1,7 @@
 // The fishing scene: its creation, captions, visibility tests, pause over the tree and the background.
 #include <gtest/gtest.h>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
