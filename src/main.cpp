@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/GameRunner.h"
-#include "app/ReplaySession.h"
 #include "app/RunOptions.h"
 #include "engine-demo/EngineDemo.h"
 
@@ -36,10 +35,15 @@ bool parseDouble(const std::string& text, double& out) {
     return !text.empty() && !*end;
 }
 
-// One option: its names, the word its value stands for (none for a flag), what it means (the line --help
-// shows) and how it takes its value; false refuses the value, and the run stops with `refusal`.
+// Whether a recording keeps the option: those of the game do; those that say how the run is driven or what it
+// writes do not (the replay is driven by its own command line, and takes the recorded seed).
+enum Kind { kGame, kRun };
+
+// One option: its names, its kind, the word its value stands for (none for a flag), what it means (the line
+// --help shows) and how it takes its value; false refuses the value, and the run stops with `refusal`.
 struct OptionRow {
     const char* names;
+    Kind kind;
     const char* value;
     const char* meaning;
     std::function<bool(RunOptions&, const std::string&)> take;
@@ -68,15 +72,15 @@ const char* const kWithoutOptions = "with no options: play in a window (SDL2 + O
 
 const std::vector<OptionRow>& optionTable() {
     static const std::vector<OptionRow> rows = {
-        {"--headless", nullptr, "no window; every frame steps exactly 1/60 s",
+        {"--headless", kRun, nullptr, "no window; every frame steps exactly 1/60 s",
          flag([](RunOptions& o) { o.headless = true; })},
-        {"--frames", "N", "with --headless: run N frames (default 600), then exit",
+        {"--frames", kRun, "N", "with --headless: run N frames (default 600), then exit",
          [](RunOptions& o, const std::string& v) {
              o.framesGiven = true;
              return parseLong(v, o.frames);
          },
          "--frames needs a whole number of frames"},
-        {"--seconds", "S", "with --headless: run S seconds, then exit",
+        {"--seconds", kRun, "S", "with --headless: run S seconds, then exit",
          [](RunOptions& o, const std::string& v) {
              double s = -1;
              if (!parseDouble(v, s) || !(s >= 0) || s > 1e7) return false;
@@ -85,9 +89,9 @@ const std::vector<OptionRow>& optionTable() {
              return true;
          },
          "--seconds needs a number of seconds"},
-        {"--render", nullptr, "with --headless: draw every frame offscreen (Mesa, no display needed)",
+        {"--render", kRun, nullptr, "with --headless: draw every frame offscreen (Mesa, no display needed)",
          flag([](RunOptions& o) { o.render = true; })},
-        {"--screenshot", "PATH", "with --headless: write the last frame as PNG (implies --render)",
+        {"--screenshot", kRun, "PATH", "with --headless: write the last frame as PNG (implies --render)",
          [](RunOptions& o, const std::string& v) {
              if (v.empty()) return false;
              o.screenshot = v;
@@ -95,27 +99,28 @@ const std::vector<OptionRow>& optionTable() {
              return true;
          },
          "--screenshot needs a path"},
-        {"--demo", nullptr, "with --headless: play the demo, a screenshot every 2 s into --screenshot-dir",
+        {"--demo", kRun, nullptr, "with --headless: play the demo, a screenshot every 2 s into --screenshot-dir",
          flag([](RunOptions& o) { o.demo = o.render = true; })},
-        {"--screenshot-dir", "DIR", "where --demo writes its screenshots (default ./demo)",
+        {"--screenshot-dir", kRun, "DIR", "where --demo writes its screenshots (default ./demo)",
          text(&RunOptions::screenshotDir), "--screenshot-dir needs a directory"},
-        {"--control", nullptr,
+        {"--control", kRun, nullptr,
          "with --headless: JSON commands on standard input, one JSON answer per line on standard output",
          flag([](RunOptions& o) { o.control = true; })},
-        {"--autoplay", nullptr,
+        {"--autoplay", kGame, nullptr,
          "with --headless: a bot plays the fishing scene through real touches (default 1 minute) on simulated "
          "time (the clock moves a second per 60 frames), then prints what it shot, caught, spent and won, the "
          "level reached and the frames per second of simulation; with --demo it also writes the screenshots",
          flag([](RunOptions& o) { o.autoplay = true; })},
-        {"--rtp-report", nullptr,
+        {"--rtp-report", kGame, nullptr,
          "measure the return to player per level band, headless on simulated time: a table on standard "
          "output, JSON and an SVG chart in --report-dir",
          flag([](RunOptions& o) { o.rtpReport = true; })},
-        {"--soak", nullptr,
+        {"--soak", kGame, nullptr,
          "a long autoplay session with everything in use (headless, simulated time) that checks the live "
          "objects, memory and coins every simulated minute",
          flag([](RunOptions& o) { o.soak = true; })},
-        {"--minutes", "M", "with --rtp-report (per band, default 60) or --soak (default 60): simulated minutes",
+        {"--minutes", kGame, "M",
+         "with --rtp-report (per band, default 60) or --soak (default 60): simulated minutes",
          [](RunOptions& o, const std::string& v) {
              double m = 0;
              if (!parseDouble(v, m) || !(m > 0) || m > 1e5) return false;
@@ -123,23 +128,24 @@ const std::vector<OptionRow>& optionTable() {
              return true;
          },
          "--minutes needs a number of minutes above 0"},
-        {"--report-dir", "DIR", "where --rtp-report writes rtp-report.json and rtp-report.svg (default .)",
+        {"--report-dir", kGame, "DIR", "where --rtp-report writes rtp-report.json and rtp-report.svg (default .)",
          text(&RunOptions::reportDir), "--report-dir needs a directory"},
-        {"--engine-demo", nullptr, "the engine's own demo scene instead of the game",
+        {"--engine-demo", kGame, nullptr, "the engine's own demo scene instead of the game",
          flag([](RunOptions& o) { o.engineDemo = true; })},
-        {"--scene", "game", "open the fishing scene directly",
+        {"--scene", kGame, "game", "open the fishing scene directly",
          [](RunOptions& o, const std::string& v) {
              if (v != "game") return false;
              o.scene = v;
              return true;
          },
          "--scene takes game"},
-        {"--location", "N", "with --scene game: the location to fish in (1 to 4; default the player's)",
+        {"--location", kGame, "N", "with --scene game: the location to fish in (1 to 4; default the player's)",
          [](RunOptions& o, const std::string& v) {
              return parseLong(v, o.location) && o.location >= 1 && o.location <= 4;
          },
          "--location takes a location number from 1 to 4"},
-        {"--seed", "K", "seed the random generator with K instead of the time (same seed, same input: same run)",
+        {"--seed", kRun, "K",
+         "seed the random generator with K instead of the time (same seed, same input: same run)",
          [](RunOptions& o, const std::string& v) {
              long n = 0;
              if (!parseLong(v, n)) return false;
@@ -147,18 +153,18 @@ const std::vector<OptionRow>& optionTable() {
              return true;
          },
          "--seed needs a whole number"},
-        {"--data-dir", "DIR",
+        {"--data-dir", kRun, "DIR",
          "where the saves live (else $REEFSHOT_DATA_DIR, else $XDG_DATA_HOME/reefshot, else "
          "~/.local/share/reefshot)",
          text(&RunOptions::dataDir), "--data-dir needs a directory"},
-        {"--channel", "ID", "the distribution channel the desktop activity reports (default desktop)",
+        {"--channel", kGame, "ID", "the distribution channel the desktop activity reports (default desktop)",
          [](RunOptions& o, const std::string& v) {
              if (v.empty()) return false;
              o.game.channel = v;
              return true;
          },
          "--channel needs a channel id"},
-        {"--sim", "N", "the SIM operator type the desktop activity reports (default 4)",
+        {"--sim", kGame, "N", "the SIM operator type the desktop activity reports (default 4)",
          [](RunOptions& o, const std::string& v) {
              long n = 0;
              if (!parseLong(v, n) || n > 1000) return false;
@@ -166,23 +172,23 @@ const std::vector<OptionRow>& optionTable() {
              return true;
          },
          "--sim needs a small whole number"},
-        {"--store", "approve|decline", "how the simulated store answers purchases (default approve)",
+        {"--store", kGame, "approve|decline", "how the simulated store answers purchases (default approve)",
          [](RunOptions& o, const std::string& v) {
              if (v != "approve" && v != "decline") return false;
              o.game.storeApproves = v == "approve";
              return true;
          },
          "--store takes approve or decline"},
-        {"--record", "FILE", "write the session to FILE: how it started and every input with its frame",
+        {"--record", kRun, "FILE", "write the session to FILE: how it started and every input with its frame",
          text(&RunOptions::record), "--record needs a file"},
-        {"--replay", "FILE",
+        {"--replay", kRun, "FILE",
          "play a recorded session back, in a window or with --headless (also --render, --screenshot), and "
          "compare its end",
          text(&RunOptions::replay), "--replay needs a file"},
-        {"--state-hash", nullptr,
+        {"--state-hash", kRun, nullptr,
          "at the end, print state-hash HEX on standard output: one hash of the state that matters",
          flag([](RunOptions& o) { o.stateHash = true; })},
-        {"-h,--help", nullptr, "this text",
+        {"-h,--help", kGame, nullptr, "this text",
          [](RunOptions&, const std::string&) -> bool { throw CLI::CallForHelp(); }},
     };
     return rows;
@@ -246,6 +252,21 @@ std::vector<std::string> joinValues(const std::vector<std::string>& args) {
     return joined;
 }
 
+// The options of the command line a recording keeps, as they were given.
+std::vector<std::string> gameOptions(const std::vector<std::string>& args) {
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const OptionRow* run = nullptr;
+        for (const OptionRow& row : optionTable())
+            if (row.kind == kRun && args[i] == row.names) run = &row;
+        if (!run)
+            kept.push_back(args[i]);
+        else if (run->value)
+            ++i;
+    }
+    return kept;
+}
+
 // Returns 0 when the options are good, -1 after --help, else the exit code.
 int parse(const std::vector<std::string>& args, RunOptions& o) {
     std::unique_ptr<CLI::App> app = makeApp(o);
@@ -300,14 +321,15 @@ int parse(const std::vector<std::string>& args, RunOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
     RunOptions options;
-    if (int rc = parse(std::vector<std::string>(argv + 1, argv + argc), options)) return rc < 0 ? 0 : rc;
+    if (int rc = parse(args, options)) return rc < 0 ? 0 : rc;
     GameRunner runner(options);
     auto readRecorded = [](const std::vector<std::string>& args, RunOptions& recorded) {
         return parse(args, recorded) == 0;
     };
     auto engineDemo = []() -> std::unique_ptr<eng::Application> { return std::make_unique<eng::EngineDemo>(); };
-    if (int rc = runner.Prepare(ReplaySession::GameOptions(argc, argv), readRecorded, engineDemo)) return rc;
+    if (int rc = runner.Prepare(gameOptions(args), readRecorded, engineDemo)) return rc;
     int rc = 1;
     switch (runner.GetOptions().mode) {
         case RunMode::Window: rc = runner.PlayInWindow(); break;
