@@ -38,7 +38,7 @@ target_compile_definitions(eng PUBLIC REEFSHOT_SOURCE_ASSET_DIR="/assets/source"
   REEFSHOT_BUILD_ASSET_DIR="/assets/build")
 
 file(GLOB_RECURSE web_game_sources CONFIGURE_DEPENDS src/*.cpp)
-list(FILTER web_game_sources EXCLUDE REGEX ".*/src/(main|scene/GameControlOps)\\.cpp$")
+list(FILTER web_game_sources EXCLUDE REGEX ".*/src/(main|scene/GameControlOps|app/GameRunner)\\.cpp$")
 list(FILTER web_game_sources EXCLUDE REGEX ".*/src/app/jni/.*")
 add_library(game STATIC ${web_game_sources})
 target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR}/src)

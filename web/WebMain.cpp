@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/GameSettings.h"
+#include "base/GameSettings.h"
 #include "economy/ChanceMgr.h"
 #include "economy/SaveFile.h"
 #include "economy/UserDataMgr.h"

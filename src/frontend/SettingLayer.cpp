@@ -1,5 +1,6 @@
 #include "frontend/SettingLayer.h"
 
+#include "base/TouchHit.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
@@ -8,7 +9,6 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "frontend/SaveTransfer.h"
-#include "frontend/TouchHit.h"
 
 namespace {
 
