@@ -73,3 +73,13 @@ set_property(TARGET reefshot APPEND PROPERTY LINK_DEPENDS ${web_shell}/index.htm
 # Our own page beside the program.
 add_custom_command(TARGET reefshot POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_shell}/index.html ${CMAKE_BINARY_DIR}/index.html)
+
+# A Node program that replays desktop recordings in WebAssembly (measuring, not shipped): the host's files
+# through Node, no page, no GL.
+add_executable(reefshot-replay web/ReplayMain.cpp engine/platform/ControlChannel.cpp)
+set_target_properties(reefshot-replay PROPERTIES SUFFIX ".js")
+target_link_libraries(reefshot-replay PRIVATE game
+  ${libs}/libSDL2_mixer.a ${libs}/libSDL2_ttf.a ${libs}/libfreetype.a ${libs}/libSDL2.a
+  ${libs}/libchipmunk.a ${libs}/libpugixml.a ${libs}/libz.a)
+target_link_options(reefshot-replay PRIVATE "SHELL:-s NODERAWFS=1" "SHELL:-s ENVIRONMENT=node"
+  "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s WASM_ASYNC_COMPILATION=0" "SHELL:-s EXIT_RUNTIME=1")
