@@ -115,6 +115,37 @@ function desktopCoins(dir) {
   return JSON.parse(out.split('\n')[0]).coins;
 }
 
+// A minute of held fire recorded by the desktop game, replayed by the desktop and by the WebAssembly build
+// under Node: whether both reach the recorded states (a figure, not a check: the two libms differ).
+function replayFigure() {
+  const dir = mkdtempSync(join(tmpdir(), 'reefshot-rec-'));
+  const lines = ['{"op":"step","frames":120}', '{"op":"touch","phase":"began","x":700,"y":420}'];
+  for (let i = 0; i < 720; i++) {
+    lines.push('{"op":"step","frames":5}');
+    lines.push(JSON.stringify({ op: 'touch', phase: 'moved', x: 700 + 80 * Math.sin(i / 6), y: 420 + 40 * Math.cos(i / 5) }));
+  }
+  lines.push('{"op":"touch","phase":"ended","x":700,"y":420}', '{"op":"step","frames":180}', '{"op":"quit"}');
+  const rec = join(dir, 'fire.rec');
+  execFileSync(native, ['--headless', '--control', '--scene', 'game', '--seed', '5', '--record', rec, '--data-dir', join(dir, 'data')],
+    { input: lines.join('\n') + '\n', stdio: ['pipe', 'ignore', 'ignore'] });
+  const outcome = (cmd, args) => {
+    let text;
+    try {
+      text = execFileSync(cmd, args, { stdio: ['ignore', 'ignore', 'pipe'] }).toString();
+    } catch (e) {
+      text = (e.stderr || '').toString();
+    }
+    const m = /the replay (diverged at frame \d+|of \d+ frames ended in the recorded state)/.exec(text);
+    return m ? m[1].replace(/^of (\d+) frames ended.*/, 'the same states for all $1 frames') : 'did not run';
+  };
+  const result = {
+    desktop: outcome(native, ['--headless', '--replay', rec]),
+    web: outcome(process.execPath, [join(webDir, 'reefshot-replay.js'), rec, join(native, '..', 'assets'), 'assets']),
+  };
+  rmSync(dir, { recursive: true, force: true });
+  return result;
+}
+
 const { server, url } = await serve(webDir);
 const browser = await Browser.launch();
 const figures = {};
@@ -238,6 +269,10 @@ if (figures.fpsUncapped !== undefined)
 if (figures.sceneChangeMs !== undefined) line('longest frame of the scene change', `${figures.sceneChangeMs.toFixed(1)} ms`);
 for (const f of ['reefshot.wasm', 'reefshot.data', 'reefshot.js', 'index.html']) line(f, `${kb(size(f))} raw, ${kb(gz(f))} gzipped`);
 if (figures.download !== undefined) line('downloaded by the first load', kb(figures.download));
+if (existsSync(native) && existsSync(join(webDir, 'reefshot-replay.js'))) {
+  const r = replayFigure();
+  line('a desktop recording, replayed', `desktop: ${r.desktop}; WebAssembly: ${r.web}`);
+}
 console.log(`  screenshots: ${shots.join(' ')}`);
 if (failures.length) {
   console.log(`\nweb test: ${failures.length} failed`);
