@@ -3,7 +3,7 @@
 // moved between the desktop and the browser, no console error. Prints the frame rates, the first frame and
 // the download size as a benchmark does. `node --experimental-websocket web/test/web-test.mjs` from the
 // top of the tree after `make web`; WEB_TEST_FIRE_SECONDS shortens the fire (default 30).
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -129,12 +129,7 @@ function replayFigure() {
   execFileSync(native, ['--headless', '--control', '--scene', 'game', '--seed', '5', '--record', rec, '--data-dir', join(dir, 'data')],
     { input: lines.join('\n') + '\n', stdio: ['pipe', 'ignore', 'ignore'] });
   const outcome = (cmd, args) => {
-    let text;
-    try {
-      text = execFileSync(cmd, args, { stdio: ['ignore', 'ignore', 'pipe'] }).toString();
-    } catch (e) {
-      text = (e.stderr || '').toString();
-    }
+    const text = String(spawnSync(cmd, args, { stdio: ['ignore', 'ignore', 'pipe'] }).stderr || '');
     const m = /the replay (diverged at frame \d+|of \d+ frames ended in the recorded state)/.exec(text);
     return m ? m[1].replace(/^of (\d+) frames ended.*/, 'the same states for all $1 frames') : 'did not run';
   };
