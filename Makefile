@@ -70,7 +70,7 @@ contact-sheets: build
 	@echo "contact sheets in $(BUILD)/contact-sheets/"
 
 format:
-	@find engine src tests tools bench examples fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@find engine src tests tools bench examples fuzz web -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 # Lists the files that differ from .clang-format; fails when there are any.
 format-check: bootstrap

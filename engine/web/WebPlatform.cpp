@@ -43,7 +43,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     // Buttons but the left one are not touches.
     if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && e->button != 0) return EM_FALSE;
     // The event's own position, also for a press without a move before it.
-    EventTouch::EventCode phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN  ? EventTouch::EventCode::BEGAN
+    EventTouch::EventCode phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EventTouch::EventCode::BEGAN
                                   : type == EMSCRIPTEN_EVENT_MOUSEUP ? EventTouch::EventCode::ENDED
                                                                      : EventTouch::EventCode::MOVED;
     if (phase == EventTouch::EventCode::MOVED && !(e->buttons & 1)) return EM_FALSE;
@@ -53,7 +53,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     auto* p = static_cast<WebPlatform*>(data);
-    EventTouch::EventCode phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? EventTouch::EventCode::BEGAN
+    EventTouch::EventCode phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? EventTouch::EventCode::BEGAN
                                   : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? EventTouch::EventCode::MOVED
                                   : type == EMSCRIPTEN_EVENT_TOUCHEND  ? EventTouch::EventCode::ENDED
                                                                        : EventTouch::EventCode::CANCELLED;

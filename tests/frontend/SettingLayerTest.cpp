@@ -102,7 +102,8 @@ TEST_F(SettingLayerTest, SaveTransferButtonsAppearOnlyWithATransferAndCallIt) {
         EXPECT_GE(box.getMinY(), 0);
         EXPECT_LE(box.getMaxY(), panel.getMinY());
     }
-    EXPECT_FALSE(layer->getExportButton()->getBoundingBox().intersectsRect(layer->getImportButton()->getBoundingBox()));
+    EXPECT_FALSE(
+        layer->getExportButton()->getBoundingBox().intersectsRect(layer->getImportButton()->getBoundingBox()));
 }
 
 }  // namespace

@@ -182,6 +182,7 @@ try {
   if (verbose) console.log(`     before the reload ${JSON.stringify(await state(page))}\n${page.console.slice(-12).join('\n')}`);
   await page.reload();
   await ready(page);
+  figures.firstFrameReloadMs = await page.eval('Module.engFirstFrameMs');
   const reloaded = await waitState(page, (s) => s.frames > 2, 'the game after a reload');
   if (verbose) console.log(`     after the reload ${JSON.stringify(reloaded)}\n${page.console.slice(-12).join('\n')}`);
   check(reloaded.coins === coins, `a reload keeps the coins (${coins} -> ${reloaded.coins})`);
@@ -242,6 +243,19 @@ try {
   figures.fpsUncapped = fast.fps;
   figures.workMsUncapped = fast.workMs;
 
+  // A phone-like screen: twice the pixels, another shape. The canvas takes the device's pixels and a tap
+  // still lands where the game draws (the sail opens the fishing scene).
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 900, height: 600, deviceScaleFactor: 2, mobile: false });
+  await page.goto(`${url}?seed=7`);
+  await ready(page);
+  await waitState(page, (s) => s.scene === 'LoginScene' && s.frames > 30, 'the location select at twice the pixels');
+  const canvas = await page.eval('[Module.canvas.width, Module.canvas.height]');
+  check(canvas[0] === 1800 && canvas[1] === 1200, `the canvas has the device's pixels (${canvas.join(' x ')})`);
+  await sleep(1500);
+  shots.push(await shoot(page, '6-pixel-ratio-2.png'));
+  await sail(page);
+  check(true, 'a click lands at twice the pixels');
+
   check(page.errors.length === 0, `no console error${page.errors.length ? ':\n  ' + page.errors.join('\n  ') : ''}`);
 } catch (e) {
   failures.push(e.message);
@@ -256,7 +270,8 @@ const gz = (f) => gzipSync(readFileSync(join(webDir, f)), { level: 9 }).length;
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
 console.log('\nweb figures (headless Chromium, software WebGL):');
 const line = (name, value) => console.log(`  ${name.padEnd(34)} ${value}`);
-if (figures.firstFrameMs !== undefined) line('first frame after navigation', `${figures.firstFrameMs.toFixed(0)} ms`);
+if (figures.firstFrameMs !== undefined)
+  line('first frame after navigation', `${figures.firstFrameMs.toFixed(0)} ms (fresh profile), ${figures.firstFrameReloadMs?.toFixed(0)} ms (reload)`);
 if (figures.fpsCapped !== undefined)
   line(`fps under fire, capped (${fireSeconds} s)`, `${figures.fpsCapped.toFixed(1)} (game work ${figures.workMsCapped.toFixed(2)} ms/frame)`);
 if (figures.fpsUncapped !== undefined)

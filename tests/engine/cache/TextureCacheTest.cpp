@@ -235,7 +235,8 @@ TEST_F(TextureCacheTest, MainThreadDecodingWaitedForCompletesEverythingAtTheNext
     c->setDecodeOnMainThread(true);
     c->setWaitForAsyncLoads(true);
     int done = 0;
-    for (const char* name : {"one.png", "missing.png", "two.png"}) c->addImageAsync(name, [&](Texture2D*) { ++done; });
+    for (const char* name : {"one.png", "missing.png", "two.png"})
+        c->addImageAsync(name, [&](Texture2D*) { ++done; });
     Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_EQ(done, 3);
     EXPECT_EQ(c->getPendingAsyncCount(), 0u);
