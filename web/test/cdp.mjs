@@ -158,8 +158,11 @@ export class Page {
     await this.send('Page.navigate', { url });
   }
 
+  // Returns once the new document is there (the command itself returns before the old one goes).
   async reload() {
+    await this.eval('window.__beforeReload = true');
     await this.send('Page.reload', { ignoreCache: false });
+    await this.waitFor('!window.__beforeReload', 'the reloaded page');
   }
 
   // Runs an expression in the page (awaits promises) and returns its value.
