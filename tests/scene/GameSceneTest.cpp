@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "fish/SeaFixture.h"
 #include "scene/BackgroundLayer.h"
+#include "scene/MainGameUILayer.h"
 #include "weapons/PhysicsMgr.h"
 
 namespace {
@@ -183,6 +184,28 @@ TEST_F(GameSceneTest, SaveWritesBothSaveFiles) {
     game->Save();
     EXPECT_TRUE(std::filesystem::exists(SavePath("_0")));
     EXPECT_TRUE(std::filesystem::exists(SavePath("_1")));
+}
+
+// Free coins fall due at a moment of the wall clock, not after minutes of play: a restart neither restarts
+// nor loses the countdown.
+TEST_F(GameSceneTest, TheFreeCoinCountdownCarriesOnAcrossARestart) {
+    GameScene* game = RunGame();
+    const int64_t due = kNoon + UserDataMgr::kFreeGoldInterval;
+    ASSERT_EQ(UserDataMgr::GetInstance()->getNextGetFreeGoldTime(), static_cast<unsigned>(due));
+    clock_->advance(100);
+    game->Save();
+    eng::Director::getInstance()->replaceScene(eng::Scene::create().get());
+    Frames(2);
+    game_ = nullptr;
+    DestroyManagers();
+    clock_->advance(20);
+    game = RunGame();
+    Frames(1);
+    EXPECT_EQ(UserDataMgr::GetInstance()->getNextGetFreeGoldTime(), static_cast<unsigned>(due));
+    MainGameUILayer* hud = game->getMainGameUILayer();
+    EXPECT_EQ(hud->getFreeGoldSeconds(), 180);
+    EXPECT_EQ(hud->getCountDownLabel()->getString(), "03:00");
+    EXPECT_FALSE(hud->getFreeGoldButton()->isVisible());
 }
 
 TEST_F(GameSceneTest, TheArmaturesSoundEventsArePlayedWhileTheSceneLives) {
