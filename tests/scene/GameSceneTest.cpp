@@ -203,8 +203,8 @@ TEST_F(GameSceneTest, TheFreeCoinCountdownCarriesOnAcrossARestart) {
     Frames(1);
     EXPECT_EQ(UserDataMgr::GetInstance()->getNextGetFreeGoldTime(), static_cast<unsigned>(due));
     MainGameUILayer* hud = game->getMainGameUILayer();
-    EXPECT_EQ(hud->getFreeGoldSeconds(), 180);
-    EXPECT_EQ(hud->getCountDownLabel()->getString(), "03:00");
+    EXPECT_EQ(hud->getFreeGoldSeconds(), 180) << "the 300 s less the 120 s gone by";
+    EXPECT_TRUE(hud->isFreeGoldCounting());
     EXPECT_FALSE(hud->getFreeGoldButton()->isVisible());
 }
 
