@@ -1,4 +1,5 @@
-// The fishing scene: its creation, captions, visibility tests, pause over the tree and the background.
+// The fishing scene: its creation, captions, visibility tests, pause over the tree, the background and what a
+// restart carries on.
 #include <gtest/gtest.h>
 
 #include "app/PersonalAudioEngine.h"

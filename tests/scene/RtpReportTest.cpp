@@ -1,5 +1,6 @@
-// The RTP report: its arithmetic (batch means, the design figure, the sums of a seeded session), every credit
-// tagged with the path that paid it, and a seed that gives the same report.
+// The RTP report: its arithmetic (batch means, the design figure, the sums of a seeded session), its level
+// bands and their top levels, every credit tagged with the path that paid it, and a seed that gives the same
+// report.
 #include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
