@@ -89,12 +89,13 @@ EMSCRIPTEN_KEEPALIVE const char* reefshot_state() {
     char numbers[512];
     std::snprintf(numbers, sizeof numbers,
                   "\"transition\":%s,\"frames\":%ld,\"workMs\":%.3f,\"longestFrameMs\":%.3f,\"coins\":%lld,"
-                  "\"level\":%d,\"signInCount\":%d",
+                  "\"level\":%d,\"signInCount\":%d,\"visibleWidth\":%.1f",
                   transition ? "true" : "false", eng::WebApplication::framesRun(),
                   eng::WebApplication::workMilliseconds(), eng::WebApplication::longestFrameMilliseconds(),
                   UserDataMgr::HasInstance() ? static_cast<long long>(UserDataMgr::GetInstance()->getGold()) : 0LL,
                   UserDataMgr::HasInstance() ? UserDataMgr::GetInstance()->getLevel() : 0,
-                  UserDataMgr::HasInstance() ? UserDataMgr::GetInstance()->getDailySignInCount() : 0);
+                  UserDataMgr::HasInstance() ? UserDataMgr::GetInstance()->getDailySignInCount() : 0,
+                  eng::Director::getInstance()->getVisibleSize().width);
     out = "{\"scene\":" + jsonString(scene ? scene->getName() : "") + "," + numbers;
     if (auto* game = dynamic_cast<GameScene*>(scene)) {
         out += ",\"shots\":" + std::to_string(game->getLedger().shots) +

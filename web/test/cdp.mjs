@@ -215,6 +215,21 @@ export class Page {
     return Buffer.from(data, 'base64');
   }
 
+  // The next file chooser the page opens gets `files` (paths) as if the player picked them.
+  async chooseFilesNext(files) {
+    await this.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    return new Promise((ok) => {
+      this.browser.on(this.sessionId, async (method, p) => {
+        if (method !== 'Page.fileChooserOpened' || !files) return;
+        const chosen = files;
+        files = null;
+        await this.send('DOM.setFileInputFiles', { files: chosen, backendNodeId: p.backendNodeId });
+        await this.send('Page.setInterceptFileChooserDialog', { enabled: false });
+        ok();
+      });
+    });
+  }
+
   async close() {
     await this.browser.send('Target.closeTarget', { targetId: this.targetId });
   }

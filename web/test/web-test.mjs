@@ -60,6 +60,13 @@ async function signIn(page) {
   await page.tap(day.x, day.y);
   return waitState(page, (s) => s.signInCount === count + 1 && !s.dialogs.includes('SignInLayer'), 'the reward');
 }
+// Runs `action`, after which the page starts again (imported saves), and waits for the new game's first frame.
+async function startsAgain(page, action) {
+  await page.eval('window.__beforeRestart = true');
+  await action();
+  await page.waitFor('!window.__beforeRestart', 'the page starting again', 30000);
+  await ready(page);
+}
 const ready = (page) => page.waitFor('!!(window.Module && Module.engFirstFrameMs)', 'the first frame', 60000);
 
 // The fishing scene from the location select: the sail, clicked with the mouse and no move before it (the
@@ -145,8 +152,9 @@ const { server, url } = await serve(webDir);
 const browser = await Browser.launch();
 const figures = {};
 const shots = [];
+let page = null;
 try {
-  const page = await browser.newPage({ width: 1280, height: 720 });
+  page = await browser.newPage({ width: 1280, height: 720 });
   await page.goto(`${url}?seed=7`);
   await ready(page);
   figures.firstFrameMs = await page.eval('Module.engFirstFrameMs');
@@ -163,6 +171,36 @@ try {
   shots.push(await shoot(page, '2-location-select.png'));
 
   figures.sceneChangeMs = await sail(page);
+  // The settings panel moves the saves: Export downloads the two files as they are in the browser, Import
+  // takes them back (the page starts again on them, with the same coins).
+  const downloads = mkdtempSync(join(tmpdir(), 'reefshot-downloads-'));
+  await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const here = await state(page);
+  const gear = await css(page, here.visibleWidth - 52, 36);
+  await page.tap(gear.x, gear.y);
+  await waitState(page, (s) => s.dialogs.includes('SettingLayer'), 'the settings panel');
+  await sleep(600);
+  shots.push(await shoot(page, '7-settings.png'));
+  const exportAt = await css(page, here.visibleWidth / 2 - 130, (640 - 429) / 4);
+  await page.tap(exportAt.x, exportAt.y);
+  for (let i = 0; i < 100 && readdirSync(downloads).sort().join(' ') !== '_0 _1'; i++) await sleep(100);
+  check(readdirSync(downloads).sort().join(' ') === '_0 _1', `Export saves downloads _0 and _1 (${readdirSync(downloads).join(' ')})`);
+  const stored = await page.eval('[...FS.readFile("/reefshot/_0")].join(",")').catch(() => null);
+  check(stored === null || stored === [...readFileSync(join(downloads, '_0'))].join(','), 'the download is the save itself');
+  const before = (await state(page)).coins;
+  const chosen = page.chooseFilesNext([join(downloads, '_0'), join(downloads, '_1')]);
+  const importAt = await css(page, here.visibleWidth / 2 + 130, (640 - 429) / 4);
+  await startsAgain(page, async () => {
+    await page.tap(importAt.x, importAt.y);
+    await chosen;
+  });
+  const imported = await waitState(page, (s) => s.frames > 30, 'the game on the imported saves');
+  check(imported.coins === before, `Import saves brings them back (${before} -> ${imported.coins} coins)`);
+  rmSync(downloads, { recursive: true, force: true });
+
+  await sleep(800);
+  await sail(page);
+
   let catchShot = null;
   const fire = await holdFire(page, fireSeconds, async (s) => {
     await sleep(150);
@@ -177,8 +215,8 @@ try {
   check(fire.after.coins !== signed.coins, `the coins changed (${signed.coins} -> ${fire.after.coins})`);
 
   // Everything is in IndexedDB once the last copy is done; a reload finds the same coins.
-  await page.waitFor('Module.reefshotSaveSync.done > 0 && !Module.reefshotSaveSync.running', 'the saves stored');
   const coins = (await state(page)).coins;
+  await page.waitFor('Module.reefshotSaveSync.done > 0 && !Module.reefshotSaveSync.running', 'the saves stored');
   if (verbose) console.log(`     before the reload ${JSON.stringify(await state(page))}\n${page.console.slice(-12).join('\n')}`);
   await page.reload();
   await ready(page);
@@ -206,8 +244,7 @@ try {
     const desk = mkdtempSync(join(tmpdir(), 'reefshot-desk-'));
     const deskCoins = desktopSave(desk);
     const files = ['_0', '_1'].map((name) => ({ name, bytes: [...readFileSync(join(desk, name))] }));
-    await page.eval(`Module.reefshotPlaceImport(${JSON.stringify(files)}.map(f => ({ name: f.name, bytes: new Uint8Array(f.bytes) })))`);
-    await ready(page);  // the page starts again on the imported saves
+    await startsAgain(page, () => page.eval(`Module.reefshotPlaceImport(${JSON.stringify(files)}.map(f => ({ name: f.name, bytes: new Uint8Array(f.bytes) }))); 0`));
     const imported = await waitState(page, (s) => s.frames > 2, 'the game on the imported saves');
     check(imported.coins === deskCoins, `a desktop save loads in the browser (${deskCoins} coins -> ${imported.coins})`);
     const out = mkdtempSync(join(tmpdir(), 'reefshot-export-'));
@@ -260,6 +297,13 @@ try {
 } catch (e) {
   failures.push(e.message);
   console.log(`FAIL ${e.stack}`);
+  // What the page showed when it went wrong.
+  if (page) {
+    try {
+      writeFileSync(join(shotDir, 'failure.png'), await page.screenshot());
+      console.log(`     the page at the failure: ${join(shotDir, 'failure.png')}`);
+    } catch { /* the page is gone */ }
+  }
 } finally {
   await browser.close();
   server.close();
