@@ -63,6 +63,8 @@ const char* kUsage =
     "checks the live objects, memory and coins every minute\n"
     "  --minutes M           with --rtp-report (per band, default 60) or --soak (default 60): simulated minutes\n"
     "  --report-dir DIR      where --rtp-report writes rtp-report.json and rtp-report.svg (default .)\n"
+    "  --jobs N              with --rtp-report: how many processes run the bands (default one per core; 1: all in "
+    "this one)\n"
     "  --engine-demo         show the engine's own demo scene instead of the game\n"
     "  --scene game          open the fishing scene directly\n"
     "  --location N          with --scene game: the location to fish in (1..4, default the player's)\n"
@@ -90,6 +92,8 @@ struct Options {
          rtpReport = false, soak = false;
     double minutes = 60;
     std::string reportDir = ".";
+    long jobs = 0;       // --rtp-report's processes; 0: one per core
+    long rtpTask = -1;   // one run of the report, in a process the report started
     long frames = 600;
     bool framesGiven = false;
     std::string scene;  // empty: what the launch opens; "game": the fishing scene
@@ -143,6 +147,13 @@ int parse(int argc, char** argv, Options& o) {
             const double m = v ? std::strtod(v, &end) : 0;
             if (!v || *end || !(m > 0) || m > 1e5) return usage("--minutes needs a number of minutes above 0");
             o.minutes = m;
+        } else if (a == "--jobs") {
+            const char* v = value();
+            if (!v || !parseLong(v, o.jobs) || o.jobs < 1 || o.jobs > 1024)
+                return usage("--jobs needs a number of processes from 1 up");
+        } else if (a == "--rtp-task") {
+            const char* v = value();
+            if (!v || !parseLong(v, o.rtpTask)) return usage("--rtp-task needs a run number");
         } else if (a == "--report-dir") {
             const char* v = value();
             if (!v || !*v) return usage("--report-dir needs a directory");
@@ -489,11 +500,18 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
                 },
                 kSurfaceWidth, kSurfaceHeight);
         case RunMode::Autoplay: return runAutoplay(app, o);
-        case RunMode::RtpReport:
+        case RunMode::RtpReport: {
+            const long seed = o.game.seed ? static_cast<long>(*o.game.seed) : 0;
+            if (o.rtpTask >= 0) {
+                if (!app.applicationDidFinishLaunching()) return 1;
+                return RtpReport::RunWorker(static_cast<int>(o.rtpTask), o.minutes, seed, o.reportDir);
+            }
+            return RtpReport::Run(o.minutes, seed, o.reportDir, static_cast<int>(o.jobs), o.dataDir,
+                                  [&app] { return app.applicationDidFinishLaunching(); });
+        }
         case RunMode::Soak:
             if (!app.applicationDidFinishLaunching()) return 1;
-            if (o.mode == RunMode::Soak) return SoakRun::Run(static_cast<int>(std::lround(o.minutes)));
-            return RtpReport::Run(o.minutes, o.game.seed ? static_cast<long>(*o.game.seed) : 0, o.reportDir);
+            return SoakRun::Run(static_cast<int>(std::lround(o.minutes)));
     }
     return 1;
 }

@@ -113,6 +113,8 @@ public:
     // paid and shown as this net's win.
     int caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point);
     int caughtFishByItemValue(int value, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point);
+    // A net of `cannonLevel` x `bet` that listed no fish, for the weighing of the draws.
+    void auditEmptyNet(int cannonLevel, int bet);
     void StartCaughtBlackFish(Fish* blackFish);
     void OnBlackDeadFinish(eng::Node* node, int total);
     // Credits the player and flies coins from point (world) to the counter.
@@ -208,6 +210,8 @@ protected:
 
 private:
     void addLayer(eng::Node* layer, const char* name);
+    // Weighs a net's draws before they are made (fish as they stand, the rescue as decided).
+    void auditDraws(int level, long long shot, int bet, const std::vector<Fish*>& fishes, bool rescue);
     void createScreenEdge();
     void fillHUD();
     void OnHUDEvent(uint32_t event);
@@ -250,6 +254,7 @@ private:
     float shootCountdown_ = 0;
     int lastSpotlightSlot_ = 0;
     PlayLedger ledger_;
+    std::vector<DrawEntry> drawList_;  // reused by each weighing
     std::string locationCaption_;
 
     // Layers, owned by the scene's child list.
