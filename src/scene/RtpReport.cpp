@@ -44,8 +44,8 @@ double tQuantile(int df) {
 // The odds engine's rates by player level: the share of each attempt put into the item pool and the return
 // factor of the draws, as the engine's single-precision figures stand.
 void ratesOf(int level, double& pool, double& draws) {
-    pool = std::round(ChanceMgr::PoolShare(level) * 1000) / 1000;
-    draws = std::round(ChanceMgr::ReturnFactor(level) * 1000) / 1000;
+    pool = std::round(static_cast<double>(ChanceMgr::PoolShare(level)) * 1000) / 1000;
+    draws = std::round(static_cast<double>(ChanceMgr::ReturnFactor(level)) * 1000) / 1000;
 }
 
 int locationOf(const LevelBand& band) {

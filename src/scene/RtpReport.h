@@ -35,8 +35,9 @@ struct DesignFigure {
 // Where a band's RTP falls short of the return factor of its draws. The losses are in RTP (coins over coins
 // spent) and, with the RTP, add up to the return factor: the three rules of the settlement, the nets that met
 // no fish, the fish that pay otherwise than their odds, the price the nets were settled at against the price
-// paid (the twin-bullet cannon settles each of its two nets at the whole shot's price: a gain), the coins of
-// the other roads (chains, weapons, the rescue: a gain) and what chance left of the expected pay.
+// paid (the twin-bullet cannon settles each of its two nets at the whole shot's price, a bouncing shot its
+// direct hit and then its net: a gain), the coins of the other roads (chains, weapons, the rescue: a gain) and
+// what chance left of the expected pay.
 struct RtpGap {
     double returnFactor = 0;  // of the draws as settled, level by level
     double metFish = 0;       // the share of nets that listed a fish
