@@ -79,8 +79,8 @@ std::string gapJson(const RtpGap& g, const DrawAudit& d) {
            format("\"otherRoads\":%.6f,\"chance\":%.6f}", g.otherRoads, g.chance);
 }
 
-// Beside the curves, per half: a column per band, from 0 the RTP in the band's colour, on it the losses
-// (outlined dashed when a gain, hanging from the top), and a black tick at the return factor they add up to.
+// Under the curves, per half: a column per band, from 0 the RTP in the band's colour with the losses stacked on
+// it, the gains hanging beside it from its top, and a black tick at the return factor they come to.
 std::string gapBars(const std::vector<BandResult>& results, double left, double top, double panelW, double panelH,
                     double gap, const char* const* colours) {
     struct Term {
@@ -123,13 +123,15 @@ std::string gapBars(const std::vector<BandResult>& results, double left, double 
             if (r.weapons != (half == 1)) continue;
             const RtpGap g = RtpReport::Gap(r);
             const double x = x0 + column * slot + (slot - barW) / 2;
+            // Losses stack on the RTP; gains hang beside the stack from its top down to the factor.
             auto bar = [&](double from, double to, const char* colour, bool gain) {
                 if (std::abs(to - from) < 1e-9) return;
                 const double y1 = Y(std::max(from, to)), y2 = Y(std::min(from, to));
-                svg += format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" ", x, y1, barW) +
-                       format("height=\"%.1f\" ", std::max(0.5, y2 - y1)) +
-                       (gain ? std::string("fill=\"white\" stroke=\"") + colour + "\" stroke-dasharray=\"3,2\"/>\n"
-                             : std::string("fill=\"") + colour + "\"/>\n");
+                const double left = gain ? x + barW + 2 : x, w = gain ? barW * 0.4 : barW;
+                svg += format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" ", left, y1, w) +
+                       format("height=\"%.1f\" ", std::max(0.5, y2 - y1)) + "fill=\"" + colour + "\"" +
+                       (gain ? std::string(" fill-opacity=\"0.5\" stroke=\"") + colour + "\" stroke-dasharray=\"3,2\"/>\n"
+                             : std::string("/>\n"));
             };
             double at = std::max(0.0, r.rtp.ratio);
             bar(0, at, colours[column % 5], false);
@@ -143,7 +145,7 @@ std::string gapBars(const std::vector<BandResult>& results, double left, double 
                     bar(at, at + g.*t.value, t.colour, true);
                     at += g.*t.value;
                 }
-            svg += format("<line x1=\"%.1f\" x2=\"%.1f\" y1=\"%.1f\" ", x - 6, x + barW + 6, Y(g.returnFactor)) +
+            svg += format("<line x1=\"%.1f\" x2=\"%.1f\" y1=\"%.1f\" ", x - 6, x + 1.4 * barW + 8, Y(g.returnFactor)) +
                    format("y2=\"%.1f\" stroke=\"black\" stroke-width=\"2\"/>\n", Y(g.returnFactor));
             svg += format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">", x + barW / 2, top + panelH + 16) +
                    "levels " + r.band.Name() + "</text>\n";
@@ -158,8 +160,8 @@ std::string gapBars(const std::vector<BandResult>& results, double left, double 
                "</text>\n";
     }
     svg += format("<text x=\"%.0f\" y=\"%.0f\">", left, legendY + 48) +
-           "Each column: the RTP (band colour) and what each rule lost on top of it; dashed outlines are gains, "
-           "taken off the top; the black tick is the return factor of the draws.</text>\n";
+           "Each column: the RTP (band colour) with what each rule lost stacked on it; beside it, dashed, the gains "
+           "that take it back down; the black tick is the return factor of the draws.</text>\n";
     return svg;
 }
 }  // namespace
