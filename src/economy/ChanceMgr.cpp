@@ -75,7 +75,9 @@ bool ChanceMgr::init() {
     return true;
 }
 
-float ChanceMgr::PoolShare(int playerLevel) { return playerLevel >= 21 ? 0.15f : playerLevel >= 11 ? 0.2f : 0.25f; }
+float ChanceMgr::PoolShare(int playerLevel) {
+    return playerLevel >= 21 ? 0.15f : playerLevel >= 11 ? 0.2f : 0.25f;
+}
 
 float ChanceMgr::ReturnFactor(int playerLevel) { return playerLevel >= 21 ? 0.77f : 0.72f; }
 

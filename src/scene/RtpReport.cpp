@@ -5,16 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "economy/ChanceMgr.h"
@@ -89,10 +89,10 @@ std::string gapBars(const std::vector<BandResult>& results, double left, double 
         double RtpGap::*value;
     };
     static const Term terms[] = {
-        {"capped chance", "#8c564b", &RtpGap::capped},  {"unbeatable fish", "#e377c2", &RtpGap::unbeatable},
+        {"capped chance", "#8c564b", &RtpGap::capped},     {"unbeatable fish", "#e377c2", &RtpGap::unbeatable},
         {"repeated entries", "#7f7f7f", &RtpGap::repeats}, {"nets without fish", "#bcbd22", &RtpGap::noFish},
-        {"fish kinds", "#17becf", &RtpGap::kinds},      {"pricing", "#aec7e8", &RtpGap::pricing},
-        {"other roads", "#ffbb78", &RtpGap::otherRoads}, {"chance", "#c5b0d5", &RtpGap::chance},
+        {"fish kinds", "#17becf", &RtpGap::kinds},         {"pricing", "#aec7e8", &RtpGap::pricing},
+        {"other roads", "#ffbb78", &RtpGap::otherRoads},   {"chance", "#c5b0d5", &RtpGap::chance},
     };
     double hi = 1;
     for (const BandResult& r : results) {
@@ -130,7 +130,8 @@ std::string gapBars(const std::vector<BandResult>& results, double left, double 
                 const double left = gain ? x + barW + 2 : x, w = gain ? barW * 0.4 : barW;
                 svg += format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" ", left, y1, w) +
                        format("height=\"%.1f\" ", std::max(0.5, y2 - y1)) + "fill=\"" + colour + "\"" +
-                       (gain ? std::string(" fill-opacity=\"0.5\" stroke=\"") + colour + "\" stroke-dasharray=\"3,2\"/>\n"
+                       (gain ? std::string(" fill-opacity=\"0.5\" stroke=\"") + colour +
+                                   "\" stroke-dasharray=\"3,2\"/>\n"
                              : std::string("/>\n"));
             };
             double at = std::max(0.0, r.rtp.ratio);
@@ -145,7 +146,8 @@ std::string gapBars(const std::vector<BandResult>& results, double left, double 
                     bar(at, at + g.*t.value, t.colour, true);
                     at += g.*t.value;
                 }
-            svg += format("<line x1=\"%.1f\" x2=\"%.1f\" y1=\"%.1f\" ", x - 6, x + 1.4 * barW + 8, Y(g.returnFactor)) +
+            svg += format("<line x1=\"%.1f\" x2=\"%.1f\" y1=\"%.1f\" ", x - 6, x + 1.4 * barW + 8,
+                          Y(g.returnFactor)) +
                    format("y2=\"%.1f\" stroke=\"black\" stroke-width=\"2\"/>\n", Y(g.returnFactor));
             svg += format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">", x + barW / 2, top + panelH + 16) +
                    "levels " + r.band.Name() + "</text>\n";
@@ -159,9 +161,10 @@ std::string gapBars(const std::vector<BandResult>& results, double left, double 
                terms[k].colour + "\"/>" + format("<text x=\"%.1f\" y=\"%.1f\">", lx + 18, ly) + terms[k].name +
                "</text>\n";
     }
-    svg += format("<text x=\"%.0f\" y=\"%.0f\">", left, legendY + 48) +
-           "Each column: the RTP (band colour) with what each rule lost stacked on it; beside it, dashed, the gains "
-           "that take it back down; the black tick is the return factor of the draws.</text>\n";
+    svg +=
+        format("<text x=\"%.0f\" y=\"%.0f\">", left, legendY + 48) +
+        "Each column: the RTP (band colour) with what each rule lost stacked on it; beside it, dashed, the gains "
+        "that take it back down; the black tick is the return factor of the draws.</text>\n";
     return svg;
 }
 }  // namespace
@@ -293,8 +296,10 @@ RtpGap RtpReport::Gap(const BandResult& r) {
     const DrawAudit& d = r.draws;
     if (d.price > 0) g.returnFactor = d.priceAtFactor / d.price;
     if (d.nets > 0) g.metFish = static_cast<double>(d.netsWithFish) / static_cast<double>(d.nets);
-    if (d.netsWithFish > 0) g.fishPerNet = static_cast<double>(d.distinctFish) / static_cast<double>(d.netsWithFish);
-    if (d.distinctFish > 0) g.entriesPerFish = static_cast<double>(d.entries) / static_cast<double>(d.distinctFish);
+    if (d.netsWithFish > 0)
+        g.fishPerNet = static_cast<double>(d.distinctFish) / static_cast<double>(d.netsWithFish);
+    if (d.distinctFish > 0)
+        g.entriesPerFish = static_cast<double>(d.entries) / static_cast<double>(d.distinctFish);
     if (r.spent <= 0) return g;
     const double spent = static_cast<double>(r.spent);
     g.capped = d.capped / spent;
@@ -317,11 +322,14 @@ std::string RtpReport::Table(const std::vector<BandResult>& results) {
     for (int half = 0; half < 2; ++half) {
         const bool weapons = half == 1;
         out += weapons ? "Every weapon card and skill in use\n" : "Ordinary nets only\n";
-        out += weapons ? "band    level  shots     spent        won          RTP     95% interval     design (draws + pool)"
-                         "         nets  chains sword rockets rescue | drops (cards, value/spent) | stakes bought\n"
-                       : "band    level  shots     spent        won          RTP     95% interval     design (+ pool paid "
-                         "later as cards) nets  chains sword rockets rescue | drops (cards, value/spent) | stakes "
-                         "bought\n";
+        out += weapons
+                   ? "band    level  shots     spent        won          RTP     95% interval     design (draws + "
+                     "pool)"
+                     "         nets  chains sword rockets rescue | drops (cards, value/spent) | stakes bought\n"
+                   : "band    level  shots     spent        won          RTP     95% interval     design (+ pool "
+                     "paid "
+                     "later as cards) nets  chains sword rockets rescue | drops (cards, value/spent) | stakes "
+                     "bought\n";
         for (const BandResult& r : results) {
             if (r.weapons != weapons) continue;
             char line[512];
@@ -344,9 +352,10 @@ std::string RtpReport::Table(const std::vector<BandResult>& results) {
                 r.spent > 0 ? static_cast<double>(r.dropValue) / r.spent : 0.0, static_cast<long long>(r.topUps));
             out += line;
         }
-        out += "where the return factor goes (RTP + the losses = the factor; a negative loss is a gain):\n"
-               "band    factor  met fish  fish/net  entries/fish |    RTP   capped unbeaten  repeats |  no fish"
-               "    kinds  pricing    other   chance\n";
+        out +=
+            "where the return factor goes (RTP + the losses = the factor; a negative loss is a gain):\n"
+            "band    factor  met fish  fish/net  entries/fish |    RTP   capped unbeaten  repeats |  no fish"
+            "    kinds  pricing    other   chance\n";
         for (const BandResult& r : results) {
             if (r.weapons != weapons) continue;
             const RtpGap g = Gap(r);
@@ -501,7 +510,8 @@ std::string RtpReport::Serialize(const BandResult& r) {
     for (int64_t p : r.byPath) out << " " << p;
     out << "\n";
     const DrawAudit& d = r.draws;
-    out << "draws " << d.nets << " " << d.netsWithFish << " " << d.distinctFish << " " << d.entries << " " << d.paid;
+    out << "draws " << d.nets << " " << d.netsWithFish << " " << d.distinctFish << " " << d.entries << " "
+        << d.paid;
     for (double v : {d.price, d.priceAtFactor, d.noFish, d.unbeatable, d.capped, d.repeats, d.kinds, d.expected})
         out << " " << hex(v);
     out << "\n";
@@ -535,8 +545,8 @@ bool RtpReport::Parse(const std::string& text, BandResult& r) {
             r.weapons = weapons != 0;
             r.design = Design(r.band);
         } else if (key == "sums") {
-            ok = real(s, r.minutes) && static_cast<bool>(s >> r.shots >> r.spent >> r.won >> r.drops >> r.dropValue >>
-                                                       r.freeCoins >> r.topUps >> r.endLevel);
+            ok = real(s, r.minutes) && static_cast<bool>(s >> r.shots >> r.spent >> r.won >> r.drops >>
+                                                         r.dropValue >> r.freeCoins >> r.topUps >> r.endLevel);
         } else if (key == "rtp") {
             ok = real(s, r.rtp.ratio) && real(s, r.rtp.halfWidth);
         } else if (key == "paths") {
@@ -544,8 +554,8 @@ bool RtpReport::Parse(const std::string& text, BandResult& r) {
         } else if (key == "draws") {
             DrawAudit& d = r.draws;
             ok = static_cast<bool>(s >> d.nets >> d.netsWithFish >> d.distinctFish >> d.entries >> d.paid);
-            for (double* v : {&d.price, &d.priceAtFactor, &d.noFish, &d.unbeatable, &d.capped, &d.repeats, &d.kinds,
-                              &d.expected})
+            for (double* v : {&d.price, &d.priceAtFactor, &d.noFish, &d.unbeatable, &d.capped, &d.repeats,
+                              &d.kinds, &d.expected})
                 ok = ok && real(s, *v);
         } else if (key == "point") {
             RtpPoint p;
@@ -625,9 +635,12 @@ std::vector<BandResult> RtpReport::RunTasks(double minutes, long seed, int jobs,
         const std::string dir = dirOf(task);
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
-        std::vector<std::string> args = {self,    "--rtp-report", "--rtp-task", std::to_string(task),
-                                         "--minutes", format("%.17g", minutes), "--seed",      std::to_string(seed),
-                                         "--data-dir", dir,  "--report-dir", dir};
+        std::vector<std::string> args = {self,           "--rtp-report",
+                                         "--rtp-task",   std::to_string(task),
+                                         "--minutes",    format("%.17g", minutes),
+                                         "--seed",       std::to_string(seed),
+                                         "--data-dir",   dir,
+                                         "--report-dir", dir};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -691,7 +704,8 @@ int RtpReport::RunWorker(int task, double minutes, long seed, const std::string&
         std::fprintf(stderr, "rtp-report: there is no run %d\n", task);
         return 2;
     }
-    const BandResult r = RunTask(task, framesOf(minutes), seed, progressOf(task, std::chrono::steady_clock::now()));
+    const BandResult r =
+        RunTask(task, framesOf(minutes), seed, progressOf(task, std::chrono::steady_clock::now()));
     const std::string file = (std::filesystem::path(out) / "result.txt").string();
     std::ofstream(file) << Serialize(r);
     if (!std::filesystem::exists(file)) {

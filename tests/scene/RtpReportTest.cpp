@@ -85,8 +85,15 @@ TEST(DrawAudit, EachRuleTakesItsShareOfTheNetsWorth) {
         {"no fish", 30, {}, 21.6, 0, 0, 0, 0, 0},
         {"one entry", 10, {{&a, 10, true, 10}}, 0, 0, 0, 0, 0, 0.72 * 10},
         {"odds too low for the share", 10, {{&a, 2, true, 2}}, 0, 0, (3.6 - 1) * 2, 0, 0, 2},
-        {"listed three times", 30, {{&a, 10, true, 10}, {&a, 10, true, 10}, {&a, 10, true, 10}}, 0, 0,
-         0, (2.16 - 0.978048) * 10, 0, 0.978048 * 10},
+        {"listed three times",
+         30,
+         {{&a, 10, true, 10}, {&a, 10, true, 10}, {&a, 10, true, 10}},
+         0,
+         0,
+         0,
+         (2.16 - 0.978048) * 10,
+         0,
+         0.978048 * 10},
         {"a fish already caught", 10, {{&a, 10, true, 10}, {&b, 10, false, 10}}, 0, 0.72 * 5, 0, 0, 0, 0.36 * 10},
         {"a bonus fish pays double", 10, {{&a, 10, true, 20}}, 0, 0, 0, 0, -0.72 * 10, 0.72 * 20},
         {"a card fish pays nothing here", 10, {{&a, 10, true, 0}}, 0, 0, 0, 0, 0.72 * 10, 0},
@@ -143,7 +150,8 @@ TEST_F(RtpReportTest, TheLossesAndTheRtpMakeUpTheReturnFactor) {
     EXPECT_TRUE(band["design"]["poolPaidLaterAsCards"].GetBool());
     const rapidjson::Value& gap = band["gap"];
     double sum = band["rtp"].GetDouble();
-    for (const char* key : {"capped", "unbeatable", "repeats", "noFish", "kinds", "pricing", "otherRoads", "chance"})
+    for (const char* key :
+         {"capped", "unbeatable", "repeats", "noFish", "kinds", "pricing", "otherRoads", "chance"})
         sum += gap[key].GetDouble();
     EXPECT_NEAR(sum, gap["returnFactor"].GetDouble(), 1e-5);
     EXPECT_EQ(gap["nets"].GetInt64(), r.draws.nets);
@@ -172,10 +180,10 @@ TEST(RtpReportProcesses, SeveralProcessesGiveTheReportOfOne) {
     auto run = [&](int jobs) {
         const std::filesystem::path out = dir / std::to_string(jobs);
         std::filesystem::create_directories(out / "data");
-        const std::string command = std::string(REEFSHOT_BINARY) + " --rtp-report --minutes 0.25 --seed 4 --jobs " +
-                                    std::to_string(jobs) + " --report-dir " + out.string() + " --data-dir " +
-                                    (out / "data").string() + " > " + (out / "table.txt").string() + " 2> " +
-                                    (out / "progress.txt").string();
+        const std::string command =
+            std::string(REEFSHOT_BINARY) + " --rtp-report --minutes 0.25 --seed 4 --jobs " + std::to_string(jobs) +
+            " --report-dir " + out.string() + " --data-dir " + (out / "data").string() + " > " +
+            (out / "table.txt").string() + " 2> " + (out / "progress.txt").string();
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         auto read = [](const std::filesystem::path& file) {
             std::ifstream in(file);
