@@ -419,6 +419,7 @@ int runAutoplay(eng::Application& app, const Options& o) {
     }
     if (!app.applicationDidFinishLaunching()) return 1;
     eng::Director* director = eng::Director::getInstance();
+    director->setDrawing(platform != nullptr);  // without a surface nobody looks at the frames
     eng::FrameStepper stepper(platform.get());
     AutoPlayer bot;
     int shots = 0;
@@ -501,6 +502,7 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
                 kSurfaceWidth, kSurfaceHeight);
         case RunMode::Autoplay: return runAutoplay(app, o);
         case RunMode::RtpReport: {
+            eng::Director::getInstance()->setDrawing(false);  // measuring runs: nobody looks at the frames
             const long seed = o.game.seed ? static_cast<long>(*o.game.seed) : 0;
             if (o.rtpTask >= 0) {
                 if (!app.applicationDidFinishLaunching()) return 1;
@@ -510,6 +512,7 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
                                   [&app] { return app.applicationDidFinishLaunching(); });
         }
         case RunMode::Soak:
+            eng::Director::getInstance()->setDrawing(false);
             if (!app.applicationDidFinishLaunching()) return 1;
             return SoakRun::Run(static_cast<int>(std::lround(o.minutes)));
     }
