@@ -59,7 +59,7 @@ bool finite(float f, const char* what) {
 float rotationOf(const AffineTransform& t) { return -radToDeg(std::atan2(t.b, t.a)); }
 }  // namespace
 
-PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
+PhysicsBody::PhysicsBody() : NodeComponent(kComponentName, &kKind) {
     body_ = cpBodyNew(kDefaultMass, INFINITY);
     cpBodySetUserData(body_, this);
     cpBodySetPositionUpdateFunc(body_, updatePositionKeepingTurn);
@@ -81,8 +81,14 @@ RefPtr<PhysicsBody> PhysicsBody::createEdgeBox(const Size& size, const PhysicsMa
     return body;
 }
 
+void PhysicsBody::setGatherer(uint32_t categories, Gather gather) {
+    gatherCategories_ = gather ? categories : 0;
+    gather_ = gatherCategories_ ? std::move(gather) : Gather();
+}
+
 PhysicsBody* PhysicsBody::of(const Node* node) {
-    return node ? dynamic_cast<PhysicsBody*>(node->getComponent(kComponentName)) : nullptr;
+    // Only a PhysicsBody is of this kind.
+    return node ? static_cast<PhysicsBody*>(node->getComponent(kComponentName, &kKind)) : nullptr;
 }
 
 PhysicsBody::~PhysicsBody() {

@@ -21,8 +21,9 @@ void DrawAudit::Settle(double returnFactor, int64_t shotPrice, int bet, const st
     }
     ++netsWithFish;
     entries += static_cast<int64_t>(list.size());
-    // The fish in the order first listed, with how often each is listed.
-    std::vector<Listed> fish;
+    // The fish in the order first listed, with how often each is listed (one list kept for every net).
+    static std::vector<Listed> fish;
+    fish.clear();
     for (const DrawEntry& e : list) {
         auto it = std::find_if(fish.begin(), fish.end(), [&](const Listed& l) { return l.first->fish == e.fish; });
         if (it == fish.end())

@@ -14,6 +14,24 @@ void FishNetBullet::onDestory(eng::Node* node) {
     showWinValueDestroyBullet();
 }
 
+void FishNetBullet::GatherFishWith(eng::PhysicsBody* body, FishingNet* net) {
+    if (!body || !net) return;
+    body->setGatherer(kCategoryFish, [this, net](eng::PhysicsBody& own, eng::PhysicsBody& other) {
+        // What the contact rules do with a net and a fish, for as long as this is the net's record; any
+        // other pair, or a record that went, takes the usual way.
+        if (own.getNode() != net || net->getUserData() != static_cast<FishUserData*>(this) ||
+            other.getCategoryBitmask() != kCategoryFish)
+            return false;
+        auto* fish = dynamic_cast<Fish*>(other.getNode());
+        if (!fish) return false;
+        if (fish->IsInWindow()) {
+            fish->onHit();
+            net->AddFishToAttack(fish);
+        }
+        return true;
+    });
+}
+
 bool FishNetBullet::onCollision(eng::PhysicsBody* ownBody, eng::PhysicsBody* otherBody) {
     auto* net = ownBody ? dynamic_cast<FishingNet*>(ownBody->getNode()) : nullptr;
     auto* fish = otherBody ? dynamic_cast<Fish*>(otherBody->getNode()) : nullptr;

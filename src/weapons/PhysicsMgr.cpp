@@ -94,6 +94,7 @@ eng::PhysicsBody* PhysicsMgr::CreateNetBody(eng::Node* node, int netType, int ne
     node->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     node->setUserData(record);
     record->Init(netId, net->getCannonSN(), node);
+    if (auto* gatherer = dynamic_cast<FishNetBullet*>(record)) gatherer->GatherFishWith(body.get(), net);
     return body.get();
 }
 
