@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "scene/CreditPath.h"
+#include "economy/CreditPath.h"
 #include "scene/DrawAudit.h"
 
 struct PlayLedger {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/CreditPath.h"
+#include "economy/CreditPath.h"
 #include "scene/DrawAudit.h"
 
 struct LevelBand {

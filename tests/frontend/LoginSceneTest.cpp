@@ -15,10 +15,10 @@
 #include "frontend/LoginMainLayer.h"
 #include "frontend/LoginScene.h"
 #include "frontend/LoginSprite.h"
+#include "frontend/PanelLayer.h"
 #include "frontend/SignInLayer.h"
 #include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
-#include "scene/PanelLayer.h"
 #include "shop/PaymentMgr.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The fishing scene: its creation, captions, visibility tests, pause over the tree and the background.
 #include <gtest/gtest.h>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
@@ -11,7 +11,9 @@
 #include "engine/scene/Sprite.h"
 #include "fish/SeaFixture.h"
 #include "scene/BackgroundLayer.h"
+#include "weapons/CannonLayer.h"
 #include "weapons/PhysicsMgr.h"
+#include "weapons/TouchLayer.h"
 
 namespace {
 
@@ -42,6 +44,30 @@ TEST_F(GameSceneTest, CreationBuildsTheLayersInOrderOnAPhysicsWorld) {
         return std::find_if(children.begin(), children.end(), [n](auto& c) { return c.get() == n; });
     };
     EXPECT_LT(at(game->getBackgroundLayer()), at(game->getFishLayer()));
+}
+
+// The scene hands itself to the layers it builds; a layer reaches it only while it is in it, and a layer kept
+// beyond the scene's life reaches nothing.
+TEST_F(GameSceneTest, TheLayersReachTheSceneOnlyWhileTheyAreInIt) {
+    eng::RefPtr<GameScene> game = GameScene::createForLocation(1);
+    ASSERT_TRUE(game);
+    eng::RefPtr<CannonLayer> cannon(game->getCannonLayer());
+    eng::RefPtr<TouchLayer> touch(game->getTouchLayer());
+    eng::RefPtr<FishLayer> sea(game->getFishLayer());
+    EXPECT_EQ(cannon->getShotHost(), game.get());
+    EXPECT_EQ(touch->getGameScene(), game.get());
+    EXPECT_EQ(sea->getSeaHost(), game.get());
+
+    cannon->removeFromParent();
+    EXPECT_EQ(cannon->getShotHost(), nullptr);
+    EXPECT_EQ(touch->getGameScene(), game.get());
+
+    game = nullptr;
+    EXPECT_EQ(touch->getGameScene(), nullptr);
+    EXPECT_EQ(sea->getSeaHost(), nullptr);
+    game = GameScene::createForLocation(1);
+    game->addChild(cannon.get());  // a scene that did not build the layer has not handed itself to it
+    EXPECT_EQ(cannon->getShotHost(), nullptr);
 }
 
 TEST_F(GameSceneTest, TheScreenEdgeIsAStaticBoxOfTheVisibleSize) {
