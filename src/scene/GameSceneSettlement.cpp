@@ -236,7 +236,6 @@ void GameScene::auditEmptyNet(int cannonLevel, int bet) {
                          static_cast<long long>(cannonLevel) * bet, bet, drawList_);
 }
 
-
 int GameScene::caughtFishByItemValue(int value, int bet, const std::vector<Fish*>& fishes,
                                      const eng::Vec2& point) {
     int sum = 0;
