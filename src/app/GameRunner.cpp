@@ -166,7 +166,10 @@ int GameRunner::Prepare(const std::vector<std::string>& gameOptions, const ReadO
     } else {
         long location = o.location;
         std::string scene = o.scene;
-        AppDelegate::SetFirstSceneFactory([scene, location] { return openingScene(scene, location); });
+        if (o.mode == RunMode::RtpReport)  // the report opens its own scenes: no location select to build first
+            AppDelegate::SetFirstSceneFactory([] { return eng::Scene::create(); });
+        else
+            AppDelegate::SetFirstSceneFactory([scene, location] { return openingScene(scene, location); });
         app_ = std::make_unique<AppDelegate>(o.game);
     }
     session_.Attach(o.game);
