@@ -83,7 +83,10 @@ RefPtr<PhysicsBody> PhysicsBody::createEdgeBox(const Size& size, const PhysicsMa
 
 void PhysicsBody::setGatherer(uint32_t categories, Gather gather) {
     gatherCategories_ = gather ? categories : 0;
-    gather_ = gatherCategories_ ? std::move(gather) : Gather();
+    gather_ = nullptr;
+    if (!gatherCategories_) return;
+    gather_ = RefPtr<GatherHolder>(new GatherHolder());
+    gather_->gather = std::move(gather);
 }
 
 PhysicsBody* PhysicsBody::of(const Node* node) {

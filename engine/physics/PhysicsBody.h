@@ -159,7 +159,11 @@ private:
     uint32_t contactTestMask_ = 0;
     int tag_ = 0;
     uint32_t gatherCategories_ = 0;
-    Gather gather_;
+    // Held by reference so that a step can keep the one it calls while that one changes the body's.
+    struct GatherHolder : Ref {
+        Gather gather;
+    };
+    RefPtr<GatherHolder> gather_;
     Vec2 writtenLocal_;  // node position written after the last step
     bool hasWritten_ = false;
     bool nodeGone_ = false;  // taken off its node (which may be being destroyed)

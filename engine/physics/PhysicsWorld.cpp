@@ -10,7 +10,6 @@
 #include "engine/scene/Node.h"
 
 namespace eng {
-using Gather = PhysicsBody::Gather;
 namespace {
 
 // Chipmunk's debug build prints a banner on standard output at its first space; standard output may carry
@@ -382,9 +381,9 @@ PhysicsWorld::Gathering PhysicsWorld::gather(const PhysicsContact& c) {
     for (PhysicsBody* own : {a, b}) {
         PhysicsBody* other = own == a ? b : a;
         if (!(own->gatherCategories_ & other->categoryMask_)) continue;
-        RefPtr<PhysicsBody> keepOwn(own), keepOther(other);  // the gatherer may let go of either
-        Gather gather = own->gather_;                        // or change it while it runs
-        if (gather(*own, *other)) return Gathering::Taken;
+        RefPtr<PhysicsBody> keepOwn(own), keepOther(other);       // the gatherer may let go of either
+        RefPtr<PhysicsBody::GatherHolder> holder = own->gather_;  // or change it while it runs
+        if (holder->gather(*own, *other)) return Gathering::Taken;
         outcome = Gathering::Left;
     }
     return outcome;

@@ -1,6 +1,7 @@
 #include "weapons/FishNetBullet.h"
 
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "fish/Fish.h"
 #include "weapons/FishingNet.h"
 
@@ -24,7 +25,8 @@ void FishNetBullet::GatherFishWith(eng::PhysicsBody* body, FishingNet* net) {
             return false;
         auto* fish = dynamic_cast<Fish*>(other.getNode());
         if (!fish) return false;
-        if (fish->IsInWindow()) {
+        const eng::PhysicsWorld* world = own.getWorld();
+        if (fish->IsInWindowDuringStep(world, world->getStepCount())) {
             fish->onHit();
             net->AddFishToAttack(fish);
         }
