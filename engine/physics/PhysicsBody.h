@@ -8,6 +8,7 @@
 // included: whatever Chipmunk forbids during a step is applied right after the step.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -164,6 +165,8 @@ private:
         Gather gather;
     };
     RefPtr<GatherHolder> gather_;
+    // The x axis of the node's world transform last turned into an angle, and that angle (NaN: none yet).
+    mutable float turnAxisA_ = std::numeric_limits<float>::quiet_NaN(), turnAxisB_ = 0, turn_ = 0;
     Vec2 writtenLocal_;  // node position written after the last step
     bool hasWritten_ = false;
     bool nodeGone_ = false;  // taken off its node (which may be being destroyed)
