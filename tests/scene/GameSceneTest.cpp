@@ -1,4 +1,5 @@
-// The fishing scene: its creation, captions, visibility tests, pause over the tree and the background.
+// The fishing scene: its creation, captions, visibility tests, pause over the tree, the background and what a
+// restart carries on.
 #include <gtest/gtest.h>
 
 #include "base/PersonalAudioEngine.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "fish/SeaFixture.h"
 #include "scene/BackgroundLayer.h"
+#include "scene/MainGameUILayer.h"
 #include "weapons/CannonLayer.h"
 #include "weapons/PhysicsMgr.h"
 #include "weapons/TouchLayer.h"
@@ -209,6 +211,28 @@ TEST_F(GameSceneTest, SaveWritesBothSaveFiles) {
     game->Save();
     EXPECT_TRUE(std::filesystem::exists(SavePath("_0")));
     EXPECT_TRUE(std::filesystem::exists(SavePath("_1")));
+}
+
+// Free coins fall due at a moment of the wall clock, not after minutes of play: a restart neither restarts
+// nor loses the countdown.
+TEST_F(GameSceneTest, TheFreeCoinCountdownCarriesOnAcrossARestart) {
+    GameScene* game = RunGame();
+    const int64_t due = kNoon + UserDataMgr::kFreeGoldInterval;
+    ASSERT_EQ(UserDataMgr::GetInstance()->getNextGetFreeGoldTime(), static_cast<unsigned>(due));
+    clock_->advance(100);
+    game->Save();
+    eng::Director::getInstance()->replaceScene(eng::Scene::create().get());
+    Frames(2);
+    game_ = nullptr;
+    DestroyManagers();
+    clock_->advance(20);
+    game = RunGame();
+    Frames(1);
+    EXPECT_EQ(UserDataMgr::GetInstance()->getNextGetFreeGoldTime(), static_cast<unsigned>(due));
+    MainGameUILayer* hud = game->getMainGameUILayer();
+    EXPECT_EQ(hud->getFreeGoldSeconds(), 180) << "the 300 s less the 120 s gone by";
+    EXPECT_TRUE(hud->isFreeGoldCounting());
+    EXPECT_FALSE(hud->getFreeGoldButton()->isVisible());
 }
 
 TEST_F(GameSceneTest, TheArmaturesSoundEventsArePlayedWhileTheSceneLives) {

@@ -1,17 +1,21 @@
-// The RTP report: its arithmetic (batch means, the design figure, the sums of a seeded session), every credit
-// tagged with the path that paid it, the weighing of the nets' draws that explains the gap to the return
-// factor, a seed that gives the same report, and processes that give the same report as one.
+// The RTP report: its arithmetic (batch means, the design figure, the sums of a seeded session), its level
+// bands and their top levels, every credit tagged with the path that paid it, the weighing of the nets' draws
+// that explains the gap to the return factor, a seed that gives the same report, and processes that give the
+// same report as one.
 #include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "economy/UserDataMgr.h"
 #include "fish/SeaFixture.h"
@@ -117,6 +121,12 @@ TEST(DrawAudit, EachRuleTakesItsShareOfTheNetsWorth) {
     d.Settle(0.72, 40, 1, {{&a, 10, true, 10}, {&b, 5, true, 5}, {&a, 10, true, 10}, {&a, 10, true, 10}});
     EXPECT_EQ(d.distinctFish, 2);
     EXPECT_EQ(d.entries, 4);
+}
+
+TEST(RtpBands, FiveBandsWithoutGapsOrOverlaps) {
+    std::vector<std::string> names;
+    for (const LevelBand& band : RtpReport::Bands()) names.push_back(band.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"1-4", "5-9", "10-19", "20-29", "30+"}));
 }
 
 class RtpReportTest : public SeaFixture {};
@@ -252,6 +262,20 @@ TEST_F(RtpReportTest, ATinySessionsFiguresAreItsLedgers) {
     const std::string svg = RtpReport::Svg({r});
     EXPECT_NE(svg.find("<polyline"), std::string::npos);
     EXPECT_NE(svg.find("<polygon"), std::string::npos);
+}
+
+// A band's session climbs to its top level and stays there: the player is pushed to one shot short of each
+// next level at the end of every batch, and the top level's threshold is out of reach.
+TEST_F(RtpReportTest, NoBandsSessionPassesItsTopLevel) {
+    for (const LevelBand& band : RtpReport::Bands()) {
+        if (band.hi == 0) continue;
+        srand48(3);
+        UserDataMgr* user = UserDataMgr::GetInstance();
+        const BandResult r = RtpReport::RunBand(band, false, RtpReport::kBatches * 180, [&](double) {
+            if (user->getPlayerNextLvExp() < INT_MAX) user->setExp(user->getPlayerNextLvExp() - 1);
+        });
+        EXPECT_EQ(r.endLevel, band.hi) << band.Name();
+    }
 }
 
 TEST_F(RtpReportTest, TheSameSeedGivesTheSameReport) {
