@@ -46,11 +46,13 @@ void DrawAudit::Settle(double returnFactor, int64_t shotPrice, int bet, const st
             continue;
         }
         const double value = static_cast<double>(e.odds) * bet;
-        const double chance = share / bet * returnFactor / e.odds;
-        const double drawn = std::min(chance, 1.0);
-        const double caught = 1 - std::pow(1 - drawn, k);
-        capped += k * (chance - drawn) * value;
-        repeats += (k * drawn - caught) * value;
+        const double chance = share / bet * returnFactor / e.odds;  // of one entry's draw
+        // One draw on the fish's whole share would catch with k x chance, but no draw catches more than
+        // surely; the entries' own draws, capped each, catch less than that one draw.
+        const double once = std::min(k * chance, 1.0);
+        const double caught = 1 - std::pow(1 - std::min(chance, 1.0), k);
+        capped += (k * chance - once) * value;
+        repeats += (once - caught) * value;
         kinds += caught * (value - e.pay);
         expected += caught * e.pay;
     }

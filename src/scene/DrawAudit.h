@@ -21,9 +21,9 @@ struct DrawAudit {
     double price = 0;          // the shot prices the nets were settled at
     double priceAtFactor = 0;  // each times the return factor of its player level
     // Expected coins lost to: nets that listed no fish; shares of the price on fish that could not be beaten
-    // any more; the catch chance of a draw capped at 1; a fish drawn once per entry instead of once with its
-    // entries' whole share; fish that pay through another road than the net (cards, chains, the rescue) or
-    // pay more than their odds (the bonus fish, a negative loss).
+    // any more; the catch chance capped at 1 (of one draw on a fish's whole share, all its entries); a fish
+    // drawn once per entry instead of that once; fish that pay through another road than the net (cards,
+    // chains, the rescue) or pay more than their odds (the bonus fish, a negative loss).
     double noFish = 0, unbeatable = 0, capped = 0, repeats = 0, kinds = 0;
     double expected = 0;  // the coins the draws were expected to pay the net
     int64_t paid = 0;     // the coins they paid

@@ -43,9 +43,9 @@ struct RtpGap {
     double metFish = 0;       // the share of nets that listed a fish
     double fishPerNet = 0;    // distinct fish per net that listed any
     double entriesPerFish = 0;
-    double capped = 0;      // the catch chance of a draw capped at 1
+    double capped = 0;      // the catch chance capped at 1, for one draw per distinct fish on its whole share
     double unbeatable = 0;  // shares of the price on fish that could no longer be beaten
-    double repeats = 0;     // one draw per entry against one draw per distinct fish
+    double repeats = 0;     // one draw per entry against that one draw per distinct fish
     double noFish = 0, kinds = 0, pricing = 0, otherRoads = 0, chance = 0;
     double rulesSum() const { return capped + unbeatable + repeats; }
     double sum() const { return rulesSum() + noFish + kinds + pricing + otherRoads + chance; }

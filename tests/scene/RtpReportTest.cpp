@@ -83,8 +83,8 @@ TEST(DrawAudit, EachRuleTakesItsShareOfTheNetsWorth) {
         double noFish, unbeatable, capped, repeats, kinds, expected;
     };
     // Factor 0.72, bet 1. Three entries of one fish of odds 10 on a price of 30: each draw has 10 x 0.72 / 10
-    // = 0.72; three of them catch with 1 - 0.28^3 = 0.978048 against the one draw of 2.16 (capped at 1) the
-    // whole share would buy.
+    // = 0.72; one draw on the whole share would have 2.16, capped at 1 (1.16 lost), and the three draws catch
+    // with 1 - 0.28^3 = 0.978048, short of that one.
     const Case cases[] = {
         {"no fish", 30, {}, 21.6, 0, 0, 0, 0, 0},
         {"one entry", 10, {{&a, 10, true, 10}}, 0, 0, 0, 0, 0, 0.72 * 10},
@@ -94,8 +94,8 @@ TEST(DrawAudit, EachRuleTakesItsShareOfTheNetsWorth) {
          {{&a, 10, true, 10}, {&a, 10, true, 10}, {&a, 10, true, 10}},
          0,
          0,
-         0,
-         (2.16 - 0.978048) * 10,
+         (2.16 - 1) * 10,
+         (1 - 0.978048) * 10,
          0,
          0.978048 * 10},
         {"a fish already caught", 10, {{&a, 10, true, 10}, {&b, 10, false, 10}}, 0, 0.72 * 5, 0, 0, 0, 0.36 * 10},
