@@ -74,8 +74,16 @@ const ready = (page) => page.waitFor('!!(window.Module && Module.engFirstFrameMs
 async function sail(page) {
   const at = await css(page, 568, 60);
   await page.eval('Module.ccall("reefshot_reset_longest_frame", null, [], [])');
-  await page.click(at.x, at.y);
-  await waitState(page, (s) => s.scene === 'GameScene' && !s.transition, 'the fishing scene');
+  // The location select may still be settling in (its sea and title come in); a player taps again.
+  for (let attempt = 1; ; attempt++) {
+    await page.click(at.x, at.y);
+    try {
+      await waitState(page, (s) => s.scene === 'GameScene' && !s.transition, 'the fishing scene', 8000);
+      break;
+    } catch (e) {
+      if (attempt === 3) throw e;
+    }
+  }
   await sleep(1500);  // the scene's art finishes loading
   return (await state(page)).longestFrameMs;
 }
