@@ -136,7 +136,11 @@ void LoginScene::ItemCardAction(int index, int type) {
 
 void LoginScene::CheckDailySignReward(int day) {
     UserDataMgr* user = UserDataMgr::GetInstance();
-    if (day < 1 || day > 7 || !user->CheckSignInReward(day)) return;
+    if (day < 1 || day > 7) return;
+    if (!user->CheckSignInReward(day)) {
+        signInLayer_->ShowDayNote(day);
+        return;
+    }
     reportEvent(2, day);
     user->GetSignInReward(day);
     const SignInData& reward = DataDefine::GetInstance()->getSignInData()[day - 1];

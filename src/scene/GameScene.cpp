@@ -1060,7 +1060,8 @@ void GameScene::OnPlayerLevelUp() {
     ReportEvent(kEventLevelUp, level);
     if (shopLayer_) shopLayer_->ResetShopItem(level);
     OnLevelUp();
-    SetLocaltionLabel(level);
+    // The caption names the sea being fished, which a level alone does not tell.
+    SetLocationLabelFromGunka(locationNumber_);
     if (tipsLayer_) tipsLayer_->SetGiftGoldNumber(level);
 
     // The last tip of this level, scanning back from the end; a level without one announces only itself.
@@ -1147,6 +1148,7 @@ void GameScene::OnChgBG_Click() {
     }
     const int number = LocationNumberForLevel(level, locationNumber_);
     setNowGuankaIndex(number);
+    SetLocationLabelFromGunka(number);
     // The new location's bets and the player record's location follow at once.
     user->setCurrentLevel(number);
     if (cannonLayer_) {

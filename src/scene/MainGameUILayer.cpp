@@ -125,13 +125,14 @@ void MainGameUILayer::buildInformationPanel() {
     infoPanel_->addChild(freeGoldBtn_.get());
     freeGoldArea_ = freeGoldBtn_->getBoundingBox();
 
-    // The mark sits over the middle of the free-coin button.
-    const float markX = 6 + freeGoldBtn_->getContentSize().width / 2;
+    // The coin sits at the free-coin button's left end, where its art leaves room beside the words; the
+    // countdown takes the button's middle while the button is away.
+    const float middleX = 6 + freeGoldBtn_->getContentSize().width / 2;
     freeGoldMark_ = frame("information_1_2.png");
-    freeGoldMark_->setPosition(Vec2(markX, 0.3f * panel.height));
+    freeGoldMark_->setPosition(Vec2(6 + 22, 0.3f * panel.height));
     infoPanel_->addChild(freeGoldMark_.get());
     countDownLabel_ = eng::LabelTTF::create("", kCountDownFont, 24);
-    countDownLabel_->setPosition(freeGoldMark_->getPosition());
+    countDownLabel_->setPosition(Vec2(middleX, 0.3f * panel.height));
     countDownLabel_->setVisible(false);
     infoPanel_->addChild(countDownLabel_.get());
 
@@ -150,6 +151,7 @@ void MainGameUILayer::buildInformationPanel() {
     lvLabel_->setScaleX(0.9f);
     lvLabel_->setPosition(Vec2(ring.width / 2, ring.height / 2));
     lvRing_->addChild(lvLabel_.get());
+    fitLocationCaption();
 }
 
 void MainGameUILayer::buildSkills() {
@@ -176,8 +178,10 @@ void MainGameUILayer::buildSkills() {
         view.overlay->setVisible(false);
         view.button->addChild(view.overlay.get());
 
+        // The hand points up at the button from below it: above, the top edge would cut it off.
         view.hint = frame("finger_01.png");
-        view.hint->setPosition(Vec2(sz.width / 2, sz.height / 2 + 30));
+        view.hint->setRotation(-90);
+        view.hint->setPosition(Vec2(sz.width / 2, -40));
         view.hint->runAction(eng::RepeatForever::create(eng::Sequence::create(
             {eng::MoveBy::create(0.1f, Vec2(0, 15)), eng::MoveBy::create(0.1f, Vec2(0, -15))})));
         view.button->addChild(view.hint.get());
@@ -237,7 +241,8 @@ void MainGameUILayer::buildGifts() {
     addChild(bestBtn_.get());
 
     vipBtn_ = frame("VIPIcon.png");
-    vipBtn_->setPosition(Vec2(vs.width - 200, vs.height - 50));
+    // Low enough that its pulse (up to 1.3 times its size) stays below the top edge.
+    vipBtn_->setPosition(Vec2(vs.width - 200, vs.height - 64));
     const eng::Size vip = vipBtn_->getContentSize();
     vipShadow_ = frame("VIPIcon_black.png");
     vipShadow_->setPosition(Vec2(vip.width / 2, vip.height / 2));
@@ -321,6 +326,17 @@ void MainGameUILayer::SetLvProgress(float percent) { lvProgress_->setPercentage(
 
 void MainGameUILayer::SetLocationLabel(const std::string& frameName) {
     locationCaption_->setSpriteFrame(frameName);
+    fitLocationCaption();
+}
+
+// The caption takes the panel's width right of the level ring, shrunk when a long name needs it.
+void MainGameUILayer::fitLocationCaption() {
+    const eng::Size panel = infoPanel_->getContentSize();
+    const float left = lvRing_->getPositionX() + lvRing_->getContentSize().width / 2 + 6;
+    const float right = panel.width - 8;
+    const float width = locationCaption_->getContentSize().width;
+    locationCaption_->setScale(width > right - left ? (right - left) / width : 1.0f);
+    locationCaption_->setPositionX((left + right) / 2);
 }
 
 void MainGameUILayer::Show_ItemAndSkill(int itemCount, int skillCount) {

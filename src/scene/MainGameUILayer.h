@@ -139,6 +139,7 @@ private:
     void buildSkills();
     void buildItems();
     void buildGifts();
+    void fitLocationCaption();
     bool onTouchBegan(eng::Touch* touch);
     // The first element under the touch, as an event number; -1 for none.
     int hitTest(const eng::Vec2& location);
