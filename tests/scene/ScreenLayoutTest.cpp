@@ -314,7 +314,8 @@ TEST_F(ScreenLayoutTest, TheAnnouncementsAndTheChangeOfLocation) {
     TipsLayer* tips = game->getTipsLayer();
     tips->ShowTips({10, 8, -1, -1, -1});
     Seconds(1.3f);  // the plate and the unlock card are both up
-    Check("levelup", tips);
+    Check("levelup", tips,
+          {{"unlock_ring.png", "its box is mostly faint glow; the ring itself stays below the reward's plate"}});
     Seconds(4.0f);
     tips->ShowChgBG_Dialog("image/Background_002.jpg");
     Seconds(1.0f);

@@ -205,6 +205,33 @@ TEST_F(CannonTest, TheLockSkillAimsAtTheTouchedFishAndItsMarkGoesWhenTheSkillEnd
     EXPECT_NEAR(Hud()->getLock_UseCDTime(), 90, 0.2);
 }
 
+TEST_F(CannonTest, TheLockSkillHoldsFireOnceItsFishIsGoneUntilATouchPicksTheNext) {
+    Fish* locked = StillFish(0, {700, 400});
+    Fish* next = StillFish(1, {300, 450});
+    auto centre = [](Fish* f) { return f->getParent()->convertToWorldSpace(f->getPosition()); };
+    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_SKILL_LOCK, "");
+    Touch(eng::EventTouch::EventCode::BEGAN, centre(locked));
+    Touch(eng::EventTouch::EventCode::ENDED, centre(locked));
+    Frames(30);
+    const int64_t whileLocked = game_->getLedger().shots;
+    ASSERT_GT(whileLocked, 0);
+
+    locked->setCanBeBeaten(false);  // caught: settlement marks it so
+    Frames(120);
+    EXPECT_LE(game_->getLedger().shots, whileLocked + 1) << "no shots at the point where the fish was";
+    const int64_t held = game_->getLedger().shots;
+    locked->setCanBeBeaten(true);  // the pool may send the same fish out again: it is another fish now
+    Frames(60);
+    EXPECT_EQ(game_->getLedger().shots, held);
+    EXPECT_TRUE(Hud()->getIsLockShootCD()) << "the skill's time runs on";
+
+    Touch(eng::EventTouch::EventCode::BEGAN, centre(next));
+    Touch(eng::EventTouch::EventCode::ENDED, centre(next));
+    Frames(30);
+    EXPECT_GT(game_->getLedger().shots, held);
+    EXPECT_EQ(game_->getTouchLayer()->getAimPoint(), centre(next));
+}
+
 TEST_F(CannonTest, SkillsStartFromTheHudAndAWaitingSkillOpensTheShop) {
     game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_SKILL_FAST, "");
     EXPECT_TRUE(Cannon()->getIsFastShootCD());
