@@ -119,20 +119,20 @@ void MainGameUILayer::buildInformationPanel() {
     locationCaption_->setPosition(Vec2(panel.width / 2, 0.6f * panel.height - 5));
     infoPanel_->addChild(locationCaption_.get());
 
+    // The free-coin button starts right of the level ring (which hangs over the panel's left end), with
+    // its coin at its own left end, where the art leaves room beside the words; the countdown takes the
+    // button's middle while the button is away.
     freeGoldBtn_ = frame("information_1.png");
     freeGoldBtn_->setAnchorPoint(Vec2(0, 0));
-    freeGoldBtn_->setPosition(Vec2(6, 8));
+    freeGoldBtn_->setPosition(Vec2(60, 8));
     infoPanel_->addChild(freeGoldBtn_.get());
     freeGoldArea_ = freeGoldBtn_->getBoundingBox();
-
-    // The coin sits at the free-coin button's left end, where its art leaves room beside the words; the
-    // countdown takes the button's middle while the button is away.
-    const float middleX = 6 + freeGoldBtn_->getContentSize().width / 2;
+    const eng::Size button = freeGoldBtn_->getContentSize();
     freeGoldMark_ = frame("information_1_2.png");
-    freeGoldMark_->setPosition(Vec2(6 + 22, 0.3f * panel.height));
-    infoPanel_->addChild(freeGoldMark_.get());
+    freeGoldMark_->setPosition(Vec2(22, button.height / 2));
+    freeGoldBtn_->addChild(freeGoldMark_.get());
     countDownLabel_ = eng::LabelTTF::create("", kCountDownFont, 24);
-    countDownLabel_->setPosition(Vec2(middleX, 0.3f * panel.height));
+    countDownLabel_->setPosition(Vec2(60 + button.width / 2, 8 + button.height / 2));
     countDownLabel_->setVisible(false);
     infoPanel_->addChild(countDownLabel_.get());
 
@@ -180,7 +180,7 @@ void MainGameUILayer::buildSkills() {
 
         // The hand points up at the button from below it: above, the top edge would cut it off.
         view.hint = frame("finger_01.png");
-        view.hint->setRotation(-90);
+        view.hint->setRotation(180);
         view.hint->setPosition(Vec2(sz.width / 2, -40));
         view.hint->runAction(eng::RepeatForever::create(eng::Sequence::create(
             {eng::MoveBy::create(0.1f, Vec2(0, 15)), eng::MoveBy::create(0.1f, Vec2(0, -15))})));

@@ -305,6 +305,14 @@ TEST_F(ScreenLayoutTest, TheHudAtEveryLevelBand) {
         for (int slot = 1; slot <= 3; ++slot) game->getMainGameUILayer()->SetItemNum(slot, 2);
         Seconds(0.5f);
         Check("hud_level" + std::to_string(level), game);
+        if (level == 30) {
+            // The free coins due and every skill's hand pointing at it, as right after an unlock.
+            MainGameUILayer* hud = game->getMainGameUILayer();
+            hud->StartFreeGoldCountTime(static_cast<unsigned>(kNoon));
+            for (int s = 1; s <= 3; ++s) hud->ShowSkill(s);
+            Seconds(0.5f);
+            Check("hud_freecoins_hints", game);
+        }
         Restart();
     }
 }
