@@ -90,10 +90,18 @@ void MainGameUILayer::buildTopAndBottom() {
     betBtn_->setAnchorPoint(Vec2(0.5f, 0));
     betBtn_->setPosition(Vec2(vs.width / 2 + 4.3f * betBtn_->getContentSize().width, 0));
     addChild(betBtn_.get());
+    // The disc says what it steps ("BET" over the digits): beside the level badge's disc of the same
+    // picture it would read as a second level.
+    const eng::Size disc = betBtn_->getContentSize();
     betLabel_ = digits("1");
     betLabel_->setAnchorPoint(Vec2(0.5f, 0.5f));
-    betLabel_->setPosition(Vec2(betBtn_->getContentSize().width / 2, betBtn_->getContentSize().height / 2));
+    betLabel_->setScale(0.8f);
+    betLabel_->setPosition(Vec2(disc.width / 2, disc.height / 2 - 7));
     betBtn_->addChild(betLabel_.get());
+    betCaption_ = eng::LabelTTF::create("BET", kCountDownFont, 15);
+    betCaption_->setColor(eng::Color3B(255, 226, 120));
+    betCaption_->setPosition(Vec2(disc.width / 2, disc.height / 2 + 14));
+    betBtn_->addChild(betCaption_.get());
 
     shopBtn_ = frame("shop.png");
     shopBtn_->setAnchorPoint(Vec2(1, 1));

@@ -7,6 +7,7 @@
 
 #include "ShotFixture.h"
 #include "economy/ShowWinValueMgr.h"
+#include "app/TextFormat.h"
 #include "items/ItemMgr.h"
 #include "support/LogCapture.h"
 
@@ -118,6 +119,28 @@ TEST_F(CannonTest, SwitchingWrapsBothWaysAndTheBetWrapsToTheLowest) {
     const int bet = Cannon()->getCurrentBet();
     EXPECT_EQ(Cannon()->switchBet(), Cannon()->getBetList().front());
     EXPECT_NE(Cannon()->getCurrentBet(), bet);
+}
+
+TEST_F(CannonTest, TheCostShownByTheCannonIsWhatTheNextShotTakes) {
+    UserDataMgr::GetInstance()->setLevel(9);
+    Cannon()->notifyPlayerLevelUp(9, 1);
+    auto shown = [&] {
+        Frames(1);
+        return Cannon()->getShotCostLabel()->getString();
+    };
+    for (int step = 0; step < 4; ++step) {
+        if (step == 1) Cannon()->switchCannon(Cannon()->getNextButton());
+        if (step == 2) Cannon()->switchBet();
+        const int cost = Gun()->getCannon()->getCannonLV() * Cannon()->getCurrentBet();
+        EXPECT_EQ(shown(), "Shot " + TextFormat::GroupDigits(std::to_string(cost))) << step;
+        if (step == 3) {
+            const int gold = UserDataMgr::GetInstance()->getGold();
+            game_->cannonShootTo(Water());
+            EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), gold - cost);
+        }
+    }
+    ASSERT_EQ(Cannon()->switchSpecialBullet(4, 1, 300), 1);
+    EXPECT_EQ(shown(), "Free shot");
 }
 
 TEST_F(CannonTest, TheBetButtonOfTheHudSwitchesTheCannonsBet) {
