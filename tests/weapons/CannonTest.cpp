@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ShotFixture.h"
-#include "economy/ShowWinValueMgr.h"
 #include "app/TextFormat.h"
+#include "economy/ShowWinValueMgr.h"
 #include "items/ItemMgr.h"
 #include "support/LogCapture.h"
 
