@@ -71,7 +71,8 @@ const char* kUsage =
     "~/.local/share/reefshot)\n"
     "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
     "  --sim N               SIM operator type the desktop activity reports (default 4)\n"
-    "  --store approve|decline  how the simulated store answers purchases (default approve)\n"
+    "  --store approve|decline  how the simulated store answers purchases without asking (default: a window\n"
+    "                        asks the player, headless approves)\n"
     "  --record FILE         write the session (start, every input, its end state) to FILE\n"
     "  --replay FILE         play a recorded session back (with --headless: no window) and compare its end\n"
     "  --state-hash          print a hash of the game state at the end (\"state-hash HEX\" on standard output)\n"
@@ -86,6 +87,7 @@ enum class RunMode { Window, Headless, Render, Demo, Control, Autoplay, RtpRepor
 
 struct Options {
     RunMode mode = RunMode::Window;
+    bool storeGiven = false;
     bool headless = false, render = false, demo = false, control = false, engineDemo = false, autoplay = false,
          rtpReport = false, soak = false;
     double minutes = 60;
@@ -204,10 +206,13 @@ int parse(int argc, char** argv, Options& o) {
             std::string s = v ? v : "";
             if (s != "approve" && s != "decline") return usage("--store takes approve or decline");
             o.game.storeApproves = s == "approve";
+            o.storeGiven = true;
         } else {
             return usage("unknown option: " + a);
         }
     }
+    // A player in a window is asked before the stand-in store charges; scripts say --store.
+    if (!o.headless && !o.storeGiven && o.replay.empty()) o.game.storeAsks = true;
     if (o.location && o.scene.empty()) return usage("--location goes with --scene game");
     if ((o.render || o.control || o.demo || o.autoplay) && !o.headless)
         return usage("--render, --screenshot, --demo, --control and --autoplay go with --headless");

@@ -28,6 +28,7 @@
 #include "frontend/ProgressBar.h"
 #include "frontend/SettingLayer.h"
 #include "frontend/SignInLayer.h"
+#include "frontend/StoreSheet.h"
 #include "scene/ClipLayer.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
@@ -286,6 +287,8 @@ TEST_F(ScreenLayoutTest, TheFrontEndPanels) {
              return leave->getLayoutRoot();
          },
          [&] { leave->CloseLeaveDialog(); }},
+        {"store_sheet", [&] { return StoreSheet::Ask("VIP Gift Pack", 19, [](bool) {}); },
+         [&] { login->getChildByName("StoreSheet")->removeFromParent(); }},
     };
     for (const Panel& p : panels) {
         eng::Node* subject = p.show();
