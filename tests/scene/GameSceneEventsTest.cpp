@@ -476,3 +476,31 @@ TEST_F(GameSceneEventsTest, TheBestGiftGoesThroughTheActivityWhereTheChannelBill
     ASSERT_EQ(PaymentMgr::GetInstance()->GetOutstanding().size(), 1u);
     EXPECT_EQ(PaymentMgr::GetInstance()->GetOutstanding().front().itemId, 15);
 }
+
+TEST_F(GameSceneEventsTest, TheCaptionNamesTheSeaBeingFishedThroughLevelsAndSailing) {
+    auto shows = [&](const char* frame) {
+        return Hud()->getLocationCaption()->isFrameDisplayed(
+            eng::SpriteFrameCache::getInstance()->findSpriteFrame(frame));
+    };
+    // A level alone does not say which sea this is.
+    const struct {
+        int location, level;
+        const char* caption;
+    } cases[] = {{1, 11, "word_31.png"}, {2, 10, "word_32.png"}, {2, 21, "word_32.png"}, {3, 31, "word_33.png"}};
+    for (const auto& c : cases) {
+        RunGame(c.level - 1, c.location);
+        LevelUpTo(c.level);
+        EXPECT_EQ(game_->GetLocationCaption(), c.caption) << c.location << " " << c.level;
+        EXPECT_TRUE(shows(c.caption)) << c.location << " " << c.level;
+    }
+    // Sailing on at level 10 from the coral sea names the wreck sea.
+    RunGame(9, 1);
+    LevelUpTo(10);
+    FinishAnnouncement();
+    ASSERT_TRUE(game_->getTipsLayer()->IsChgBGDialogVisable());
+    Tap(WorldCentre(game_->getTipsLayer()->getGoButton()));
+    EXPECT_EQ(game_->getNowGuankaIndex(), 2);
+    EXPECT_EQ(game_->GetLocationCaption(), "word_32.png");
+    EXPECT_TRUE(shows("word_32.png"));
+    EXPECT_EQ(UserDataMgr::GetInstance()->getCurrentLevel(), 2) << "the select reopens there";
+}
