@@ -504,3 +504,25 @@ TEST_F(GameSceneEventsTest, TheCaptionNamesTheSeaBeingFishedThroughLevelsAndSail
     EXPECT_TRUE(shows("word_32.png"));
     EXPECT_EQ(UserDataMgr::GetInstance()->getCurrentLevel(), 2) << "the select reopens there";
 }
+
+TEST_F(GameSceneEventsTest, TheSpotlightSaysWhatToDoAndLeavesTheBetAndCannonInReach) {
+    int count = 0;
+    ItemMgr::GetInstance()->BuyOwnItem(4, 1, 5000, count);  // a thunder chain in stock
+    RunGame(9);
+    UserDataMgr::GetInstance()->setGold(0);
+    game_->cannonShootTo(eng::Vec2(568, 400));
+    ClipLayer* clip = game_->getClipLayer();
+    ASSERT_TRUE(clip->isVisible());
+    EXPECT_TRUE(clip->getLine()->isVisible());
+    EXPECT_EQ(clip->getLine()->getString(), "Tap your thunder chain to fire it");
+
+    const int bet = Cannon()->getCurrentBet();
+    Tap(WorldCentre(Hud()->getBetButton()));
+    EXPECT_NE(Cannon()->getCurrentBet(), bet) << "the bet steps under the darkness";
+    const int sn = Cannon()->getWeapon()->getCannon()->getSN();
+    Tap(WorldCentre(Cannon()->getPrevButton()));
+    EXPECT_NE(Cannon()->getWeapon()->getCannon()->getSN(), sn) << "so does the cannon";
+    EXPECT_TRUE(clip->isVisible()) << "the spotlight stays on its card";
+    Tap(WorldCentre(Hud()->getShopButton()));
+    EXPECT_TRUE(bridge_->events.empty()) << "everything else stays dark";
+}

@@ -341,14 +341,14 @@ TEST_F(ScreenLayoutTest, ABigWin) {
 }
 
 TEST_F(ScreenLayoutTest, TheSpotlightOverAWeaponCard) {
-    GameScene* game = RunGame(10, 2);
     int count = 0;
     ItemMgr::GetInstance()->BuyOwnItem(4, 1, 1000, count);
-    game->getMainGameUILayer()->SetItemNum(1, 1);
-    // As the scene does when the player cannot pay a shot.
-    MainGameUILayer* hud = game->getMainGameUILayer();
-    game->getClipLayer()->ShowClip(hud->GetPosition_Item(0), hud->getItemCard(1)->getAnchorPoint(), "tool_bg.png");
+    GameScene* game = RunGame(10, 2);
+    // Out of coins with a weapon in stock, as the scene finds it at the next shot.
+    UserDataMgr::GetInstance()->setGold(0);
+    game->cannonShootTo(eng::Vec2(568, 400));
     Seconds(0.5f);
+    ASSERT_TRUE(game->getClipLayer()->isVisible());
     Check("spotlight", game->getClipLayer());
 }
 
