@@ -264,11 +264,18 @@ void GoldCounterLayer::GoldFly_CallFunc(eng::Node* coin) {
 }
 
 void GoldCounterLayer::GoldJump(int amount) {
+    if (waitingJump_) {
+        waitingJumpAmount_ += amount;
+        waitingJump_->setString(":" + std::to_string(waitingJumpAmount_));
+        return;
+    }
     if (spareJumpLabels_.empty()) return;
     RefPtr<eng::LabelAtlas> label = spareJumpLabels_.back();
     spareJumpLabels_.pop_back();
     label->setGlobalZOrder(kJumpLabelGlobalZ);
     label->setString(":" + std::to_string(amount));  // the atlas draws ':' as its eleventh glyph
+    waitingJump_ = label.get();
+    waitingJumpAmount_ = amount;
     const Vec2 counter = scoreLabel_->getPosition();
     label->setPosition(counter.x - scoreLabel_->getContentSize().width * 0.5f, counter.y);
     label->setOpacity(0);
@@ -276,6 +283,9 @@ void GoldCounterLayer::GoldJump(int amount) {
     eng::Node* target = label.get();
     label->runAction(eng::Sequence::create({
         eng::DelayTime::create(1.1f),
+        eng::CallFunc::create([this, target] {
+            if (waitingJump_ == target) waitingJump_ = nullptr;
+        }),
         eng::Spawn::create({eng::FadeIn::create(1.0f), eng::MoveBy::create(1.0f, Vec2(0, 50))}),
         eng::FadeOut::create(1.0f),
         eng::CallFunc::create([this, target] { GoldJump_CallFunc(target); }),
@@ -283,9 +293,18 @@ void GoldCounterLayer::GoldJump(int amount) {
 }
 
 void GoldCounterLayer::GoldJump_CallFunc(eng::Node* label) {
+    if (waitingJump_ == label) waitingJump_ = nullptr;
     RefPtr<eng::LabelAtlas> keep(static_cast<eng::LabelAtlas*>(label));
     label->removeFromParent();
     spareJumpLabels_.push_back(keep);
+}
+
+void GoldCounterLayer::showReward(int amount, const Vec2& from) {
+    if (amount < 1) return;
+    // A small fan of coins, the same every time (no random draw: rewards must not move the sea's dice).
+    const Vec2 fan[5] = {{0, 0}, {-40, 20}, {40, 20}, {-20, -30}, {20, -30}};
+    for (const Vec2& offset : fan) GoldFlyTo2(1.2f, from + offset);
+    GoldJump(amount);
 }
 
 void GoldCounterLayer::showBigWin(int amount, int /*ignored*/, int tier) {

@@ -47,7 +47,12 @@ public:
     // One coin flying from start to the counter.
     void GoldFlyTo2(float scale, const eng::Vec2& start);
     // The rising ":amount" label, if a spare one is left.
+    // The "+amount" over the counter. Amounts that come while the last label still waits to rise join it,
+    // so labels never pile up on each other.
     void GoldJump(int amount);
+    // A reward that is no catch (a sign-in day, a gift): coins fly from `from` and its amount rises over
+    // the counter; no win tier is announced for it.
+    void showReward(int amount, const eng::Vec2& from);
 
     void GoldFly_CallFunc(eng::Node* coin);
     void GoldJump_CallFunc(eng::Node* label);
@@ -82,6 +87,8 @@ private:
     eng::RefPtr<eng::LabelAtlas> scoreLabel_;
     int gold_ = 0;
     std::vector<eng::RefPtr<eng::LabelAtlas>> spareJumpLabels_;
+    eng::LabelAtlas* waitingJump_ = nullptr;  // the newest label, before it rises
+    long long waitingJumpAmount_ = 0;
     eng::RefPtr<eng::Node> bigWinNode_;
     eng::Armature* bigWinArmature_ = nullptr;  // bigWinNode_ when the armature exists
     eng::RefPtr<eng::LabelBMFont> bigWinLabel_;

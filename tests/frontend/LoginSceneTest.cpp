@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/AppDelegate.h"
+#include "economy/GoldCounterLayer.h"
 #include "economy/UserDataMgr.h"
 #include "engine/cache/ShaderCache.h"
 #include "engine/scene/LabelAtlas.h"
@@ -230,6 +231,20 @@ TEST_F(LoginSceneTest, ClaimRulesOfTheSignIn) {
     scene->CheckDailySignReward(5);
     EXPECT_EQ(UserDataMgr::GetInstance()->getDailySignInCount(), 5);
     EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), coins + 8000);
+}
+
+TEST_F(LoginSceneTest, ASignInRewardShowsAsARewardNotAsAWinTier) {
+    LoginScene* scene = Open(3, 0);
+    scene->getSignInLayer()->Show();
+    TapNode(scene->getSignInLayer()->getDayBox(1));
+    ASSERT_EQ(UserDataMgr::GetInstance()->getDailySignInCount(), 1);
+    GoldCounterLayer* counter = scene->getGoldCounterLayer();
+    EXPECT_FALSE(counter->isShowingBigWin()) << "500 coins for signing in are no MEGA WIN";
+    bool risingAmount = false;
+    for (const auto& child : counter->getChildren())
+        if (auto* label = dynamic_cast<eng::LabelAtlas*>(child.get()); label && label->getString() == ":500")
+            risingAmount = true;
+    EXPECT_TRUE(risingAmount) << "its amount rises over the counter";
 }
 
 TEST_F(LoginSceneTest, GetCalBetByLevel) {
