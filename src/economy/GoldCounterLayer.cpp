@@ -33,11 +33,14 @@ constexpr const char* kCoinFrame = "ef_c_0004.png";
 constexpr const char* kCoinAnimation = "CoinAnimation";
 constexpr float kCoinFrameSeconds = 0.05f;
 constexpr float kCounterScale = 0.95f;
-constexpr float kCoinGlobalZ = 100;
-constexpr float kJumpLabelGlobalZ = 200;
-constexpr float kShowerGlobalZ = 200;
+// Flying coins, the rising amounts and the coin shower draw in the scene's own order: over the sea and the
+// HUD (the counter's layer lies above them) and under every dialog, which an order of their own would cover.
+constexpr float kCoinGlobalZ = 0;
+constexpr float kJumpLabelGlobalZ = 0;
+constexpr float kShowerGlobalZ = 0;
 // Timer key of the big win's end when its animation cannot play.
 constexpr const char* kBigWinFallbackKey = "GoldCounterLayer.bigWinEnd";
+constexpr const char* kWaitingWinsKey = "GoldCounterLayer.waitingWins";
 
 struct BigWinTier {
     Vec2 labelPosition;
@@ -313,10 +316,27 @@ void GoldCounterLayer::showBigWin(int amount, int /*ignored*/, int tier) {
         eng::log("GoldCounterLayer: unknown big-win tier %d", tier);
         return;
     }
+    if (announcementBusy_ && announcementBusy_()) {
+        // One after the other: the win plays once the announcement is gone.
+        waitingWins_.push_back({amount, tier});
+        if (!isScheduled(kWaitingWinsKey)) schedule([this](float) { playWaitingWins(); }, kWaitingWinsKey);
+        return;
+    }
     showingBigWin_ = true;
     scoreLabel_->runAction(
         eng::Sequence::create({eng::ScaleTo::create(0.1f, 1.0f), eng::ScaleTo::create(0.1f, kCounterScale)}));
     money_big(amount, tier);
+}
+
+void GoldCounterLayer::playWaitingWins() {
+    if ((announcementBusy_ && announcementBusy_()) || showingBigWin_) return;
+    if (waitingWins_.empty()) {
+        unschedule(kWaitingWinsKey);
+        return;
+    }
+    const WaitingWin win = waitingWins_.front();
+    waitingWins_.erase(waitingWins_.begin());
+    showBigWin(win.amount, 0, win.tier);
 }
 
 void GoldCounterLayer::money_big(int amount, int tier) {

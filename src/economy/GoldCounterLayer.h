@@ -2,6 +2,7 @@
 // The player's coin counter: the count at the bottom of the screen, coins that fly from a catch into it,
 // the rising "+amount" label, and the big-win announcement (skeletal animation, amount, coin shower).
 // The count shown is this layer's own copy; UserDataMgr holds the real one and callers update both.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
 
     // Plays the big win of that tier (eBIGWIN_TYPE); dropped while another one shows.
     void showBigWin(int amount, int ignored, int tier);
+    // While `busy` says another announcement is up (a level-up), big wins wait and then play in turn.
+    void SetAnnouncementBusy(std::function<bool()> busy) { announcementBusy_ = std::move(busy); }
+    size_t getWaitingBigWinCount() const { return waitingWins_.size(); }
     void money_big(int amount, int tier);
 
     // One coin flying from start to the counter.
@@ -87,6 +91,12 @@ private:
     eng::RefPtr<eng::LabelAtlas> scoreLabel_;
     int gold_ = 0;
     std::vector<eng::RefPtr<eng::LabelAtlas>> spareJumpLabels_;
+    struct WaitingWin {
+        int amount, tier;
+    };
+    void playWaitingWins();
+    std::function<bool()> announcementBusy_;
+    std::vector<WaitingWin> waitingWins_;
     eng::LabelAtlas* waitingJump_ = nullptr;  // the newest label, before it rises
     long long waitingJumpAmount_ = 0;
     eng::RefPtr<eng::Node> bigWinNode_;

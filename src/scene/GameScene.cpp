@@ -996,6 +996,10 @@ bool GameScene::addEventLayers() {
                                 [touch](bool disable) { touch->setDisableShoot(disable); }});
     tipsLayer_->SetGiftGoldNumber(UserDataMgr::GetInstance()->getLevel());
     addLayer(tips.get(), "TipsLayer");
+    if (GoldCounterLayer* counter = getGoldCounterLayer()) {
+        TipsLayer* shown = tipsLayer_;
+        counter->SetAnnouncementBusy([shown] { return shown->isVisible(); });
+    }
     eng::RefPtr<ClipLayer> clip = ClipLayer::create();
     if (!clip) return false;
     clipLayer_ = clip.get();
@@ -1085,7 +1089,7 @@ void GameScene::OnPlayerLevelUp() {
             break;
         }
     }
-    if (tipsLayer_) tipsLayer_->ShowTips(shown);
+    ShowTipsAfterBigWin(shown);
     if (found && uiLayer_) uiLayer_->Show_ItemAndSkill(shown.itemCount, shown.skillCount);
 
     // The reward flies in from outside the screen.
@@ -1102,6 +1106,28 @@ void GameScene::OnPlayerLevelUp() {
         if (shopLayer_) shopLayer_->HidePayGiftTips();
         if (level == 5 && !user->IsToDayPaidVIPGift() && uiLayer_) uiLayer_->SetVIPBtnVisable(true);
     }
+}
+
+// ---- announcements one after the other: a level-up waits for a big win on screen, a big win for a
+// level-up.
+
+void GameScene::ShowTipsAfterBigWin(const TipsData& tips) {
+    GoldCounterLayer* counter = getGoldCounterLayer();
+    if (!tipsLayer_) return;
+    if (!counter || !counter->isShowingBigWin()) {
+        unschedule(kWaitingTipsKey);
+        tipsLayer_->ShowTips(tips);
+        return;
+    }
+    waitingTips_ = tips;
+    schedule(
+        [this](float) {
+            GoldCounterLayer* c = getGoldCounterLayer();
+            if (c && c->isShowingBigWin()) return;
+            unschedule(kWaitingTipsKey);
+            if (tipsLayer_) tipsLayer_->ShowTips(waitingTips_);
+        },
+        kWaitingTipsKey);
 }
 
 void GameScene::OnTipsEvent(uint32_t event) {

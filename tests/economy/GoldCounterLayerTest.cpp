@@ -70,7 +70,7 @@ TEST_F(GoldCounterLayerTest, CreationBuildsTheCounterAndAHiddenPausedBigWin) {
     eng::ParticleSystem* shower = layer_->getCoinShower();
     ASSERT_NE(shower, nullptr);
     EXPECT_EQ(shower->getParent(), armature);
-    EXPECT_FLOAT_EQ(shower->getGlobalZOrder(), 200);
+    EXPECT_FLOAT_EQ(shower->getGlobalZOrder(), 0);  // in the scene's order, under dialogs
     EXPECT_FALSE(shower->isActive());
 
     EXPECT_EQ(layer_->getSpareJumpLabelCount(), 20u);
@@ -100,7 +100,7 @@ TEST_F(GoldCounterLayerTest, SetNumberFliesOneCoinScaledByTheAmount) {
         auto coins = Coins();
         ASSERT_EQ(coins.size(), 1u);
         EXPECT_FLOAT_EQ(coins[0]->getScale(), c.scale);
-        EXPECT_FLOAT_EQ(coins[0]->getGlobalZOrder(), 100);
+        EXPECT_FLOAT_EQ(coins[0]->getGlobalZOrder(), 0);
         EXPECT_EQ(coins[0]->getPosition(), from);
         EXPECT_EQ(JumpLabels().size(), 1u);
         EXPECT_EQ(JumpLabels()[0]->getString(), ":" + std::to_string(c.amount));
@@ -183,7 +183,7 @@ TEST_F(GoldCounterLayerTest, TheJumpLabelRisesFromTheCounterAndReturnsAfterThree
     const Vec2 start(counter->getPositionX() - counter->getContentSize().width * 0.5f, counter->getPositionY());
     EXPECT_EQ(jump->getPosition(), start);
     EXPECT_EQ(jump->getAnchorPoint(), Vec2(0, 0.5f));
-    EXPECT_FLOAT_EQ(jump->getGlobalZOrder(), 200);
+    EXPECT_FLOAT_EQ(jump->getGlobalZOrder(), 0);
     EXPECT_EQ(jump->getOpacity(), 0);
     EXPECT_EQ(layer_->getSpareJumpLabelCount(), 19u);
 

@@ -526,3 +526,28 @@ TEST_F(GameSceneEventsTest, TheSpotlightSaysWhatToDoAndLeavesTheBetAndCannonInRe
     Tap(WorldCentre(Hud()->getShopButton()));
     EXPECT_TRUE(bridge_->events.empty()) << "everything else stays dark";
 }
+
+TEST_F(GameSceneEventsTest, ABigWinAndALevelUpThatComeTogetherPlayOneAfterTheOther) {
+    RunGame(4, 1);
+    GoldCounterLayer* counter = game_->getGoldCounterLayer();
+    TipsLayer* tips = game_->getTipsLayer();
+    // The win first: the level-up waits for it.
+    ShowWinValueMgr::GetInstance()->ShowWinValue(30000, 1000);
+    ASSERT_TRUE(counter->isShowingBigWin());
+    LevelUpTo(5);
+    EXPECT_FALSE(tips->isVisible()) << "no LEVEL UP! over the MEGA WIN!";
+    for (int i = 0; i < 600 && counter->isShowingBigWin(); ++i) Frames(1);
+    ASSERT_FALSE(counter->isShowingBigWin());
+    Frames(1);
+    EXPECT_TRUE(tips->isVisible()) << "then the level-up";
+
+    // The level-up first: the win waits for it.
+    ShowWinValueMgr::GetInstance()->ShowWinValue(30000, 1000);
+    EXPECT_FALSE(counter->isShowingBigWin());
+    EXPECT_EQ(counter->getWaitingBigWinCount(), 1u);
+    FinishAnnouncement();
+    ASSERT_FALSE(tips->isVisible());
+    Frames(1);
+    EXPECT_TRUE(counter->isShowingBigWin());
+    EXPECT_EQ(counter->getWaitingBigWinCount(), 0u);
+}
