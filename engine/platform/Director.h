@@ -80,6 +80,9 @@ public:
     // (beginFrame, visit, endFrame). Presenting the frame is the window loop's job (it may read it back
     // first for a screenshot).
     void mainLoop(float dt);
+    // Draws the scene as it stands (the one about to run when none runs yet) without stepping anything:
+    // no input, no timers, no actions, no frame counted.
+    void drawScene();
     uint64_t getTotalFrames() const { return totalFrames_; }
     // The dt of the frame being run.
     float getDeltaTime() const { return deltaTime_; }

@@ -214,7 +214,9 @@ TEST_F(DesktopBridgeTest, AnAskingStoreChargesOnlyWhenThePlayerSaysBuy) {
         asked[0].answer(buy);
         b.Tick(DesktopBridge::kAnswerDelay);
         EXPECT_EQ(delivered.size(), buy ? 1u : 0u);
-        if (buy) EXPECT_EQ(delivered[0].second, R"({"PayMode":1,"Amount":24000,"ItemID":10,"Price":8})");
+        if (buy) {
+            EXPECT_EQ(delivered[0].second, R"({"PayMode":1,"Amount":24000,"ItemID":10,"Price":8})");
+        }
         EXPECT_TRUE(
             log.contains(buy ? "purchase of item 10 approved" : "purchase of item 10 cancelled by the player"));
     }
