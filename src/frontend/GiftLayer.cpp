@@ -1,6 +1,7 @@
 #include "frontend/GiftLayer.h"
 
-#include "app/TextFormat.h"
+#include "base/TextFormat.h"
+#include "base/TouchHit.h"
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
@@ -10,7 +11,6 @@
 #include "engine/scene/Sprite.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/PriceTag.h"
-#include "frontend/TouchHit.h"
 #include "frontend/UiLayoutExporter.h"
 
 eng::RefPtr<GiftLayer> GiftLayer::create(int level) {

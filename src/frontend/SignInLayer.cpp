@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/TouchHit.h"
 #include "data/DataDefine.h"
 #include "engine/action/Actions.h"
 #include "engine/input/Event.h"
@@ -12,7 +13,6 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
-#include "frontend/TouchHit.h"
 
 namespace {
 const char* const kDayLabels[7] = {"day_1th.png", "day_2th.png", "day_3th.png", "day_4th.png",

@@ -1,5 +1,6 @@
 #include "frontend/StoreSheet.h"
 
+#include "base/TouchHit.h"
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
@@ -9,7 +10,6 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "frontend/TouchHit.h"
 
 std::string StoreSheet::Question(const std::string& product, int price) {
     return "Buy " + (product.empty() ? std::string("this") : product) + " for $" + std::to_string(price) + "?";

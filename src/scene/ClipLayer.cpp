@@ -1,9 +1,9 @@
 #include "scene/ClipLayer.h"
 
+#include "base/TouchHit.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
-#include "frontend/TouchHit.h"
 
 using eng::RefPtr;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "engine/cache/SpriteFrame.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/LabelTTF.h"

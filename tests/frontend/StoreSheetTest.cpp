@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/DesktopBridge.h"
+#include "base/DesktopBridge.h"
 #include "economy/UserDataMgr.h"
 #include "engine/scene/LabelTTF.h"
 #include "frontend/DialogLayer.h"

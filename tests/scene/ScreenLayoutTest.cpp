@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/FakeAudioEngine.h"
-#include "app/PersonalAudioEngine.h"
-#include "app/TestBridge.h"
+#include "base/FakeAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
+#include "base/TestBridge.h"
 #include "economy/GoldCounterLayer.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/cache/AnimationCache.h"

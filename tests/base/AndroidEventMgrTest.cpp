@@ -1,4 +1,4 @@
-#include "app/AndroidEventMgr.h"
+#include "base/AndroidEventMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "FakeAudioEngine.h"
-#include "app/DesktopBridge.h"
-#include "app/Observer.h"
-#include "app/PersonalAudioEngine.h"
-#include "app/TestBridge.h"
+#include "base/DesktopBridge.h"
+#include "base/Observer.h"
+#include "base/PersonalAudioEngine.h"
+#include "base/TestBridge.h"
 #include "support/LogCapture.h"
 
 namespace {

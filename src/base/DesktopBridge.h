@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AndroidBridge.h"
-#include "app/GameSettings.h"
+#include "base/AndroidBridge.h"
+#include "base/GameSettings.h"
 
 class DesktopBridge : public AndroidBridge {
 public:
