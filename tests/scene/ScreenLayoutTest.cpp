@@ -323,21 +323,33 @@ TEST_F(ScreenLayoutTest, TheHudAtEveryLevelBand) {
 TEST_F(ScreenLayoutTest, TheAnnouncementsAndTheChangeOfLocation) {
     GameScene* game = RunGame(9, 1);
     TipsLayer* tips = game->getTipsLayer();
-    tips->ShowTips({10, 8, -1, -1, -1});
-    Seconds(1.3f);  // the plate and the unlock card are both up
-    Check("levelup", tips,
-          {{"unlock_ring.png", "its box is mostly faint glow; the ring itself stays below the reward's plate"}});
-    Seconds(4.0f);
+    // A new cannon, new weapons, new skills, a level with nothing new, and the last cannon.
+    const TipsData shown[] = {{2, 3, -1, -1, -1},  {3, -1, 2, -1, -1},  {5, -1, -1, 3, -1},
+                              {6, -1, -1, -1, -1}, {10, 8, -1, -1, -1}, {30, 21, -1, -1, -1}};
+    for (const TipsData& t : shown) {
+        tips->ShowTips(t);
+        Seconds(1.3f);  // the plate and the unlock card are both up
+        Check(
+            "levelup_" + std::to_string(t.level), tips,
+            {{"unlock_ring.png", "its box is mostly faint glow; the ring itself stays below the reward's plate"}});
+        for (int f = 0; f < 600 && tips->isVisible() && !tips->IsChgBGDialogVisable(); ++f) Frames(1);
+        if (tips->IsChgBGDialogVisable()) tips->HideChgBG_Dialog();
+        Frames(1);
+    }
     tips->ShowChgBG_Dialog("image/Background_002.jpg");
     Seconds(1.0f);
     Check("change_location", tips->getChgBGDialog());
 }
 
-TEST_F(ScreenLayoutTest, ABigWin) {
+TEST_F(ScreenLayoutTest, ABigWinOfEveryTier) {
     GameScene* game = RunGame(10, 2);
-    game->getGoldCounterLayer()->showBigWin(30000, 0, 3);
-    Seconds(1.0f);
-    Check("bigwin", game->getGoldCounterLayer());
+    GoldCounterLayer* counter = game->getGoldCounterLayer();
+    for (int tier = 1; tier <= 3; ++tier) {
+        counter->showBigWin(3000 * tier * tier, 0, tier);
+        Seconds(1.0f);
+        Check("bigwin_" + std::to_string(tier), counter);
+        for (int f = 0; f < 600 && counter->isShowingBigWin(); ++f) Frames(1);
+    }
 }
 
 TEST_F(ScreenLayoutTest, TheSpotlightOverAWeaponCard) {
