@@ -137,7 +137,9 @@ protected:
         LayoutCheck check(scene_.get(), subject);
         for (const auto& [what, why] : allowed) check.Allow(what, why);
         EXPECT_EQ(check.Faults(), "") << screen << " reads:\n" << check.Listing();
-        if (std::getenv("REEFSHOT_LAYOUT_LIST")) std::cout << screen << ":\n" << check.Listing();
+        if (std::getenv("REEFSHOT_LAYOUT_LIST"))
+            std::cout << screen << " at frame " << eng::Director::getInstance()->getTotalFrames() << ":\n"
+                      << check.Listing();
     }
 
     eng::RefPtr<eng::Scene> scene_;
@@ -180,10 +182,23 @@ TEST_F(ScreenLayoutTest, TheCheckFindsAPlantedOverlapAndAnElementMovedOffScreen)
     // Named with its reason, it passes.
     dot->setName("plantedDot");
     EXPECT_EQ(LayoutCheck(game, game).Allow("plantedDot", "drawn here on purpose").Faults(), "");
+    dot->removeFromParent();
+
+    // A hint hand above its skill button, half over the top edge.
+    hud->ShowSkill(1);
+    eng::Sprite* hand = hud->getSkillHint(1);
+    const eng::Size button = hand->getParent()->getContentSize();
+    hand->stopAllActions();
+    hand->setRotation(0);
+    hand->setPosition(button.width / 2, button.height / 2 + 45);
+    faults = LayoutCheck(game, game).Faults();
+    EXPECT_NE(faults.find("cut by the screen's edge: GameScene/node/pause.png/finger_01.png"), std::string::npos)
+        << faults;
 }
 
 const Allowances kSelect = {
-    {"sail.png", "the wheel sits half below the bottom edge; the sail's upper half is what the player taps"}};
+    {"sail.png", "the wheel sits half below the bottom edge; the sail's upper half is what the player taps"},
+    {"logo_font.png", "the wordmark fills the picture's upper part; the lower part over the name plate is clear"}};
 
 TEST_F(ScreenLayoutTest, TheLocationSelectAtEveryLocation) {
     // Level 12: the first two locations open, the last two locked.

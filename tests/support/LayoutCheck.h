@@ -44,7 +44,8 @@ public:
 
     // Pictures whose art is lettering: read as text.
     static const std::set<std::string>& TextPictures() {
-        static const std::set<std::string> names = {"LoginTitle_1.png",
+        static const std::set<std::string> names = {"logo_font.png",
+                                                    "LoginTitle_1.png",
                                                     "LoginTitle_2.png",
                                                     "LoginTitle_3.png",
                                                     "LoginTitle_4.png",
@@ -111,7 +112,8 @@ public:
                                                     "bang.png"};
         return names;
     }
-    // Pictures a player taps (the lettered ones above count as buttons too where they are tapped).
+    // Pictures a player taps (the lettered ones above count as buttons too where they are tapped), and the
+    // hand that points at them: all of it must be on the screen.
     static const std::set<std::string>& ButtonPictures() {
         static const std::set<std::string> names = {"tool_bg.png",
                                                     "buttn_3.png",
@@ -135,7 +137,8 @@ public:
                                                     "VIPIcon_black.png",
                                                     "button.png",
                                                     "backgruond_3.png",
-                                                    "backgruond_3_black.png"};
+                                                    "backgruond_3_black.png",
+                                                    "finger_01.png"};
         return names;
     }
 
@@ -173,11 +176,8 @@ public:
     std::string Faults() const {
         std::ostringstream out;
         for (const Element& e : elements_) {
-            if (!e.inSubject || IsAllowed(e)) continue;
-            if (e.kind != Kind::Picture || e.box.size.width < visible_.size.width) {
-                if (e.kind != Kind::Picture && !Inside(e.box, visible_))
-                    out << "cut by the screen's edge: " << Describe(e) << "\n";
-            }
+            if (!e.inSubject || IsAllowed(e) || e.kind == Kind::Picture) continue;
+            if (!Inside(e.box, visible_)) out << "cut by the screen's edge: " << Describe(e) << "\n";
         }
         for (const Element& text : elements_) {
             if (!text.inSubject || text.kind != Kind::Text || IsAllowed(text)) continue;
@@ -211,9 +211,14 @@ public:
     static constexpr float kSlack = 3;
 
 private:
+    // The sheet's frame name, else the picture file's name (a sprite made from a whole picture).
     static std::string FrameName(const eng::Sprite* sprite) {
         if (!sprite->getTexture()) return {};
-        return eng::SpriteFrameCache::getInstance()->nameOfFrame(sprite->getTexture(), sprite->getTextureRect());
+        std::string name =
+            eng::SpriteFrameCache::getInstance()->nameOfFrame(sprite->getTexture(), sprite->getTextureRect());
+        if (!name.empty()) return name;
+        const std::string& path = sprite->getTexture()->getPath();
+        return path.substr(path.find_last_of('/') + 1);
     }
     static bool Inside(const eng::Rect& box, const eng::Rect& area) {
         return box.getMinX() >= area.getMinX() - 0.5f && box.getMaxX() <= area.getMaxX() + 0.5f &&
