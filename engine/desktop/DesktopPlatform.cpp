@@ -95,11 +95,12 @@ bool DesktopPlatform::screenshot(const std::string& path) {
 
 std::function<bool(const std::string&, std::string&)> DesktopPlatform::screenshotWriter() {
     return [this](const std::string& path, std::string& error) {
-        // The last drawn frame; before the first one the scene is drawn as it stands, without a step, so a
-        // picture never moves the game.
-        if (Director::getInstance()->getTotalFrames() == 0) {
+        // The last drawn frame; before the first one (or when frames are not drawn) the scene is drawn as it
+        // stands, without a step, so a picture never moves the game.
+        Director* director = Director::getInstance();
+        if (director->getTotalFrames() == 0 || !director->isDrawing()) {
             prepareFrame();
-            Director::getInstance()->drawScene();
+            director->drawScene();
         }
         if (screenshot(path)) return true;
         error = "cannot write " + path;
@@ -227,7 +228,10 @@ int DesktopApplication::runWindowed(Application& app, const WindowOptions& optio
     return 0;
 }
 
-int DesktopApplication::runHeadless(Application& app, long frames) { return app.runHeadless(frames); }
+int DesktopApplication::runHeadless(Application& app, long frames) {
+    Director::getInstance()->setDrawing(false);  // no window, no GL: nobody looks at the frames
+    return app.runHeadless(frames);
+}
 
 int DesktopApplication::runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,
                                           int width, int height) {
