@@ -12,6 +12,11 @@ public:
     virtual int64_t now() const = 0;
     // The local midnight that begins the day holding `epochSeconds` (local time zone, DST aware).
     virtual int64_t localMidnight(int64_t epochSeconds) const;
+    // The local calendar date of `epochSeconds` as a day number (1970-01-01 is 0). Two times fall on the
+    // same day, or on following days, by their dates: a day of 23 or 25 hours counts as one.
+    static int64_t localDay(int64_t epochSeconds);
+    // The local month of `epochSeconds`, 0 (January) to 11.
+    static int localMonth(int64_t epochSeconds);
 
     // The clock in use; the system clock unless a test installed another.
     static Clock& get();

@@ -89,11 +89,11 @@ uint64_t StateHash::Compute() {
                       u->getPlayerNextLvExp(),
                       u->getDailySignInCount(),
                       u->getPayTimes(),
-                      u->getLastPayGiftTimes(),
-                      u->getCurrentLevel(),
-                      u->getLastPayVIPGiftTimes(),
-                      u->getLastPayBestGiftTimes()};
+                      u->getCurrentLevel()};
         h.bytes(ints, sizeof ints);
+        h.value(u->getLastPayGiftTimes());
+        h.value(u->getLastPayVIPGiftTimes());
+        h.value(u->getLastPayBestGiftTimes());
         h.value(u->getNextGetFreeGoldTime());
         h.value(u->getLastGetSignInRewardTime());
         h.value(u->getLastSpecialPay_Time());

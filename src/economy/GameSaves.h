@@ -1,0 +1,15 @@
+#pragma once
+// The game's two saves, the player record "_0" and the odds "_1", written as one: both reach the disk
+// or both keep their last save. A save that fails raises UserDataMgr's event 1 with the notice a player
+// is shown, once until a save succeeds again.
+#include <string>
+
+class GameSaves {
+public:
+    // Writes whichever of the two managers exist. False when nothing was written.
+    static bool SaveAll();
+    // The player's notice for a save that failed for `why` ("the disk is full").
+    static std::string FailureNotice(const std::string& why);
+    // Forgets that a failure was told (a new run, a test).
+    static void Reset();
+};
