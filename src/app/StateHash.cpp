@@ -82,14 +82,9 @@ uint64_t StateHash::Compute() {
 
     if (UserDataMgr::HasInstance()) {
         UserDataMgr* u = UserDataMgr::GetInstance();
-        int ints[] = {u->getGold(),
-                      u->getLevel(),
-                      u->getExp(),
-                      u->getPoint(),
-                      u->getPlayerNextLvExp(),
-                      u->getDailySignInCount(),
-                      u->getPayTimes(),
-                      u->getCurrentLevel()};
+        int ints[] = {u->getGold(),     u->getLevel(),           u->getExp(),
+                      u->getPoint(),    u->getPlayerNextLvExp(), u->getDailySignInCount(),
+                      u->getPayTimes(), u->getCurrentLevel()};
         h.bytes(ints, sizeof ints);
         h.value(u->getLastPayGiftTimes());
         h.value(u->getLastPayVIPGiftTimes());

@@ -310,8 +310,9 @@ bool SaveTogether(const std::vector<std::pair<std::string, const rapidjson::Docu
             return false;
         }
         if (buffer.GetSize() > kMaxBytes) {
-            eng::log("save failed: %s would be %zu bytes, over the %zu bytes a save may hold; the old save is kept",
-                     name.c_str(), buffer.GetSize(), kMaxBytes);
+            eng::log(
+                "save failed: %s would be %zu bytes, over the %zu bytes a save may hold; the old save is kept",
+                name.c_str(), buffer.GetSize(), kMaxBytes);
             lastFailure() = "the record is larger than a save may be";
             return false;
         }

@@ -31,14 +31,22 @@ struct Member {
     Kind kind;
 };
 const Member kMembers[] = {
-    {"PlayerLevel", Kind::Int},        {"PlayerExp", Kind::Int},
-    {"PlayerNextLvExp", Kind::Int},    {"Gold", Kind::Int},
-    {"Point", Kind::Int},              {"NextFreeGoldTime", Kind::Time},
-    {"DailySignInCount", Kind::Int},   {"LastGetSignInRewardTime", Kind::Time},
-    {"Pause_UseCDTime", Kind::Double}, {"Lock_UseCDTime", Kind::Double},
-    {"Fast_UseCDTime", Kind::Double},  {"LastSpecialPayTime", Kind::Time},
-    {"PayTimes", Kind::Int},           {"LastPayGiftTimes", Kind::Time},
-    {"LastPayVIPGiftTimes", Kind::Time}, {"LastPayBestGiftTimes", Kind::Time},
+    {"PlayerLevel", Kind::Int},
+    {"PlayerExp", Kind::Int},
+    {"PlayerNextLvExp", Kind::Int},
+    {"Gold", Kind::Int},
+    {"Point", Kind::Int},
+    {"NextFreeGoldTime", Kind::Time},
+    {"DailySignInCount", Kind::Int},
+    {"LastGetSignInRewardTime", Kind::Time},
+    {"Pause_UseCDTime", Kind::Double},
+    {"Lock_UseCDTime", Kind::Double},
+    {"Fast_UseCDTime", Kind::Double},
+    {"LastSpecialPayTime", Kind::Time},
+    {"PayTimes", Kind::Int},
+    {"LastPayGiftTimes", Kind::Time},
+    {"LastPayVIPGiftTimes", Kind::Time},
+    {"LastPayBestGiftTimes", Kind::Time},
 };
 
 // A record whose members do not have the types we write was not written by us (or was damaged): it

@@ -192,9 +192,9 @@ TEST_F(UserDataMgrTest, DayRulesFollowTheCalendarThroughClockChanges) {
     struct Case {
         const char* what;
         const char* zone;
-        int lastDay[3];   // year, month, day of the last sign-in and of the gift bought
-        int now[5];       // year, month, day, hour, minute
-        bool nextDay;     // the sign-in is due and the gift no longer bought today
+        int lastDay[3];  // year, month, day of the last sign-in and of the gift bought
+        int now[5];      // year, month, day, hour, minute
+        bool nextDay;    // the sign-in is due and the gift no longer bought today
     };
     const Case cases[] = {
         {"Berlin, the day after the spring change", "Europe/Berlin", {2027, 3, 28}, {2027, 3, 29, 0, 30}, true},
@@ -204,7 +204,10 @@ TEST_F(UserDataMgrTest, DayRulesFollowTheCalendarThroughClockChanges) {
         {"Sydney, the day after the spring change", "Australia/Sydney", {2027, 10, 3}, {2027, 10, 4, 0, 30}, true},
         {"Sydney, late on the autumn change day", "Australia/Sydney", {2027, 4, 4}, {2027, 4, 4, 23, 50}, false},
         {"Sydney, the day after the autumn change", "Australia/Sydney", {2027, 4, 4}, {2027, 4, 5, 0, 5}, true},
-        {"New York, the day after the spring change", "America/New_York", {2027, 3, 14}, {2027, 3, 15, 0, 30},
+        {"New York, the day after the spring change",
+         "America/New_York",
+         {2027, 3, 14},
+         {2027, 3, 15, 0, 30},
          true},
     };
     UserDataMgr* u = UserDataMgr::GetInstance();
@@ -254,8 +257,9 @@ TEST_F(UserDataMgrTest, TimesLeftByAClockSetAheadAreTakenAsNow) {
     EXPECT_TRUE(u->IsNoUseCD());
     clock_->advance(7 * 3600);
     EXPECT_FALSE(u->IsNoUseCD()) << "30 hours from the moment the clock was put right";
-    long told = std::count_if(logs.lines.begin(), logs.lines.end(),
-                              [](const std::string& l) { return l.find("more than a day ahead") != std::string::npos; });
+    long told = std::count_if(logs.lines.begin(), logs.lines.end(), [](const std::string& l) {
+        return l.find("more than a day ahead") != std::string::npos;
+    });
     EXPECT_EQ(told, 6) << "each time once";
 
     // Within a day ahead (a trip across time zones) nothing changes.
@@ -288,9 +292,10 @@ TEST_F(UserDataMgrTest, TimesBeyondThirtyTwoBitsStayWhole) {
 
     DestroyManagers();
     clock_->setNow(kNoon);
-    const std::string old = "{\"NextFreeGoldTime\":1773115400,\"LastGetSignInRewardTime\":1773072000,"
-                            "\"LastSpecialPayTime\":1773000000,\"LastPayGiftTimes\":1772985600,"
-                            "\"LastPayBestGiftTimes\":1773100000}";
+    const std::string old =
+        "{\"NextFreeGoldTime\":1773115400,\"LastGetSignInRewardTime\":1773072000,"
+        "\"LastSpecialPayTime\":1773000000,\"LastPayGiftTimes\":1772985600,"
+        "\"LastPayBestGiftTimes\":1773100000}";
     WriteSave(old);
     u = UserDataMgr::GetInstance();
     EXPECT_EQ(u->getNextGetFreeGoldTime(), 1773115400);
@@ -387,16 +392,16 @@ TEST_F(UserDataMgrTest, MalformedSavesGiveTheNewPlayer) {
         int gold;
     };
     const Case cases[] = {
-        {"{\"Gold\":77", true, true, 500},                            // truncated
-        {"", false, false, 500},                                      // empty file
-        {"   \n\t ", false, false, 500},                              // only white space
-        {"\"just a string\"", true, true, 500},                       // not an object
+        {"{\"Gold\":77", true, true, 500},       // truncated
+        {"", false, false, 500},                 // empty file
+        {"   \n\t ", false, false, 500},         // only white space
+        {"\"just a string\"", true, true, 500},  // not an object
         // A member of a type we never write: not our record.
         {"{\"Gold\":\"lots\",\"PlayerLevel\":3}", true, true, 500},
         {"{\"Gold\":1e99,\"PlayerLevel\":[1]}", true, true, 500},
         {"{\"Gold\":-20,\"ownitems\":{\"a\":1}}", true, true, 500},
         {"{\"Gold\":-20,\"PlayerLevel\":100000}", true, false, -20},  // out of range: that value only
-        {std::string(300000, '['), true, true, 500},  // nesting beyond any stack
+        {std::string(300000, '['), true, true, 500},                  // nesting beyond any stack
         {"\xff\xfe\x01garbage", false, true, 500},
     };
     for (const Case& k : cases) {
