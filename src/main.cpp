@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,8 @@ const char* kUsage =
     "  --scene game          open the fishing scene directly\n"
     "  --location N          with --scene game: the location to fish in (1..4, default the player's)\n"
     "  --seed K              seed the random generator with K instead of the time\n"
+    "  --clock EPOCH         the wall clock starts at EPOCH (seconds since 1970, UTC) and runs on with the "
+    "game: the frames' time headless, real time in a window; set before any save is read or made\n"
     "  --data-dir DIR        where the saves live (default $REEFSHOT_DATA_DIR, else "
     "~/.local/share/reefshot)\n"
     "  --channel ID          distribution channel the desktop activity reports (default desktop)\n"
@@ -96,6 +100,7 @@ struct Options {
     long location = 0;  // 0: the player's current location
     std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
     bool stateHash = false;
+    std::optional<int64_t> clock;                                // --clock: the wall clock's start
     int viewWidth = kSurfaceWidth, viewHeight = kSurfaceHeight;  // a replay takes the recorded size
     GameSettings game;
 };
@@ -172,6 +177,12 @@ int parse(int argc, char** argv, Options& o) {
             const char* v = value();
             if (!v || !parseLong(v, n)) return usage("--seed needs a whole number");
             o.game.seed = n;
+        } else if (a == "--clock") {
+            const char* v = value();
+            long start = 0;
+            if (!v || !parseLong(v, start) || start > 253402300799L)
+                return usage("--clock needs a time in seconds since 1970, up to the year 9999");
+            o.clock = start;
         } else if (a == "--screenshot") {
             const char* v = value();
             if (!v || !*v) return usage("--screenshot needs a path");
@@ -307,6 +318,7 @@ void addGameState(eng::ValueMap& state) {
     state["exp"] = user->getExp();
     state["signInCount"] = user->getDailySignInCount();
     state["lastSignInTime"] = static_cast<double>(user->getLastGetSignInRewardTime());
+    state["nextFreeGoldTime"] = static_cast<double>(user->getNextGetFreeGoldTime());
     state["payTimes"] = user->getPayTimes();
     state["location"] = user->getCurrentLevel();
     auto* game = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
@@ -372,15 +384,17 @@ int runDemo(eng::Application& app, const Options& o) {
 // seeded session is the same session however fast the machine runs it.
 class SimulatedTime {
 public:
-    SimulatedTime() : clock_(std::make_shared<eng::FixedClock>(eng::SystemClock().now())) {
+    SimulatedTime()
+        : previous_(eng::Clock::getShared()), clock_(std::make_shared<eng::FixedClock>(previous_->now())) {
         eng::Clock::set(clock_);
     }
-    ~SimulatedTime() { eng::Clock::set(nullptr); }
+    ~SimulatedTime() { eng::Clock::set(previous_); }
     void frame() {
         if (++frames_ % 60 == 0) clock_->advance(1);
     }
 
 private:
+    std::shared_ptr<eng::Clock> previous_;
     std::shared_ptr<eng::FixedClock> clock_;
     long frames_ = 0;
 };
@@ -462,6 +476,20 @@ int useReplay(const ReplayFile& file, Options& o) {
     return 0;
 }
 
+// The wall clock of --clock: from `start` on, with real time in a window, else with the frames run.
+void installStartClock(int64_t start, bool window) {
+    std::function<double()> elapsed;
+    if (window) {
+        const auto began = std::chrono::steady_clock::now();
+        elapsed = [began] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        };
+    } else {
+        elapsed = [] { return static_cast<double>(eng::Director::getInstance()->getTotalFrames()) / 60.0; };
+    }
+    eng::Clock::set(std::make_shared<eng::StartedClock>(start, std::move(elapsed)));
+}
+
 int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
     switch (o.mode) {
         case RunMode::Window: {
@@ -504,6 +532,8 @@ int main(int argc, char** argv) {
     Options o;
     if (int rc = parse(argc, argv, o)) return rc < 0 ? 0 : rc;
     setSearchPaths();
+    // --clock: before anything reads the time (the seed, the recording, the saves).
+    if (o.clock) installStartClock(*o.clock, o.mode == RunMode::Window);
     // The measuring runs play fresh players: they never touch the player's own saves.
     std::string scratchDir;
     if ((o.mode == RunMode::RtpReport || o.mode == RunMode::Soak) && o.dataDir.empty()) {

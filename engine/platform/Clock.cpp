@@ -1,5 +1,6 @@
 #include "engine/platform/Clock.h"
 
+#include <cmath>
 #include <ctime>
 
 namespace eng {
@@ -57,5 +58,10 @@ void Clock::set(std::shared_ptr<Clock> clock) {
 }
 
 int64_t SystemClock::now() const { return static_cast<int64_t>(std::time(nullptr)); }
+
+int64_t StartedClock::now() const {
+    const double e = elapsed_ ? elapsed_() : 0;
+    return start_ + (std::isfinite(e) && e > 0 ? static_cast<int64_t>(std::floor(e)) : 0);
+}
 
 }  // namespace eng

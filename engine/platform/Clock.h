@@ -1,6 +1,7 @@
 #pragma once
 // Wall-clock time for the game: "now" in epoch seconds and local midnights. Tests set a fixed clock.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace eng {
@@ -41,6 +42,18 @@ public:
 
 private:
     int64_t t_;
+};
+
+// A clock that starts at a given time and runs on by `elapsed()` seconds: real time in a window, the
+// frames' time in a stepped run (so that a seeded headless run reads the same times on every run).
+class StartedClock : public Clock {
+public:
+    StartedClock(int64_t start, std::function<double()> elapsed) : start_(start), elapsed_(std::move(elapsed)) {}
+    int64_t now() const override;
+
+private:
+    int64_t start_;
+    std::function<double()> elapsed_;
 };
 
 }  // namespace eng

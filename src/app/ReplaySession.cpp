@@ -18,8 +18,8 @@ struct RunOption {
 const RunOption kRunOptions[] = {{"--headless", false}, {"--render", false},     {"--demo", false},
                                  {"--control", false},  {"--state-hash", false}, {"--frames", true},
                                  {"--seconds", true},   {"--screenshot", true},  {"--screenshot-dir", true},
-                                 {"--seed", true},      {"--data-dir", true},    {"--record", true},
-                                 {"--replay", true}};
+                                 {"--seed", true},      {"--clock", true},       {"--data-dir", true},
+                                 {"--record", true},    {"--replay", true}};
 }  // namespace
 
 ReplaySession::ReplaySession() = default;

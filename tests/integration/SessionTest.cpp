@@ -115,17 +115,28 @@ TEST(Program, SameSeedSameAnswers) {
     if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
     const std::string input = "{\"op\":\"step\",\"frames\":120}\n{\"op\":\"state\"}\n{\"op\":\"quit\"}\n";
     int a = 0, b = 0;
-    EXPECT_EQ(RunProgram("--headless --control --seed 9", input, a),
-              RunProgram("--headless --control --seed 9", input, b));
+    // The start clock too: the record's times come from it.
+    EXPECT_EQ(RunProgram("--headless --control --seed 9 --clock 1773115200", input, a),
+              RunProgram("--headless --control --seed 9 --clock 1773115200", input, b));
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);
 }
 
 TEST(Program, BadOptionsAreRefused) {
     if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
-    const char* cases[] = {"--frames",         "--frames -3", "--store maybe", "--render",
-                           "--no-such-option", "--seed x",    "--scene lobby", "--scene game --location 5",
-                           "--location 2"};
+    const char* cases[] = {"--frames",
+                           "--frames -3",
+                           "--store maybe",
+                           "--render",
+                           "--no-such-option",
+                           "--seed x",
+                           "--scene lobby",
+                           "--scene game --location 5",
+                           "--location 2",
+                           "--clock",
+                           "--clock -5",
+                           "--clock 1e9",
+                           "--clock 999999999999"};
     for (const char* args : cases) {
         int status = 0;
         RunProgram(std::string(args), "", status);
