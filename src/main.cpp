@@ -576,11 +576,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "reefshot: cannot use the data directory %s: %s\n", dir.c_str(), why.c_str());
             return 1;
         }
-        dataLock = eng::DirectoryLock::acquire(dir, why);
-        if (!dataLock) {
+        bool held = false;
+        dataLock = eng::DirectoryLock::acquire(dir, why, &held);
+        if (!dataLock && held) {
             std::fprintf(stderr,
                          "reefshot: the data directory %s is not free (%s); one Reefshot at a time may use it\n",
                          dir.c_str(), why.c_str());
+            return 1;
+        }
+        if (!dataLock) {
+            std::fprintf(stderr, "reefshot: cannot lock the data directory %s: %s\n", dir.c_str(), why.c_str());
             return 1;
         }
     }
