@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/NoticeBoard.h"
 #include "economy/ChanceMgr.h"
 #include "economy/SaveFile.h"
 #include "economy/UserDataMgr.h"
@@ -33,9 +34,9 @@ bool GameSaves::SaveAll() {
         return true;
     }
     // A save skipped because its file could not be read was told at load; only a failed write is news.
-    if (!SaveFile::LastFailure().empty() && !failureTold() && UserDataMgr::HasInstance()) {
+    if (!SaveFile::LastFailure().empty() && !failureTold()) {
         failureTold() = true;
-        UserDataMgr::GetInstance()->Notify(UserDataMgr::EVENT_SAVE_FAILED, FailureNotice(SaveFile::LastFailure()));
+        NoticeBoard::Post(FailureNotice(SaveFile::LastFailure()));
     }
     return false;
 }

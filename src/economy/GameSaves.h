@@ -1,7 +1,7 @@
 #pragma once
 // The game's two saves, the player record "_0" and the odds "_1", written as one: both reach the disk
-// or both keep their last save. A save that fails raises UserDataMgr's event 1 with the notice a player
-// is shown, once until a save succeeds again.
+// or both keep their last save. A save that fails puts its notice on the notice board (the screen shows
+// it) once, and again only after a save went through.
 #include <string>
 
 class GameSaves {

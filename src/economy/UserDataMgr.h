@@ -80,11 +80,6 @@ public:
     // The record as it is saved: the player's members, the owned items and the open purchases.
     void WriteDocument(rapidjson::Document& doc);
 
-    // Events of the notifier: 0 a level-up (empty text); 1 a save failed, its text the notice a player
-    // is shown, raised once until a save succeeds again.
-    static constexpr uint32_t EVENT_LEVEL_UP = 0;
-    static constexpr uint32_t EVENT_SAVE_FAILED = 1;
-
     // A purchase sent to the store and not yet credited. Kept in the player file, so that an answer
     // arriving after a restart is still credited, once. paid: the store's answer came and was checked,
     // and the purchase waits for a scene to credit it.

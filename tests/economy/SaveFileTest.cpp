@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/NoticeBoard.h"
 #include "app/Observer.h"
 #include "economy/GameSaves.h"
 #include "economy/SaveFile.h"
@@ -266,13 +267,13 @@ TEST_F(SaveFileTest, OpenPurchasesThatCannotBeReadAreSkipped) {
     EXPECT_EQ(open[0].itemId, 7);
 }
 
-// Hears the player record's save failures.
+// Hears the notices put up for the player.
 class SaveFailureListener : public Observer {
 public:
-    SaveFailureListener() { RegediterNotifier(UserDataMgr::GetInstance()); }
+    SaveFailureListener() { RegediterNotifier(NoticeBoard::GetInstance()); }
     ~SaveFailureListener() override { UnRegediterAllNotifier(); }
     void MyOnEvnet(const std::string& name, uint32_t event, const std::string& text) override {
-        if (name == "UserDataMgr" && event == UserDataMgr::EVENT_SAVE_FAILED) notices.push_back(text);
+        if (name == "NoticeBoard" && event == NoticeBoard::EVENT_SHOW) notices.push_back(text);
     }
     std::vector<std::string> notices;
 };
