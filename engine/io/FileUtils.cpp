@@ -265,13 +265,19 @@ bool FileUtils::writeTemporary(const std::string& data, const std::string& fullP
     return true;
 }
 
-bool FileUtils::replaceWithTemporary(const std::string& tmp, const std::string& fullPath, int& error) const {
+bool FileUtils::replaceWithTemporary(const std::string& tmp, const std::string& fullPath, int& error,
+                                     bool syncDirectory) const {
     if (::rename(tmp.c_str(), fullPath.c_str()) != 0) {
         error = errno;
         log("cannot replace %s: %s", fullPath.c_str(), std::strerror(error));
         ::unlink(tmp.c_str());
         return false;
     }
+    if (syncDirectory) syncDirectoryOf(fullPath);
+    return true;
+}
+
+void FileUtils::syncDirectoryOf(const std::string& fullPath) const {
     std::string dir = ".";
     if (auto slash = fullPath.rfind('/'); slash != std::string::npos) dir = fullPath.substr(0, slash);
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -279,7 +285,6 @@ bool FileUtils::replaceWithTemporary(const std::string& tmp, const std::string& 
         ::fsync(dfd);
         ::close(dfd);
     }
-    return true;
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) const { return ::unlink(fullPath.c_str()) == 0; }

@@ -7,6 +7,7 @@
 #include "app/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
+#include "economy/AutoSave.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
 #include "economy/ShowWinValueMgr.h"
@@ -129,6 +130,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Init();
     // Short notices over every scene (no sound device, a save that failed ...).
     ScreenNotice::Install();
+    // The record and the odds reach the disk a few seconds after they change, not only at the end.
+    AutoSave::Install();
     // The first fishing scene of this run may offer the VIP gift as it opens.
     GameScene::SetFirstGameSceneOfRun(true);
 
@@ -155,6 +158,7 @@ void AppDelegate::Init() {
 void AppDelegate::Finish() {
     if (!gManagersAlive) return;
     gManagersAlive = false;  // first: a save that reaches Finish again must not run it twice
+    AutoSave::Uninstall();
     if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
     if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
     for (const ManagerStep& step : ManagerDestroyOrder())

@@ -1,6 +1,8 @@
 #include "economy/GameSaves.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <utility>
 #include <vector>
@@ -15,9 +17,20 @@ bool& failureTold() {
     static bool told = false;
     return told;
 }
-}  // namespace
 
-bool GameSaves::SaveAll() {
+// What the last save that went through wrote, compact, to see whether anything changed since.
+std::string& lastWritten() {
+    static std::string text;
+    return text;
+}
+
+std::string compact(const rapidjson::Document& doc) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    return doc.Accept(writer) ? std::string(buffer.GetString(), buffer.GetSize()) : std::string();
+}
+
+bool save(bool onlyWhenChanged) {
     rapidjson::Document user, odds;
     std::vector<std::pair<std::string, const rapidjson::Document*>> saves;
     if (UserDataMgr::HasInstance()) {
@@ -29,18 +42,30 @@ bool GameSaves::SaveAll() {
         saves.emplace_back(ChanceMgr::kSaveFileName, &odds);
     }
     if (saves.empty()) return false;
+    std::string now = SaveFile::PathFor("") + "\n";
+    for (const auto& s : saves) now += s.first + "\n" + compact(*s.second) + "\n";
+    if (onlyWhenChanged && now == lastWritten()) return false;
     if (SaveFile::SaveTogether(saves)) {
+        lastWritten() = std::move(now);
         failureTold() = false;
         return true;
     }
     // A save skipped because its file could not be read was told at load; only a failed write is news.
     if (!SaveFile::LastFailure().empty() && !failureTold()) {
         failureTold() = true;
-        NoticeBoard::Post(FailureNotice(SaveFile::LastFailure()));
+        NoticeBoard::Post(GameSaves::FailureNotice(SaveFile::LastFailure()));
     }
     return false;
 }
+}  // namespace
+
+bool GameSaves::SaveAll() { return save(false); }
+
+bool GameSaves::SaveIfChanged() { return save(true); }
 
 std::string GameSaves::FailureNotice(const std::string& why) { return "Your progress could not be saved: " + why; }
 
-void GameSaves::Reset() { failureTold() = false; }
+void GameSaves::Reset() {
+    failureTold() = false;
+    lastWritten().clear();
+}

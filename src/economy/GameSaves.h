@@ -8,6 +8,8 @@ class GameSaves {
 public:
     // Writes whichever of the two managers exist. False when nothing was written.
     static bool SaveAll();
+    // The same, but only when a record differs from what the last save wrote. True when it wrote.
+    static bool SaveIfChanged();
     // The player's notice for a save that failed for `why` ("the disk is full").
     static std::string FailureNotice(const std::string& why);
     // Forgets that a failure was told (a new run, a test).

@@ -332,12 +332,13 @@ bool SaveTogether(const std::vector<std::pair<std::string, const rapidjson::Docu
     bool all = true;
     for (Pending& p : pending) {
         keepBackup(p.path, BackupPathFor(p.name));
-        if (!files->replaceWithTemporary(p.tmp, p.path, error)) {
+        if (!files->replaceWithTemporary(p.tmp, p.path, error, false)) {
             eng::log("save failed: %s", p.path.c_str());
             lastFailure() = inPlayersWords(error);
             all = false;
         }
     }
+    files->syncDirectoryOf(pending.front().path);  // one directory holds them all
     return all;
 }
 

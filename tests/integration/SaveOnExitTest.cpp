@@ -2,6 +2,7 @@
 // client that goes away; and it refuses a data directory it cannot use or that another instance holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "economy/AutoSave.h"
+#include "economy/SaveFile.h"
 
 namespace {
 
@@ -127,6 +132,39 @@ TEST_F(SaveOnExitTest, AStopSignalSavesAndExitsCleanly) {
     busy.signal(SIGTERM);
     EXPECT_EQ(busy.wait(), 0) << Errors();
     EXPECT_TRUE(Saved());
+}
+
+// Killed without a chance to save after a minute of play, the game has lost at most the autosave's
+// few seconds: the record on disk is the one of a frame in the last interval.
+TEST_F(SaveOnExitTest, AKillAfterAMinuteOfPlayLosesAtMostTheAutosaveInterval) {
+    std::vector<std::string> args = Control();
+    for (const char* a : {"--scene", "game", "--clock", "1773115200"}) args.emplace_back(a);
+    Program game(args, err_);
+    const int minute = 3600, interval = static_cast<int>(AutoSave::INTERVAL_SECONDS * 60), watched = interval + 60;
+    // The cannon fires as long as the touch is held.
+    game.send(R"({"op":"touch","phase":"began","x":568,"y":420})");
+    ASSERT_NE(game.readLine().find("\"ok\":true"), std::string::npos) << Errors();
+    game.send("{\"op\":\"step\",\"frames\":" + std::to_string(minute - watched) + "}");
+    ASSERT_NE(game.readLine().find("\"ok\":true"), std::string::npos);
+    std::vector<int> coins;  // after each of the last watched frames
+    for (int f = 0; f < watched; ++f) {
+        game.send(R"({"op":"step","frames":1})");
+        game.readLine();
+        game.send(R"({"op":"state"})");
+        rapidjson::Document state;
+        state.Parse(game.readLine().c_str());
+        ASSERT_TRUE(state.IsObject() && state.HasMember("coins"));
+        coins.push_back(state["coins"].GetInt());
+    }
+    game.signal(SIGKILL);
+    EXPECT_EQ(game.wait(), -1);
+    rapidjson::Document saved;
+    std::string why;
+    ASSERT_EQ(SaveFile::ReadFile(dir_ + "/data/_0", saved, why), SaveFile::ReadResult::Loaded) << why;
+    const int gold = saved["Gold"].GetInt();
+    std::set<int> lastInterval(coins.end() - interval, coins.end());
+    EXPECT_GT(lastInterval.size(), 1u) << "the coins moved while the game played";
+    EXPECT_TRUE(lastInterval.count(gold)) << "saved " << gold << " coins; the last frames had " << coins.back();
 }
 
 TEST_F(SaveOnExitTest, AClientThatClosesThePipeEndsTheSessionWithASave) {
