@@ -18,6 +18,7 @@
 #include "app/ReplayRecorder.h"
 #include "app/ReplaySession.h"
 #include "app/StateHash.h"
+#include "economy/GameSaves.h"
 #include "economy/UserDataMgr.h"
 #include "engine-demo/EngineDemo.h"
 #include "engine/base/Log.h"
@@ -561,8 +562,9 @@ int main(int argc, char** argv) {
             return rc;
         }
         if (int rc = useReplay(*session.GetReplay(), o)) return rc;
-    } else if (!o.record.empty() && !session.Record(o.record, o.game, ReplaySession::GameOptions(argc, argv),
-                                                    kSurfaceWidth, kSurfaceHeight, error)) {
+    } else if (!o.record.empty() &&
+               !session.Record(o.record, o.game, ReplaySession::GameOptions(argc, argv), GameSaves::FileNames(),
+                               kSurfaceWidth, kSurfaceHeight, error)) {
         std::fprintf(stderr, "reefshot: %s\n", error.c_str());
         return 1;
     }
@@ -599,7 +601,7 @@ int main(int argc, char** argv) {
         AppDelegate::SetFirstSceneFactory([scene, location] { return openingScene(scene, location); });
         app = std::make_unique<AppDelegate>(o.game);
     }
-    session.Attach(o.game);
+    session.Attach(o.game, GameControlOps::Handle);
     int rc = run(*app, o, session.GetRecorder());
     uint64_t hash = StateHash::Compute();
     rc = session.Finish(rc, hash);

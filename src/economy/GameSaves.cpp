@@ -69,3 +69,12 @@ void GameSaves::Reset() {
     failureTold() = false;
     lastWritten().clear();
 }
+
+std::vector<std::string> GameSaves::FileNames() {
+    std::vector<std::string> names;
+    for (const char* save : {UserDataMgr::kSaveFileName, ChanceMgr::kSaveFileName}) {
+        names.emplace_back(save);
+        names.push_back(SaveFile::BackupPathFor(save).substr(SaveFile::PathFor("").size()));
+    }
+    return names;
+}

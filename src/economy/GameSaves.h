@@ -3,6 +3,7 @@
 // or both keep their last save. A save that fails puts its notice on the notice board (the screen shows
 // it) once, and again only after a save went through.
 #include <string>
+#include <vector>
 
 class GameSaves {
 public:
@@ -14,4 +15,6 @@ public:
     static std::string FailureNotice(const std::string& why);
     // Forgets that a failure was told (a new run, a test).
     static void Reset();
+    // The names of the files the saves are kept in: the two saves and their backups.
+    static std::vector<std::string> FileNames();
 };
