@@ -10,6 +10,7 @@
 #include "economy/AutoSave.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
+#include "economy/GameSaves.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
@@ -159,8 +160,7 @@ void AppDelegate::Finish() {
     if (!gManagersAlive) return;
     gManagersAlive = false;  // first: a save that reaches Finish again must not run it twice
     AutoSave::Uninstall();
-    if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
-    if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
+    GameSaves::SaveAll();  // the record and the odds, as one
     for (const ManagerStep& step : ManagerDestroyOrder())
         if (step.run) step.run();
     ScreenNotice::Uninstall();
