@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/AndroidEventMgr.h"
 #include "app/StateHash.h"
+#include "base/AndroidEventMgr.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"

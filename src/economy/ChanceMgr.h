@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/Notifier.h"
-#include "app/Singleton.h"
+#include "base/Notifier.h"
+#include "base/Singleton.h"
 
 struct ChanceCycle {
     double Buffer = 0;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/NoticeBoard.h"
+#include "base/NoticeBoard.h"
 #include "economy/ChanceMgr.h"
 #include "economy/SaveFile.h"
 #include "economy/UserDataMgr.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "engine/scene/LayerColor.h"
 
 namespace eng {

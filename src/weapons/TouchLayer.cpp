@@ -5,8 +5,8 @@
 #include "engine/platform/Director.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
-#include "scene/GameScene.h"
 #include "weapons/CannonLayer.h"
+#include "weapons/ShotHost.h"
 
 using eng::RefPtr;
 using eng::Vec2;
@@ -34,8 +34,6 @@ bool TouchLayer::init() {
     return true;
 }
 
-GameScene* TouchLayer::getGameScene() const { return dynamic_cast<GameScene*>(getParent()); }
-
 bool TouchLayer::isShooting() const { return isScheduled(kShootKey); }
 
 // A keyed timer, not an update: timers run after the scene's update, which opens the fire-rate gate.
@@ -49,7 +47,7 @@ bool TouchLayer::onTouchBegan(eng::Touch* touch) {
     stopShooting();
     touching_ = true;
     aimPoint_ = touch->getLocation();
-    GameScene* scene = getGameScene();
+    ShotHost* scene = getGameScene();
     CannonLayer* cannon = scene ? scene->getCannonLayer() : nullptr;
     if (cannon && cannon->getIsAutoShootCD() && scene->getFishLayer()) {
         std::vector<Fish*> touched;
@@ -66,14 +64,14 @@ void TouchLayer::onTouchMoved(eng::Touch* touch) { aimPoint_ = touch->getLocatio
 void TouchLayer::onTouchEnded(eng::Touch* touch) {
     (void)touch;
     touching_ = false;
-    GameScene* scene = getGameScene();
+    ShotHost* scene = getGameScene();
     CannonLayer* cannon = scene ? scene->getCannonLayer() : nullptr;
     if (!cannon || !cannon->getIsAutoShootCD()) stopShooting();
 }
 
 void TouchLayer::Shoot(float dt) {
     (void)dt;
-    GameScene* scene = getGameScene();
+    ShotHost* scene = getGameScene();
     CannonLayer* cannon = scene ? scene->getCannonLayer() : nullptr;
     if (!cannon) return;
     // Special bullets are fired only by a finger.

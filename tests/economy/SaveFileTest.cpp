@@ -10,8 +10,8 @@
 #include <fstream>
 #include <thread>
 
-#include "app/NoticeBoard.h"
-#include "app/Observer.h"
+#include "base/NoticeBoard.h"
+#include "base/Observer.h"
 #include "economy/GameSaves.h"
 #include "economy/SaveFile.h"
 #include "support/GameTestEnv.h"
