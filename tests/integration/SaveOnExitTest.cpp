@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -140,11 +142,13 @@ TEST_F(SaveOnExitTest, AKillAfterAMinuteOfPlayLosesAtMostTheAutosaveInterval) {
     std::vector<std::string> args = Control();
     for (const char* a : {"--scene", "game", "--clock", "1773115200"}) args.emplace_back(a);
     Program game(args, err_);
-    const int minute = 3600, interval = static_cast<int>(AutoSave::INTERVAL_SECONDS * 60), watched = interval + 60;
+    // A played and a bit: the kill falls between two autosaves.
+    const int played = 3600 + 173, interval = static_cast<int>(AutoSave::INTERVAL_SECONDS * 60),
+              watched = interval + 60;
     // The cannon fires as long as the touch is held.
     game.send(R"({"op":"touch","phase":"began","x":568,"y":420})");
     ASSERT_NE(game.readLine().find("\"ok\":true"), std::string::npos) << Errors();
-    game.send("{\"op\":\"step\",\"frames\":" + std::to_string(minute - watched) + "}");
+    game.send("{\"op\":\"step\",\"frames\":" + std::to_string(played - watched) + "}");
     ASSERT_NE(game.readLine().find("\"ok\":true"), std::string::npos);
     std::vector<int> coins;  // after each of the last watched frames
     for (int f = 0; f < watched; ++f) {
@@ -165,6 +169,11 @@ TEST_F(SaveOnExitTest, AKillAfterAMinuteOfPlayLosesAtMostTheAutosaveInterval) {
     std::set<int> lastInterval(coins.end() - interval, coins.end());
     EXPECT_GT(lastInterval.size(), 1u) << "the coins moved while the game played";
     EXPECT_TRUE(lastInterval.count(gold)) << "saved " << gold << " coins; the last frames had " << coins.back();
+    // The frames between the last one that had the saved coins and the kill.
+    auto last = std::find(coins.rbegin(), coins.rend(), gold);
+    if (last != coins.rend())
+        std::printf("killed after %d frames of play: the save holds the coins of %ld frames before the end\n",
+                    played, static_cast<long>(last - coins.rbegin()));
 }
 
 TEST_F(SaveOnExitTest, AClientThatClosesThePipeEndsTheSessionWithASave) {
