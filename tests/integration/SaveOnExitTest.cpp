@@ -142,7 +142,7 @@ TEST_F(SaveOnExitTest, AKillAfterAMinuteOfPlayLosesAtMostTheAutosaveInterval) {
     std::vector<std::string> args = Control();
     for (const char* a : {"--scene", "game", "--clock", "1773115200"}) args.emplace_back(a);
     Program game(args, err_);
-    // A played and a bit: the kill falls between two autosaves.
+    // A minute and a bit: the kill falls between two autosaves.
     const int played = 3600 + 173, interval = static_cast<int>(AutoSave::INTERVAL_SECONDS * 60),
               watched = interval + 60;
     // The cannon fires as long as the touch is held.
