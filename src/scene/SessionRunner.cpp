@@ -89,7 +89,7 @@ bool SessionRunner::Open(int level, int maxLevel, int coins, int location) {
     user->setLevel(level);
     user->setExp(0);
     user->setGold(coins);
-    user->setNextGetFreeGoldTime(static_cast<unsigned int>(clock_->now() + UserDataMgr::kFreeGoldInterval));
+    user->setNextGetFreeGoldTime(clock_->now() + UserDataMgr::kFreeGoldInterval);
     ChanceMgr::GetInstance()->setNewData();
     ItemMgr* items = ItemMgr::GetInstance();
     for (int category = CATEGORY_THUNDER_CHAIN; category <= CATEGORY_TORPEDO; ++category) {
