@@ -212,4 +212,14 @@ TEST_F(SaveOnExitTest, ASecondInstanceOnOneDataDirectorySaysSoAndExits) {
     EXPECT_TRUE(Saved());
 }
 
+// A lock file that cannot be a lock is no other instance: the game says what is wrong with it.
+TEST_F(SaveOnExitTest, ABrokenLockFileIsNamedNotTakenForAnotherInstance) {
+    fs::create_directory(dir_ + "/data/lock");
+    Program game(Control(), err_);
+    game.closeInput();
+    EXPECT_EQ(game.wait(), 1);
+    EXPECT_NE(Errors().find("is a directory; remove it (rmdir"), std::string::npos) << Errors();
+    EXPECT_EQ(Errors().find("one Reefshot at a time"), std::string::npos) << Errors();
+}
+
 }  // namespace
