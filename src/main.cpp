@@ -72,7 +72,9 @@ const char* const kWithoutOptions = "with no options: play in a window (SDL2 + O
 
 const std::vector<OptionRow>& optionTable() {
     static const std::vector<OptionRow> rows = {
-        {"--headless", kRun, nullptr, "no window; every frame steps exactly 1/60 s",
+        {"--headless", kRun, nullptr,
+         "no window; every frame steps exactly 1/60 s; without --render or --control nothing is drawn (nobody "
+         "looks), and the play is the same",
          flag([](RunOptions& o) { o.headless = true; })},
         {"--frames", kRun, "N", "with --headless: run N frames (default 600), then exit",
          [](RunOptions& o, const std::string& v) {
@@ -130,6 +132,14 @@ const std::vector<OptionRow>& optionTable() {
          "--minutes needs a number of minutes above 0"},
         {"--report-dir", kGame, "DIR", "where --rtp-report writes rtp-report.json and rtp-report.svg (default .)",
          text(&RunOptions::reportDir), "--report-dir needs a directory"},
+        {"--jobs", kRun, "N",
+         "with --rtp-report: how many processes run its bands and halves at a time (default one per core; 1: "
+         "all in this one)",
+         [](RunOptions& o, const std::string& v) { return parseLong(v, o.jobs) && o.jobs >= 1 && o.jobs <= 1024; },
+         "--jobs needs a number of processes from 1 up"},
+        {"--rtp-task", kRun, "K", "with --rtp-report: run only its run K (how the report starts its processes)",
+         [](RunOptions& o, const std::string& v) { return parseLong(v, o.rtpTask); },
+         "--rtp-task needs a run number"},
         {"--engine-demo", kGame, nullptr, "the engine's own demo scene instead of the game",
          flag([](RunOptions& o) { o.engineDemo = true; })},
         {"--scene", kGame, "game", "open the fishing scene directly",
@@ -182,10 +192,13 @@ const std::vector<OptionRow>& optionTable() {
              return true;
          },
          "--sim needs a small whole number"},
-        {"--store", kGame, "approve|decline", "how the simulated store answers purchases (default approve)",
+        {"--store", kGame, "approve|decline",
+         "how the simulated store answers purchases, without asking (default: a window asks the player, "
+         "headless approves)",
          [](RunOptions& o, const std::string& v) {
              if (v != "approve" && v != "decline") return false;
              o.game.storeApproves = v == "approve";
+             o.storeGiven = true;
              return true;
          },
          "--store takes approve or decline"},
@@ -294,6 +307,8 @@ int parse(const std::vector<std::string>& args, RunOptions& o) {
     }
     if (!app->remaining().empty()) return usage("unknown option: " + app->remaining().front());
 
+    // A player in a window is asked before the stand-in store charges; scripts say --store.
+    if (!o.headless && !o.storeGiven && o.replay.empty()) o.game.storeAsks = true;
     if (o.location && o.scene.empty()) return usage("--location goes with --scene game");
     if ((o.render || o.control || o.demo || o.autoplay) && !o.headless)
         return usage("--render, --screenshot, --demo, --control and --autoplay go with --headless");

@@ -32,6 +32,9 @@ public:
 
     // Writes the last frame the Director drew as PNG; false (and a log line) on failure.
     bool screenshot(const std::string& path);
+    // The control channel's screenshot: the last drawn frame, or before the first frame the scene drawn
+    // as it stands, never a step. The platform must outlive it.
+    std::function<bool(const std::string& path, std::string& error)> screenshotWriter();
     GLRenderer* renderer() const { return window_->renderer(); }
     DesktopWindow* window() const { return window_.get(); }
 
@@ -76,7 +79,7 @@ public:
     // the last one to `screenshotPath` (nothing written when empty). 0 on success, 1 on failure.
     static int runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,
                                  int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
-    // No window and no GL: `frames` frames of exactly 1/60 s (see Application::runHeadless).
+    // No window and no GL: `frames` frames of exactly 1/60 s (see Application::runHeadless), drawing nothing.
     static int runHeadless(Application& app, long frames);
     // Renders offscreen (width x height pixels) for `frames` frames and writes demo_001.png, demo_002.png ...
     // into `screenshotDir` (which must exist); `shots` says how many. 0 on success, 1 on failure.

@@ -246,13 +246,23 @@ void Director::mainLoop(float dt) {
     dispatchInput();
     scheduler_->update(dt);
     if (nextScene_) applyNextScene();
-    renderer_->advanceClock(dt);
-    renderer_->setVisibleSize(getVisibleSize());
-    renderer_->beginFrame(clearColor_);
-    if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
-    renderer_->endFrame();
+    renderer_->advanceClock(dt);  // the shaders' time runs on whether or not a frame is drawn
+    if (drawing_) {
+        renderer_->setVisibleSize(getVisibleSize());
+        renderer_->beginFrame(clearColor_);
+        if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
+        renderer_->endFrame();
+    }
     ++totalFrames_;
     inFrame_ = false;
+}
+
+void Director::drawScene() {
+    Scene* scene = runningScene_ ? runningScene_.get() : nextScene_.get();
+    renderer_->setVisibleSize(getVisibleSize());
+    renderer_->beginFrame(clearColor_);
+    if (scene) scene->visit(*renderer_, AffineTransform::IDENTITY, 0);
+    renderer_->endFrame();
 }
 
 }  // namespace eng

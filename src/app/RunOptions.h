@@ -20,6 +20,8 @@ struct RunOptions {
          rtpReport = false, soak = false;
     double minutes = 60;
     std::string reportDir = ".";
+    long jobs = 0;      // --rtp-report's processes; 0: one per core
+    long rtpTask = -1;  // one run of the report, in a process the report started
     long frames = 600;
     bool framesGiven = false;
     std::string scene;  // empty: what the launch opens; "game": the fishing scene
@@ -27,6 +29,7 @@ struct RunOptions {
     std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
     bool stateHash = false;
     std::optional<int64_t> clock;                                // --clock: where the wall clock starts
+    bool storeGiven = false;                                     // --store said how to answer: no store sheet asks
     int viewWidth = kSurfaceWidth, viewHeight = kSurfaceHeight;  // a replay takes the recorded size
     GameSettings game;
 };
