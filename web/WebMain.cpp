@@ -11,7 +11,9 @@
 
 #include "app/AppDelegate.h"
 #include "base/GameSettings.h"
+#include "base/NoticeBoard.h"
 #include "economy/ChanceMgr.h"
+#include "economy/GameSaves.h"
 #include "economy/SaveFile.h"
 #include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
@@ -22,6 +24,7 @@
 #include "engine/web/WebPlatform.h"
 #include "frontend/LoginScene.h"
 #include "frontend/SaveTransfer.h"
+#include "frontend/ScreenNotice.h"
 #include "frontend/VisibleDialogs.h"
 #include "scene/GameScene.h"
 
@@ -38,8 +41,7 @@ void syncSaves() { EM_ASM(Module.reefshotSyncSaves()); }
 
 void save() {
     if (gImported) return;
-    if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
-    if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
+    GameSaves::SaveAll();
 }
 
 // The page is hidden or going away: everything is saved now, and journalled, since the copy to IndexedDB
@@ -101,6 +103,7 @@ EMSCRIPTEN_KEEPALIVE const char* reefshot_state() {
         out += ",\"shots\":" + std::to_string(game->getLedger().shots) +
                ",\"catches\":" + std::to_string(game->getLedger().catches);
     }
+    if (ScreenNotice* notice = ScreenNotice::GetInstance()) out += ",\"notice\":" + jsonString(notice->getText());
     out += ",\"dialogs\":[";
     bool first = true;
     for (const std::string& name : VisibleDialogs::List(scene)) {
@@ -109,6 +112,9 @@ EMSCRIPTEN_KEEPALIVE const char* reefshot_state() {
     }
     return (out += "]}").c_str();
 }
+
+// A notice over the game (a save the browser could not store, an import refused).
+EMSCRIPTEN_KEEPALIVE void reefshot_notice(const char* text) { NoticeBoard::Post(text ? text : ""); }
 
 // Forgets the longest frame so far (the page measures one stretch of play at a time).
 EMSCRIPTEN_KEEPALIVE void reefshot_reset_longest_frame() { eng::WebApplication::resetLongestFrame(); }

@@ -6,6 +6,19 @@
 // is written at once; the next start puts a journal it finds in place, and a copy to IndexedDB made after
 // the journal was written removes it.
 var kJournal = 'reefshot-journal';
+
+// What the player must know goes over the game (its screen notice) once it runs, on the page before.
+var pendingNotices = [];
+function tell(text, kind) {
+  if (Module.calledRun && Module._reefshot_notice) Module.ccall('reefshot_notice', null, ['string'], [text]);
+  else if (kind === 'error') pendingNotices.push(text);
+  else Module.reefshotNotice(text, kind);
+}
+Module.reefshotTell = tell;
+Module.postRun = Module.postRun || [];
+Module.postRun.push(function () {
+  pendingNotices.splice(0).forEach(function (text) { tell(text, 'error'); });
+});
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/reefshot');
@@ -13,8 +26,8 @@ Module.preRun.push(function () {
   addRunDependency('reefshot-saves');
   FS.syncfs(true, function (err) {
     if (err) {
-      Module.reefshotNotice('This browser does not keep saves for this page (' + describe(err) +
-        '): progress made now is lost when the page closes.', 'error');
+      tell('This browser keeps no saves for this page (' + describe(err) + '): progress is lost when it closes.',
+        'error');
     }
     if (applyJournal()) Module.reefshotSyncSaves();
     removeRunDependency('reefshot-saves');
@@ -82,12 +95,11 @@ Module.reefshotSyncSaves = function () {
     saveSync.running = false;
     if (err) {
       saveSync.failed++;
-      Module.reefshotNotice('Your progress could not be stored (' + describe(err) +
-        '). The game keeps trying at the next save.', 'error');
+      tell('Your progress could not be stored in this browser (' + describe(err) + '); the next save tries again.',
+        'error');
     } else {
       saveSync.done++;
       if (saveSync.journalAfter >= 0 && serial > saveSync.journalAfter) Module.reefshotDropJournal();
-      if (saveSync.failed) Module.reefshotNotice('');
       saveSync.failed = 0;
     }
     if (saveSync.again) Module.reefshotSyncSaves();
@@ -114,8 +126,7 @@ Module.reefshotExportSaves = function () {
     setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
     exported++;
   });
-  Module.reefshotNotice(exported ? 'Saves exported: keep the files _0 and _1 together.' : 'Nothing saved yet.',
-    'info');
+  tell(exported ? 'Saves exported: keep the files _0 and _1 together.' : 'Nothing saved yet.', 'info');
 };
 
 // Save files chosen by the player replace the current ones when the game reads them as saves; the page
@@ -143,7 +154,7 @@ Module.reefshotPlaceImport = function (files) {
   });
   var why = Module.ccall('reefshot_import_saves', 'string', [], []);
   if (why) {
-    Module.reefshotNotice('Saves not imported: ' + why + '.', 'error');
+    tell('Saves not imported: ' + why + '.', 'error');
     return Promise.resolve(false);
   }
   Module.reefshotDropJournal();  // older than what was imported

@@ -266,7 +266,7 @@ try {
     await page.eval(`Module.reefshotPlaceImport(${JSON.stringify(bad)}.map(f => ({ name: f.name, bytes: new Uint8Array(f.bytes) })))`);
     const kept = await state(page);
     check(kept.coins === imported.coins && kept.frames > imported.frames, 'a file that is not a save is refused and play goes on');
-    check(/not imported/.test(await page.eval('document.getElementById("notice").textContent')), 'the refusal is told on screen');
+    check(/not imported/.test(kept.notice), `the refusal is told on screen: "${kept.notice}"`);
     rmSync(desk, { recursive: true, force: true });
     rmSync(out, { recursive: true, force: true });
   } else {
