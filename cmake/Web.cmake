@@ -14,8 +14,9 @@ find_path(REEFSHOT_RAPIDJSON_DIR rapidjson/document.h PATHS /usr/include NO_CMAK
 find_path(REEFSHOT_STB_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 add_compile_options(-Wall -Wextra)
-# RapidJSON's iterators compare ambiguously in C++20 for clang; g++ and the native build say nothing.
-add_compile_options(-Wno-ambiguous-reversed-operator)
+# What clang warns of beyond the native g++'s -Wall: RapidJSON's iterators compare ambiguously in C++20,
+# and a game panel's pause(sender) hides the node's pause().
+add_compile_options(-Wno-ambiguous-reversed-operator -Wno-overloaded-virtual)
 
 set(libs ${REEFSHOT_WEB_LIBS}/lib)
 # SDL2 first: emscripten's own sysroot holds SDL 1.2 headers of the same names.
@@ -76,7 +77,8 @@ add_custom_command(TARGET reefshot POST_BUILD
 
 # A Node program that replays desktop recordings in WebAssembly (measuring, not shipped): the host's files
 # through Node, no page, no GL.
-add_executable(reefshot-replay web/ReplayMain.cpp engine/platform/ControlChannel.cpp)
+add_executable(reefshot-replay web/ReplayMain.cpp engine/platform/ControlChannel.cpp
+  engine/platform/DirectoryLock.cpp)
 set_target_properties(reefshot-replay PROPERTIES SUFFIX ".js")
 target_link_libraries(reefshot-replay PRIVATE game
   ${libs}/libSDL2_mixer.a ${libs}/libSDL2_ttf.a ${libs}/libfreetype.a ${libs}/libSDL2.a
