@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test demo asan-test soak bench contact-sheets format format-check include-graph clean fuzz fuzz-build
+.PHONY: web web-serve web-test all bootstrap configure build run test demo asan-test soak bench contact-sheets format format-check include-graph clean fuzz fuzz-build
 
 all: build
 
@@ -24,6 +24,18 @@ demo: build
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# The browser version in build/web (emscripten; the libraries are built once from Debian's sources).
+web:
+	@PRESET=$(PRESET) NATIVE=$(BUILD) JOBS=$(JOBS) scripts/build-web
+
+WEB_PORT ?= 8080
+web-serve: web
+	@node web/serve.mjs build/web $(WEB_PORT)
+
+# Plays the browser version in headless Chromium; prints its frame rates, first frame and download size.
+web-test: web
+	@NATIVE_REEFSHOT=$(BUILD)/reefshot node --experimental-websocket web/test/web-test.mjs
 
 asan-test:
 	@$(MAKE) test PRESET=asan
@@ -58,7 +70,7 @@ contact-sheets: build
 	@echo "contact sheets in $(BUILD)/contact-sheets/"
 
 format:
-	@find engine src tests tools bench examples fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@find engine src tests tools bench examples fuzz web -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 # Lists the files that differ from .clang-format; fails when there are any.
 format-check: bootstrap

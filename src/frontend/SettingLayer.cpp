@@ -5,8 +5,10 @@
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "frontend/SaveTransfer.h"
 
 namespace {
 
@@ -96,6 +98,7 @@ bool SettingLayer::init() {
     bar->addChild(service.get(), 3);
     return_ = ret.get();
     service_ = service.get();
+    if (SaveTransfer::Get()) addTransferButtons(size);
 
     auto listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
@@ -112,11 +115,32 @@ bool SettingLayer::init() {
             On_Off_Music();
         } else if (TouchHit::Hits(soundBox_, touch)) {
             On_Off_Sound();
+        } else if (export_ && SaveTransfer::Get() && TouchHit::Hits(export_, touch)) {
+            SaveTransfer::Get()->ExportSaves();
+        } else if (import_ && SaveTransfer::Get() && TouchHit::Hits(import_, touch)) {
+            SaveTransfer::Get()->ImportSaves();
         }
         return false;
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener.get(), this);
     return true;
+}
+
+// Moving the saves out and in (where the platform has a way): two buttons under the panel.
+void SettingLayer::addTransferButtons(const eng::Size& visible) {
+    auto button = [&](const char* caption, float x) {
+        auto b = eng::Sprite::createWithSpriteFrameName("button.png");
+        const eng::Size s = b->getContentSize();
+        if (auto text = eng::LabelTTF::create(caption, "fonts/Marker Felt.ttf", 22)) {
+            text->setPosition(s.width / 2, s.height / 2);
+            b->addChild(text.get());
+        }
+        b->setPosition(x, (visible.height - panel_->getContentSize().height) / 4);
+        addChild(b.get(), 3);
+        return b.get();
+    };
+    export_ = button("Export saves", visible.width / 2 - 130);
+    import_ = button("Import saves", visible.width / 2 + 130);
 }
 
 void SettingLayer::showSwitches() {

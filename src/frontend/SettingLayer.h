@@ -37,6 +37,9 @@ public:
     eng::Node* getSoundBox() const { return soundBox_; }
     eng::Sprite* getMusicSwitch() const { return musicSwitch_; }
     eng::Sprite* getSoundSwitch() const { return soundSwitch_; }
+    // Null unless a save transfer is installed (the browser build).
+    eng::Node* getExportButton() const { return export_; }
+    eng::Node* getImportButton() const { return import_; }
 
 protected:
     SettingLayer() = default;
@@ -44,6 +47,7 @@ protected:
 
 private:
     void showSwitches();
+    void addTransferButtons(const eng::Size& visible);
 
     bool IsMusicOn = true;
     bool IsSoundOn = true;
@@ -56,4 +60,6 @@ private:
     eng::Node* soundBox_ = nullptr;
     eng::Sprite* musicSwitch_ = nullptr;
     eng::Sprite* soundSwitch_ = nullptr;
+    eng::Node* export_ = nullptr;
+    eng::Node* import_ = nullptr;
 };
