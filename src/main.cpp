@@ -466,6 +466,8 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
     switch (o.mode) {
         case RunMode::Window: {
             eng::WindowOptions window;
+            window.title = AppDelegate::WINDOW_TITLE;
+            window.icon = AppDelegate::WINDOW_ICON;
             window.width = o.viewWidth;
             window.height = o.viewHeight;
             return eng::DesktopApplication::runWindowed(app, window);

@@ -4,15 +4,20 @@
 // touches, keys and application hooks.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/base/Ref.h"
 #include "engine/desktop/DesktopWindow.h"
+#include "engine/input/Event.h"
 #include "engine/platform/ControlChannel.h"
 #include "engine/platform/FrameStepper.h"
 
 union SDL_Event;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
 
 namespace eng {
 
@@ -35,8 +40,9 @@ public:
     GLRenderer* renderer() const { return window_->renderer(); }
     DesktopWindow* window() const { return window_.get(); }
 
-    // Handles every pending window event: touches and keys to the Director, minimise / restore to the
-    // application's hooks (app may be null), F11 full screen, close asks the Director to end.
+    // Handles every pending window event: touches, keys, gamepad buttons and the left stick, and focus
+    // changes to the Director, minimise / restore to the application's hooks (app may be null), F11 full
+    // screen, close asks the Director to end. Gamepads are opened as they are plugged in.
     void pumpEvents(Application* app);
     // One event (tests feed synthetic ones).
     void handleEvent(const SDL_Event& event, Application* app);
@@ -56,10 +62,20 @@ private:
     static std::unique_ptr<DesktopPlatform> install(std::unique_ptr<DesktopWindow> window);
     void syncViewport();
 
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        std::set<EventKeyboard::KeyCode> held;
+        Vec2 rawStick, stick;  // the left stick as read, and as passed on (zero inside the dead zone)
+    };
+
     std::unique_ptr<DesktopWindow> window_;
     RefPtr<DesktopGLView> view_;
     bool mouseDown_ = false;
     bool background_ = false;
+    bool focused_ = true;
+    bool controllersOn_ = false;
+    std::set<EventKeyboard::KeyCode> heldKeys_;
+    std::map<int, Pad> pads_;  // by joystick instance id
 };
 
 // The run modes a main() picks from; each steps its frames through a FrameStepper.

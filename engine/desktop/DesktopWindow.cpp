@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <stb/stb_image.h>
+
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -101,6 +103,24 @@ void DesktopWindow::updateViewport() {
     drawableSize(pw, ph);
     if (pw <= 0 || ph <= 0) return;  // minimised
     renderer_->setViewport(pw, ph, renderer_->getVisibleSize());
+}
+
+bool DesktopWindow::setIcon(const std::string& fullPath) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(fullPath.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        log("window: cannot read the icon %s", fullPath.c_str());
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    } else {
+        log("window: cannot use the icon %s (%s)", fullPath.c_str(), SDL_GetError());
+    }
+    stbi_image_free(pixels);
+    return surface != nullptr;
 }
 
 void DesktopWindow::makeCurrent() {

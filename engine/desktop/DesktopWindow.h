@@ -12,6 +12,7 @@ namespace eng {
 
 struct WindowOptions {
     std::string title = "My Game";
+    std::string icon;  // a PNG found through FileUtils; empty for the system's default icon
     int width = kDefaultDesignWidth, height = kDefaultDesignHeight;  // pixels
     bool resizable = true;
     bool hidden = false;
@@ -42,6 +43,9 @@ public:
     // Shows the finished frame (swaps buffers).
     void present();
     void setFullscreen(bool on);
+    // The task bar's and title bar's picture, from a PNG file (full path); false and a log line when it
+    // cannot be read.
+    bool setIcon(const std::string& fullPath);
     bool isFullscreen() const { return fullscreen_; }
     bool hasVsync() const { return vsync_; }
 

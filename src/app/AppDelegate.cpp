@@ -99,11 +99,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     eng::Director* director = eng::Director::getInstance();
     if (!director->getOpenGLView()) {
-        eng::RefPtr<eng::GLView> view = eng::GLView::create("My Game");
+        eng::RefPtr<eng::GLView> view = eng::GLView::create(WINDOW_TITLE);
         director->setOpenGLView(view.get());
     }
+    // Every screen is laid out for the design size once, when it is made; a window of any other shape
+    // shows all of it, centred, with the deep sea's colour beside or above it, so nothing is ever cut off
+    // when the window is resized or goes full screen.
     director->getOpenGLView()->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT,
-                                                       eng::ResolutionPolicy::FIXED_HEIGHT);
+                                                       eng::ResolutionPolicy::SHOW_ALL);
+    director->getOpenGLView()->setBarColor(eng::Color4F(0.02f, 0.07f, 0.15f, 1));
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
 

@@ -116,7 +116,8 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheEngineManagersAndFirstScene) {
     ASSERT_NE(d->getOpenGLView(), nullptr);
     EXPECT_EQ(d->getOpenGLView()->getDesignResolutionSize().width, 1136);
     EXPECT_EQ(d->getOpenGLView()->getDesignResolutionSize().height, 640);
-    EXPECT_EQ(d->getOpenGLView()->getResolutionPolicy(), eng::ResolutionPolicy::FIXED_HEIGHT);
+    // The whole design size shows at any window shape (bars fill the rest).
+    EXPECT_EQ(d->getOpenGLView()->getResolutionPolicy(), eng::ResolutionPolicy::SHOW_ALL);
     EXPECT_FALSE(d->isDisplayStats());
     EXPECT_FLOAT_EQ(d->getAnimationInterval(), 1.0f / 60);
     EXPECT_EQ(built, 1);
