@@ -19,6 +19,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "frontend/ProgressBar.h"
+#include "frontend/ScreenNotice.h"
 #include "items/ItemMgr.h"
 #include "scene/GameScene.h"
 #include "shop/PaymentMgr.h"
@@ -130,6 +131,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     DataDefine::SetScreenScale(director->getVisibleSize().width / DESIGN_WIDTH);
     Init();
+    // Short notices over every scene (no sound device, a save that failed ...).
+    ScreenNotice::Install();
     // The first fishing scene of this run may offer the VIP gift as it opens.
     GameScene::SetFirstGameSceneOfRun(true);
 
@@ -160,4 +163,5 @@ void AppDelegate::Finish() {
     if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
     for (const ManagerStep& step : ManagerDestroyOrder())
         if (step.run) step.run();
+    ScreenNotice::Uninstall();
 }
