@@ -372,7 +372,9 @@ int DesktopApplication::runWindowed(Application& app, const WindowOptions& optio
     std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createWindowed(options);
     if (!platform) return 1;
     // Sound through the speakers when there are any; the silent engine otherwise.
-    if (auto mixer = SdlMixerAudioEngine::create()) AudioEngine::setInstance(std::move(mixer));
+    auto mixer = SdlMixerAudioEngine::create();
+    AudioEngine::setDeviceMissing(!mixer);
+    if (mixer) AudioEngine::setInstance(std::move(mixer));
     if (!launch(app)) return 1;
     Director* director = Director::getInstance();
     FrameStepper stepper(platform.get());

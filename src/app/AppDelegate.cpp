@@ -4,6 +4,7 @@
 
 #include "app/AndroidEventMgr.h"
 #include "app/DesktopBridge.h"
+#include "app/NoticeBoard.h"
 #include "app/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
@@ -11,6 +12,7 @@
 #include "economy/DataEncode.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/io/FileUtils.h"
@@ -133,6 +135,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Init();
     // Short notices over every scene (no sound device, a save that failed ...).
     ScreenNotice::Install();
+    if (eng::AudioEngine::isDeviceMissing()) NoticeBoard::Post("No sound device");
     // The first fishing scene of this run may offer the VIP gift as it opens.
     GameScene::SetFirstGameSceneOfRun(true);
 
