@@ -37,11 +37,13 @@ private:
     void stopShooting();
     bool onTouchBegan(eng::Touch* touch);
     void onTouchMoved(eng::Touch* touch);
-    void onTouchEnded(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch, bool cancelled = false);
 
     bool disableShoot_ = false;
     eng::Vec2 aimPoint_;
     bool touching_ = false;
+    bool shotSinceBegan_ = false;  // the firing step ran since the touch began
+    bool tapPending_ = false;      // the touch ended before that: one step still fires for it
     std::vector<eng::RefPtr<Fish>> lockList_;
     eng::RefPtr<eng::EventListenerTouchOneByOne> listener_;
 };
