@@ -242,12 +242,20 @@ int parse(int argc, char** argv, Options& o) {
     return 0;
 }
 
-// The assets sit beside the binary in the build tree; the hand-written ones in the source tree follow.
+// An installed game (bin/reefshot) reads only its own assets in share/reefshot/assets beside bin. In the build
+// tree they sit beside the binary; the hand-written ones in the source tree follow.
 void setSearchPaths() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     auto* files = eng::FileUtils::getInstance();
-    if (!ec) files->addSearchPath((exe.parent_path() / "assets").string());
+    if (!ec) {
+        std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "reefshot" / "assets";
+        if (exe.parent_path().filename() == "bin" && std::filesystem::is_directory(installed, ec)) {
+            files->addSearchPath(installed.string());
+            return;
+        }
+        files->addSearchPath((exe.parent_path() / "assets").string());
+    }
     files->addSearchPath(REEFSHOT_BUILD_ASSET_DIR);
     files->addSearchPath(REEFSHOT_SOURCE_ASSET_DIR);
 }
