@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/DesktopSettings.h"
 #include "app/GameSettings.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplaySession.h"
@@ -478,7 +479,14 @@ int run(eng::Application& app, const Options& o, ReplayRecorder* recorder) {
             window.icon = AppDelegate::WINDOW_ICON;
             window.width = o.viewWidth;
             window.height = o.viewHeight;
-            return eng::DesktopApplication::runWindowed(app, window);
+            // The player's window and sound as last left (a replay keeps its recorded size).
+            DesktopSettings settings = DesktopSettings::Load(DesktopSettings::DefaultPath());
+            if (o.replay.empty()) settings.ToWindow(window);
+            DesktopSettings::SetCurrent(&settings);
+            eng::WindowState closed;
+            int rc = eng::DesktopApplication::runWindowed(app, window, &closed);
+            if (o.replay.empty() && rc == 0) DesktopSettings::Current()->FromWindow(closed);
+            return rc;
         }
         case RunMode::Headless: return runHeadless(app, o);
         case RunMode::Render:
@@ -580,6 +588,7 @@ int main(int argc, char** argv) {
     rc = session.Finish(rc, hash);
     if (o.stateHash && o.mode != RunMode::Control) std::printf("state-hash %s\n", StateHash::ToHex(hash).c_str());
     app.reset();  // the delegate's Finish saves while the engine still stands
+    if (DesktopSettings* desktop = DesktopSettings::Current()) desktop->Save(DesktopSettings::DefaultPath());
     eng::Director::destroyInstance();
     if (!scratchDir.empty()) {
         std::error_code ec;

@@ -135,6 +135,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::install(std::unique_ptr<Deskto
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::createWindowed(const WindowOptions& options) {
     std::unique_ptr<DesktopWindow> window = DesktopWindow::create(options);
+    if (!window) return nullptr;
     if (window && !options.icon.empty()) {
         std::string path = FileUtils::getInstance()->fullPathForFilename(options.icon);
         if (path.empty())
@@ -142,7 +143,34 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::createWindowed(const WindowOpt
         else
             window->setIcon(path);
     }
-    return install(std::move(window));
+    std::unique_ptr<DesktopPlatform> p = install(std::move(window));
+    if (p) {
+        p->windowed_ = WindowState{options.width, options.height, options.x, options.y, options.fullscreen};
+        p->rememberWindowedPlace();
+    }
+    return p;
+}
+
+void DesktopPlatform::rememberWindowedPlace() {
+    if (window_->isFullscreen()) return;
+    SDL_Window* w = window_->sdlWindow();
+    if (SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
+        return;
+    int width = 0, height = 0, x = 0, y = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    SDL_GetWindowPosition(w, &x, &y);
+    if (width > 0 && height > 0) {
+        windowed_.width = width;
+        windowed_.height = height;
+    }
+    windowed_.x = std::max(0, x);
+    windowed_.y = std::max(0, y);
+}
+
+WindowState DesktopPlatform::windowState() const {
+    WindowState s = windowed_;
+    s.fullscreen = window_->isFullscreen();
+    return s;
 }
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::createOffscreen(int width, int height) {
@@ -193,7 +221,11 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
         case SDL_QUIT: director->end(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: syncViewport(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    syncViewport();
+                    rememberWindowedPlace();
+                    break;
+                case SDL_WINDOWEVENT_MOVED: rememberWindowedPlace(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!background_) {
@@ -368,7 +400,7 @@ void DesktopPlatform::presentFrame() { window_->present(); }
 
 void DesktopPlatform::runFrame(float dt, bool present) { FrameStepper(this).step(dt, present); }
 
-int DesktopApplication::runWindowed(Application& app, const WindowOptions& options) {
+int DesktopApplication::runWindowed(Application& app, const WindowOptions& options, WindowState* closed) {
     std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createWindowed(options);
     if (!platform) return 1;
     // Sound through the speakers when there are any; the silent engine otherwise.
@@ -397,6 +429,7 @@ int DesktopApplication::runWindowed(Application& app, const WindowOptions& optio
         double wait = director->getAnimationInterval() - spent;
         if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
+    if (closed) *closed = platform->windowState();
     return 0;
 }
 

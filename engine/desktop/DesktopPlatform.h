@@ -53,6 +53,8 @@ public:
     void prepareFrame() override;
     void presentFrame() override;
     bool isInBackground() const { return background_; }
+    // The window's size and place out of full screen (as last seen) and whether it is full screen now.
+    WindowState windowState() const;
 
     // Frames longer than this pass as this much time (a breakpoint or a dragged window is no time warp).
     static constexpr float kMaxFrameTime = 1.0f / 15;
@@ -76,6 +78,8 @@ private:
     bool controllersOn_ = false;
     std::set<EventKeyboard::KeyCode> heldKeys_;
     std::map<int, Pad> pads_;  // by joystick instance id
+    WindowState windowed_;
+    void rememberWindowedPlace();
 };
 
 // The run modes a main() picks from; each steps its frames through a FrameStepper.
@@ -87,7 +91,9 @@ public:
     // Opens the window, launches the application and runs it at the Director's animation interval with
     // measured, clamped frame times until the Director ends or the window closes. 0 on a normal end,
     // 1 when there is no window or launching failed.
-    static int runWindowed(Application& app, const WindowOptions& options = WindowOptions());
+    // `closed`, when given, receives the window's state as it closed.
+    static int runWindowed(Application& app, const WindowOptions& options = WindowOptions(),
+                           WindowState* closed = nullptr);
     // Launches the application on an offscreen surface, runs `frames` frames of exactly 1/60 s and writes
     // the last one to `screenshotPath` (nothing written when empty). 0 on success, 1 on failure.
     static int runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,

@@ -42,8 +42,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::create(const WindowOptions& option
     const bool esFirst = std::getenv("REEFSHOT_GLES") != nullptr;
     for (bool gles : {esFirst, !esFirst}) {
         setContextAttributes(gles);
-        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
+        const int x = options.x >= 0 ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        const int y = options.y >= 0 ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
         if (!w->window_) continue;
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_) {

@@ -14,9 +14,18 @@ struct WindowOptions {
     std::string title = "My Game";
     std::string icon;  // a PNG found through FileUtils; empty for the system's default icon
     int width = kDefaultDesignWidth, height = kDefaultDesignHeight;  // pixels
+    int x = -1, y = -1;  // the window's place on the screen; -1: centred
     bool resizable = true;
     bool hidden = false;
     bool vsync = true;
+    bool fullscreen = false;
+};
+
+// Where a window was and how big, out of full screen, and whether it was full screen (to open it the same
+// way next time).
+struct WindowState {
+    int width = kDefaultDesignWidth, height = kDefaultDesignHeight;
+    int x = -1, y = -1;
     bool fullscreen = false;
 };
 

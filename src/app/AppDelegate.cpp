@@ -4,6 +4,7 @@
 
 #include "app/AndroidEventMgr.h"
 #include "app/DesktopBridge.h"
+#include "app/DesktopSettings.h"
 #include "app/NoticeBoard.h"
 #include "app/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
@@ -135,6 +136,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Init();
     // Short notices over every scene (no sound device, a save that failed ...).
     ScreenNotice::Install();
+    if (const DesktopSettings* desktop = DesktopSettings::Current()) desktop->ApplyAudio();
     if (eng::AudioEngine::isDeviceMissing()) NoticeBoard::Post("No sound device");
     // The first fishing scene of this run may offer the VIP gift as it opens.
     GameScene::SetFirstGameSceneOfRun(true);
@@ -164,6 +166,7 @@ void AppDelegate::Finish() {
     gManagersAlive = false;  // first: a save that reaches Finish again must not run it twice
     if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
     if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
+    if (DesktopSettings* desktop = DesktopSettings::Current()) desktop->CaptureAudio();
     for (const ManagerStep& step : ManagerDestroyOrder())
         if (step.run) step.run();
     ScreenNotice::Uninstall();
