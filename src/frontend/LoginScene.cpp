@@ -24,6 +24,7 @@
 #include "frontend/GiftLayer.h"
 #include "frontend/LoginMainLayer.h"
 #include "frontend/SignInLayer.h"
+#include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
 #include "scene/PanelLayer.h"
 #include "shop/ChannelPay.h"
@@ -69,7 +70,9 @@ bool LoginScene::init() {
 
     auto keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode key, eng::Event*) {
-        if (key == eng::EventKeyboard::KeyCode::KEY_BACK) dialogLayer_->ShowLeaveDailog();
+        // Back closes the panel on top (sign-in, gifts, help); with none open it asks to leave.
+        if (key == eng::EventKeyboard::KeyCode::KEY_BACK && !VisibleDialogs::CloseTopmost(this))
+            dialogLayer_->ShowLeaveDailog();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys.get(), this);
 

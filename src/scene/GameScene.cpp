@@ -30,11 +30,14 @@
 #include "fish/FishLayer.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/GiftLayer.h"
+#include "frontend/HelpLayer.h"
 #include "frontend/LoginScene.h"
 #include "frontend/SettingLayer.h"
+#include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
 #include "scene/BackgroundLayer.h"
 #include "scene/ClipLayer.h"
+#include "scene/DesktopControls.h"
 #include "scene/MainGameUILayer.h"
 #include "scene/PanelLayer.h"
 #include "scene/TipsLayer.h"
@@ -107,6 +110,9 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
         if (code == eng::EventKeyboard::KeyCode::KEY_BACK) OnBackKey();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyListener_.get(), this);
+    // Keys, the gamepad and the pause, beside the pointer.
+    controls_ = DesktopControls::create();
+    addChild(controls_.get());
 
     // 6.
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
@@ -378,7 +384,9 @@ void GameScene::ChangeBGFinishCB() {
     if (fishLayer_) fishLayer_->ResumeCreateFishes();
 }
 
+// Back closes the panel on top, as its close button would; with none open it asks to leave.
 void GameScene::OnBackKey() {
+    if (VisibleDialogs::CloseTopmost(this)) return;
     if (dialogLayer_) dialogLayer_->ShowLeaveDailog();
 }
 
@@ -1236,7 +1244,7 @@ void GameScene::OnSettingEvent(uint32_t event) {
             break;
         case 1:
             playSound(kSoundClose);
-            AndroidEventMgr::GetInstance()->SendMessageToJava(TO_ANDROID_SERVICE, "");
+            HelpLayer::OpenOrAskForService(this);
             break;
         case 2:
             if (settingLayer_) settingLayer_->Close();

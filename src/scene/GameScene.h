@@ -24,6 +24,7 @@ class Sprite;
 class BackgroundLayer;
 class Cannon;
 class CannonLayer;
+class DesktopControls;
 class ClipLayer;
 class DialogLayer;
 class Fish;
@@ -135,6 +136,7 @@ public:
     void resetSpecialWeapon();
 
     TouchLayer* getTouchLayer() const { return touchLayer_; }
+    DesktopControls* getDesktopControls() const { return controls_.get(); }
     MainGameUILayer* getMainGameUILayer() const { return uiLayer_; }
     CannonLayer* getCannonLayer() const { return cannonLayer_; }
     PanelLayer* getPanelLayer() const { return panelLayer_; }
@@ -256,6 +258,7 @@ private:
     BackgroundLayer* backgroundLayer_ = nullptr;
     FishLayer* fishLayer_ = nullptr;
     TouchLayer* touchLayer_ = nullptr;
+    eng::RefPtr<DesktopControls> controls_;
     MainGameUILayer* uiLayer_ = nullptr;
     CannonLayer* cannonLayer_ = nullptr;
     PanelLayer* panelLayer_ = nullptr;

@@ -8,19 +8,23 @@
 
 #include "app/Notifier.h"
 #include "engine/scene/LayerColor.h"
+#include "frontend/ClosablePanel.h"
 
 namespace eng {
 class LabelBMFont;
 class Sprite;
 }  // namespace eng
 
-class ShopUILayerNew : public eng::LayerColor, public Notifier {
+class ShopUILayerNew : public eng::LayerColor, public Notifier, public ClosablePanel {
 public:
     static eng::RefPtr<ShopUILayerNew> create();
 
     void Show() { setVisible(true); }
     // Hides the shop and raises event 0.
     void Close();
+    // The Back key closes the shop as its close button does.
+    void ClosePanel() override { Close(); }
+    const char* PanelName() const override { return "ShopUILayerNew"; }
     // Recomputes every label for the level.
     void ResetShopItem(int level);
     void ShowPayGiftTips();
