@@ -76,7 +76,7 @@ format:
 format-check: bootstrap
 	@scripts/check-format
 
-# The include arrows between the engine's folders; UP marks one that runs up the floors.
+# The include arrows between the engine's folders and the game's (src/...); UP marks one that runs up the floors.
 include-graph:
 	@scripts/include-graph
 

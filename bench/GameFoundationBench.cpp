@@ -3,8 +3,8 @@
 
 #include <rapidjson/document.h>
 
-#include "app/Notifier.h"
-#include "app/Observer.h"
+#include "base/Notifier.h"
+#include "base/Observer.h"
 #include "data/DataDefine.h"
 #include "data/FishMgr.h"
 #include "engine/base/Log.h"

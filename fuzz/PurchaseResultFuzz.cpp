@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "FuzzEnv.h"
-#include "app/AndroidEventMgr.h"
-#include "app/TestBridge.h"
+#include "base/AndroidEventMgr.h"
+#include "base/TestBridge.h"
 #include "data/DataDefine.h"
 #include "economy/UserDataMgr.h"
 #include "items/ItemMgr.h"

@@ -65,6 +65,9 @@ public:
     void removeBody(PhysicsBody* body);
     // The bodies in the world now, enabled or not; each held for the caller's walk.
     std::vector<RefPtr<PhysicsBody>> getAllBodies() const;
+    // The member list itself, in the order the bodies joined: for a walk that neither makes nor ends bodies
+    // (one that may takes getAllBodies, or copies the rest of this list before the step that may).
+    const std::vector<RefPtr<PhysicsBody>>& getBodies() const { return bodies_; }
     size_t getBodyCount() const { return bodies_.size(); }
 
     // Lower priority values hear first; equal ones in the order added. Adding a listener twice moves it.

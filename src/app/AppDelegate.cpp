@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
-#include "app/AndroidEventMgr.h"
-#include "app/DesktopBridge.h"
-#include "app/DesktopSettings.h"
-#include "app/NoticeBoard.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/AndroidEventMgr.h"
+#include "base/AppRoutes.h"
+#include "base/DesktopBridge.h"
+#include "base/DesktopSettings.h"
+#include "base/NoticeBoard.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
 #include "economy/ChanceMgr.h"
@@ -21,6 +22,8 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+#include "frontend/LoginScene.h"
 #include "frontend/ProgressBar.h"
 #include "frontend/ScreenNotice.h"
 #include "items/ItemMgr.h"
@@ -90,6 +93,29 @@ AppDelegate::AppDelegate(GameSettings settings) : settings_(std::move(settings))
 
 AppDelegate::~AppDelegate() { Finish(); }
 
+void AppDelegate::InstallRoutes() {
+    AppRoutes::Routes routes;
+    routes.enterFishing = [](const std::string& background, int location) {
+        eng::RefPtr<GameScene> scene = GameScene::create(background, location);
+        if (!scene) {
+            eng::log("LoginMainLayer: the fishing scene for location %d could not be made", location);
+            return;
+        }
+        eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, scene.get()).get());
+    };
+    routes.enterLocationSelect = [] {
+        eng::RefPtr<eng::Scene> next = LoginScene::create();
+        if (!next) {
+            eng::log("GameScene: no location select scene to return to");
+            return;
+        }
+        if (eng::RefPtr<eng::TransitionFade> fade = eng::TransitionFade::create(0.5f, next.get()))
+            eng::Director::getInstance()->replaceScene(fade.get());
+    };
+    routes.finish = [] { Finish(); };
+    AppRoutes::Install(std::move(routes));
+}
+
 void AppDelegate::SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> factory) {
     firstSceneFactory() = std::move(factory);
 }
@@ -125,6 +151,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         bridge->SetExitHandler([] { eng::Director::getInstance()->end(); });
         AndroidEventMgr::SetBridge(std::move(bridge));
     }
+    InstallRoutes();
     AndroidEventMgr::SetQuitHandler([] {
         Finish();
         eng::Director::getInstance()->end();

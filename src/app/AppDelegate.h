@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSettings.h"
+#include "base/GameSettings.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Application.h"
 
@@ -49,6 +49,10 @@ public:
     // Builds the first scene: the location select scene (main installs it; a test may put another). Without
     // one, or when it cannot be made, the game starts on an empty scene.
     static void SetFirstSceneFactory(std::function<eng::RefPtr<eng::Scene>()> factory);
+    // The screens' routes (AppRoutes): play from the location select opens the fishing scene, the fishing
+    // scene's return opens the location select (each with a 0.5 s fade), and the leave dialogs' quit runs
+    // Finish. Installed at launch.
+    static void InstallRoutes();
 
     const GameSettings& getSettings() const { return settings_; }
 

@@ -1,6 +1,6 @@
 #include "app/ReplayBridge.h"
 
-#include "app/AndroidEventMgr.h"
+#include "base/AndroidEventMgr.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 

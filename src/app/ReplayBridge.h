@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/DesktopBridge.h"
+#include "base/DesktopBridge.h"
 
 class ReplayBridge : public DesktopBridge {
 public:

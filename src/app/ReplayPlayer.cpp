@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "app/AndroidEventMgr.h"
 #include "app/ReplayBridge.h"
 #include "app/StateHash.h"
+#include "base/AndroidEventMgr.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"

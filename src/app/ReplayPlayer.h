@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSettings.h"
 #include "app/ReplayFile.h"
+#include "base/GameSettings.h"
 #include "engine/input/QueuedInput.h"
 #include "engine/platform/ControlChannel.h"
 #include "engine/platform/FrameTap.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/AndroidEventMgr.h"
 #include "app/StateHash.h"
+#include "base/AndroidEventMgr.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"

@@ -10,38 +10,12 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
 
-namespace {
-struct RunOption {
-    const char* name;
-    bool takesValue;
-};
-const RunOption kRunOptions[] = {{"--headless", false}, {"--render", false},     {"--demo", false},
-                                 {"--control", false},  {"--state-hash", false}, {"--frames", true},
-                                 {"--seconds", true},   {"--screenshot", true},  {"--screenshot-dir", true},
-                                 {"--seed", true},      {"--data-dir", true},    {"--record", true},
-                                 {"--replay", true}};
-}  // namespace
-
 ReplaySession::ReplaySession() = default;
 
 ReplaySession::~ReplaySession() {
     if (replayDir_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(replayDir_, ec);
-}
-
-std::vector<std::string> ReplaySession::GameOptions(int argc, char** argv) {
-    std::vector<std::string> options;
-    for (int i = 1; i < argc; ++i) {
-        const RunOption* run = nullptr;
-        for (const RunOption& r : kRunOptions)
-            if (argv[i] == std::string(r.name)) run = &r;
-        if (!run)
-            options.emplace_back(argv[i]);
-        else if (run->takesValue)
-            ++i;
-    }
-    return options;
 }
 
 bool ReplaySession::Record(const std::string& path, GameSettings& settings,

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSettings.h"
 #include "app/ReplayFile.h"
+#include "base/GameSettings.h"
 
 class ReplayPlayer;
 class ReplayRecorder;
@@ -19,11 +19,8 @@ public:
     // Removes a replay's data directory.
     ~ReplaySession();
 
-    // The options of a command line that shape the game: all but those that say how the run is driven
-    // or what it writes (--headless, --frames N, --record FILE ...), which a recording leaves out.
-    static std::vector<std::string> GameOptions(int argc, char** argv);
-
-    // Opens the recording. A run without a seed gets one now, so that the recording can name it.
+    // Opens the recording of a run with `gameOptions`, the command line's options that shape the game. A run
+    // without a seed gets one now, so that the recording can name it.
     bool Record(const std::string& path, GameSettings& settings, const std::vector<std::string>& gameOptions,
                 int viewWidth, int viewHeight, std::string& error);
     // Loads a replay and checks it was made by this version; its saves go into a new directory that

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "base/Singleton.h"
 #include "data/Item.h"
 #include "data/LocationData.h"
 #include "data/WayPointData.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "base/Singleton.h"
 #include "engine/base/Ref.h"
 
 namespace eng {

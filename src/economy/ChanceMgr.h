@@ -3,8 +3,8 @@
 // and the tally of coins handed out beside the plain odds. Its state lives in the file "_1".
 #include <string>
 
-#include "app/Notifier.h"
-#include "app/Singleton.h"
+#include "base/Notifier.h"
+#include "base/Singleton.h"
 
 struct ChanceCycle {
     double Buffer = 0;

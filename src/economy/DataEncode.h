@@ -3,7 +3,7 @@
 // that depends on their position; every other byte is kept. Encoded and plain text have equal length.
 #include <string>
 
-#include "app/Singleton.h"
+#include "base/Singleton.h"
 
 class DataEncode : public Singleton<DataEncode> {
 public:

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "app/Singleton.h"
+#include "base/Singleton.h"
 
 class GoldCounterLayer;
 

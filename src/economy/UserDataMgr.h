@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Notifier.h"
-#include "app/Singleton.h"
+#include "base/Notifier.h"
+#include "base/Singleton.h"
 
 class UserDataMgr : public Singleton<UserDataMgr>, public Notifier {
 public:

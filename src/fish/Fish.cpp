@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/FishAnimationCache.h"
 #include "data/WayPointData.h"
 #include "economy/UserDataMgr.h"
@@ -19,9 +19,9 @@
 #include "fish/FishHeading.h"
 #include "fish/FishLayer.h"
 #include "fish/IceTo.h"
+#include "fish/SeaWindow.h"
 #include "fish/myBezierTo.h"
 #include "fish/myiTween.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -315,7 +315,7 @@ void Fish::RemoveFromFishList() {
     if (layer_) layer_->RemoveFishData(this);
 }
 
-bool Fish::IsInWindow() { return GameScene::CheckFishInWindow(this); }
+bool Fish::IsInWindow() { return SeaWindow::Shows(this); }
 
 void Fish::DestoryCallback() {
     eng::RefPtr<Fish> keep(this);

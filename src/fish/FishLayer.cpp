@@ -17,8 +17,6 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
 #include "items/ItemMgr.h"
-#include "scene/GameScene.h"
-#include "weapons/PhysicsMgr.h"
 
 namespace {
 
@@ -112,7 +110,7 @@ void FishLayer::releaseEverything() {
     }
 }
 
-void FishLayer::SetPhysicsMgr(PhysicsMgr* manager) { physicsMgr_ = eng::RefPtr<PhysicsMgr>(manager); }
+void FishLayer::SetPhysicsMgr(BodyMaker* manager) { physicsMgr_ = eng::RefPtr<BodyMaker>(manager); }
 
 // --- the spawning tick -----------------------------------------------------------------------------------
 
@@ -444,7 +442,8 @@ void FishLayer::CreateOneBounsFish() {
     label->setName("boundFishLabel");
     label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     label->setRotation(-fish->getRotation());
-    int bet = GameScene::GetCurrentBetOf(this);
+    SeaHost* host = getSeaHost();
+    int bet = host ? host->getCurrentBet() : 1;
     long long value = playerLevel() <= 12 ? static_cast<long long>(bet) * fish->getOdds() * 2
                                           : static_cast<long long>(bet * fish->getOdds() * 1.5);
     label->setString(std::to_string(value));
@@ -501,7 +500,7 @@ Fish* FishLayer::GetFishFromUnUsedList(const std::string& frameName, FishLayer* 
 void FishLayer::AddFishData(Fish* fish, float width, float height) {
     if (!fish) return;
     if (physicsMgr_)
-        physicsMgr_->Create(PhysicsMgr::CREATE_FISH, fish, eng::Size(width, height), fish->getFishType(), 0);
+        physicsMgr_->Create(BodyMaker::CREATE_FISH, fish, eng::Size(width, height), fish->getFishType(), 0);
     fishes_.emplace_back(fish);
     AddFishToGroup(fish);
 }
@@ -653,7 +652,7 @@ void FishLayer::DropItemFlyToCardEnd(eng::Node* node) {
     drops_.erase(found);
     eng::RefPtr<eng::Node> keep(node);
     node->removeFromParent();
-    if (auto* scene = dynamic_cast<GameScene*>(getParent())) scene->DropOwnItem(drop);
+    if (SeaHost* host = getSeaHost()) host->DropOwnItem(drop);
 }
 
 void FishLayer::DestroyAllFish() {

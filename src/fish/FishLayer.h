@@ -11,14 +11,14 @@
 #include "engine/action/BezierActions.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "fish/BodyMaker.h"
 #include "fish/Fish.h"
+#include "fish/SeaHost.h"
 #include "items/ItemData.h"
 
 namespace eng {
 class Sprite;
 }
-
-class PhysicsMgr;
 
 // The geometry of the current group arc.
 struct FishGroupPoint {
@@ -41,8 +41,13 @@ public:
     void onExit() override;
     ~FishLayer() override;
 
-    void SetPhysicsMgr(PhysicsMgr* manager);
-    PhysicsMgr* GetPhysicsMgr() const { return physicsMgr_.get(); }
+    // The physics manager that gives the fish their bodies (held until the layer leaves the scene).
+    void SetPhysicsMgr(BodyMaker* manager);
+    BodyMaker* GetPhysicsMgr() const { return physicsMgr_.get(); }
+    // The scene the layer asks for the bet and hands dropped cards to; handed down by the scene that builds
+    // the layer, and heard only while the layer is in it.
+    void setSeaHost(SeaHost* host) { seaHost_ = host; }
+    SeaHost* getSeaHost() const { return getParent() ? seaHost_ : nullptr; }
 
     // --- spawning -------------------------------------------------------------------------------------
     void addFish(float dt);
@@ -142,7 +147,8 @@ private:
     bool stopCreating_ = false;
     bool paused_ = false;
     FishMgr fishMgr_;
-    eng::RefPtr<PhysicsMgr> physicsMgr_;
+    eng::RefPtr<BodyMaker> physicsMgr_;
+    SeaHost* seaHost_ = nullptr;
     FishGroupPoint groupPoint_;
     int pauseCounter_ = 0;
     int groupCountdown_ = 0;

@@ -1,12 +1,12 @@
 #include "frontend/DialogLayer.h"
 
+#include "base/TouchHit.h"
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LabelBMFont.h"
-#include "frontend/TouchHit.h"
 #include "frontend/UiLayoutExporter.h"
 
 std::string DialogLayer::VipGoldText(int level) { return level < 20 ? "x125,000" : "x1,250,000"; }

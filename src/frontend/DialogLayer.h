@@ -4,7 +4,7 @@
 // 1 "YesBtn" (quit confirmed), 2 "NoBtn", 3 "CloseBtn", 4 "GetBtn" (buy the gift).
 #include <string>
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "engine/scene/LayerColor.h"
 
 class DialogLayer : public eng::LayerColor, public Notifier {

@@ -1,6 +1,7 @@
 #include "frontend/GiftLayer.h"
 
-#include "app/TextFormat.h"
+#include "base/TextFormat.h"
+#include "base/TouchHit.h"
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
@@ -9,7 +10,6 @@
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
 #include "frontend/DialogLayer.h"
-#include "frontend/TouchHit.h"
 #include "frontend/UiLayoutExporter.h"
 
 eng::RefPtr<GiftLayer> GiftLayer::create(int level) {

@@ -5,7 +5,7 @@
 // while its dialog is shown.
 #include <string>
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "engine/scene/LayerColor.h"
 
 class GiftLayer : public eng::LayerColor, public Notifier {

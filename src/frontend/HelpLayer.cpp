@@ -1,12 +1,12 @@
 #include "frontend/HelpLayer.h"
 
-#include "app/AndroidEventMgr.h"
+#include "base/AndroidEventMgr.h"
+#include "base/TouchHit.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
-#include "frontend/TouchHit.h"
 
 namespace {
 constexpr const char* kFont = "fonts/Marker Felt.ttf";

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Notifier.h"
+#include "base/ClosablePanel.h"
+#include "base/Notifier.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerColor.h"
-#include "frontend/ClosablePanel.h"
 
 class HelpLayer : public eng::LayerColor, public Notifier, public ClosablePanel {
 public:

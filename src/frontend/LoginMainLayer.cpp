@@ -1,7 +1,9 @@
 #include "frontend/LoginMainLayer.h"
 
-#include "app/AndroidEventMgr.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/AndroidEventMgr.h"
+#include "base/AppRoutes.h"
+#include "base/PersonalAudioEngine.h"
+#include "base/TouchHit.h"
 #include "data/DataDefine.h"
 #include "economy/UserDataMgr.h"
 #include "engine/action/Actions.h"
@@ -15,14 +17,11 @@
 #include "engine/scene/ParticleFire.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TransitionFade.h"
 #include "frontend/HelpLayer.h"
 #include "frontend/LoginSprite.h"
 #include "frontend/ProgressBar.h"
-#include "frontend/TouchHit.h"
+#include "items/ChannelPay.h"
 #include "items/ItemMgr.h"
-#include "scene/GameScene.h"
-#include "shop/ChannelPay.h"
 
 namespace {
 
@@ -68,16 +67,6 @@ LoginMainLayer::PlayEntry& playEntry() {
     return entry;
 }
 
-// Play: the fishing scene for the location, with the location's background.
-void EnterGameScene(const std::string& background, int location) {
-    eng::RefPtr<GameScene> scene = GameScene::create(background, location);
-    if (!scene) {
-        eng::log("LoginMainLayer: the fishing scene for location %d could not be made", location);
-        return;
-    }
-    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, scene.get()).get());
-}
-
 }  // namespace
 
 void LoginMainLayer::SetPlayEntry(PlayEntry entry) { playEntry() = std::move(entry); }
@@ -86,7 +75,7 @@ void LoginMainLayer::EnterPlay(const std::string& background, int location) {
     if (playEntry())
         playEntry()(background, location);
     else
-        EnterGameScene(background, location);
+        AppRoutes::EnterFishing(background, location);
 }
 
 const std::vector<std::string>& LoginMainLayer::PlayTextures() {

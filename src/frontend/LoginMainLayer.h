@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 
@@ -49,8 +49,8 @@ public:
     eng::Rect LeftArrowArea() const;
     eng::Rect RightArrowArea() const;
 
-    // Starts play at a location number (1..4) with its background; replaces the running scene. The
-    // location select installs the fishing scene here.
+    // Starts play at a location number (1..4) with its background: the play entry when one is set (a test
+    // watches the start), otherwise the application's route to the fishing scene.
     using PlayEntry = std::function<void(const std::string& background, int location)>;
     static void SetPlayEntry(PlayEntry entry);
     static void EnterPlay(const std::string& background, int location);

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "app/AndroidEventMgr.h"
-#include "app/AppDelegate.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/AndroidEventMgr.h"
+#include "base/AppRoutes.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
 #include "economy/GoldCounterLayer.h"
@@ -23,11 +23,11 @@
 #include "frontend/DialogLayer.h"
 #include "frontend/GiftLayer.h"
 #include "frontend/LoginMainLayer.h"
+#include "frontend/PanelLayer.h"
 #include "frontend/SignInLayer.h"
 #include "frontend/VisibleDialogs.h"
+#include "items/ChannelPay.h"
 #include "items/ItemMgr.h"
-#include "scene/PanelLayer.h"
-#include "shop/ChannelPay.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ void LoginScene::MyOnEvnet(const std::string& name, uint32_t event, const std::s
         if (event == 1) {
             AndroidEventMgr::GetInstance()->SendMessageToJava(TO_ANDROID_EXIT, "");
             if (!ChannelPay::IsCarrierExitChannel(AndroidEventMgr::GetInstance()->GetChannelID())) {
-                AppDelegate::Finish();
+                AppRoutes::Finish();
                 eng::Director::getInstance()->end();
             }
         } else if (event == 2 || event == 3) {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/Observer.h"
+#include "base/Observer.h"
 #include "engine/scene/Scene.h"
 #include "shop/PaymentMgr.h"
 

@@ -1,11 +1,11 @@
 #include "frontend/PauseLayer.h"
 
+#include "base/TouchHit.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
-#include "frontend/TouchHit.h"
 
 eng::RefPtr<PauseLayer> PauseLayer::create() {
     eng::RefPtr<PauseLayer> layer(new PauseLayer());

@@ -2,9 +2,9 @@
 // The "Paused" panel over a stopped game: a Resume button and a "How to play" button. It takes every touch
 // while shown. Events of the notifier "PauseLayer" (text empty): 1 resume (the button or the Back key),
 // 2 how to play. The host pauses and resumes the game; the panel only asks.
-#include "app/Notifier.h"
+#include "base/ClosablePanel.h"
+#include "base/Notifier.h"
 #include "engine/scene/LayerColor.h"
-#include "frontend/ClosablePanel.h"
 
 class PauseLayer : public eng::LayerColor, public Notifier, public ClosablePanel {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/NoticeBoard.h"
+#include "base/NoticeBoard.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scale9Sprite.h"

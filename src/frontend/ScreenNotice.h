@@ -5,7 +5,7 @@
 // showing. Anything may raise one with ScreenNotice::Show or, without including UI, NoticeBoard::Post.
 #include <string>
 
-#include "app/Observer.h"
+#include "base/Observer.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/sched/Scheduler.h"

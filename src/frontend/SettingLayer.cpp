@@ -1,12 +1,12 @@
 #include "frontend/SettingLayer.h"
 
+#include "base/TouchHit.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
-#include "frontend/TouchHit.h"
 
 namespace {
 

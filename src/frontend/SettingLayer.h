@@ -2,7 +2,7 @@
 // The settings panel: music and sound switches, the return and customer-service buttons. It keeps the two
 // switch states for display and reports on the notifier "SettingLayer" (empty texts): 0 return, 1 customer
 // service, 2 close, 3 sound on, 4 sound off, 5 music on, 6 music off. The owning scene applies them.
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "engine/scene/LayerColor.h"
 
 namespace eng {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/TouchHit.h"
 #include "data/DataDefine.h"
 #include "engine/action/Actions.h"
 #include "engine/input/Event.h"
@@ -10,7 +11,6 @@
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
-#include "frontend/TouchHit.h"
 
 namespace {
 const char* const kDayLabels[7] = {"day_1th.png", "day_2th.png", "day_3th.png", "day_4th.png",

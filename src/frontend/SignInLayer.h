@@ -4,7 +4,7 @@
 // checks the claim and grants the reward.
 #include <array>
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "engine/scene/LayerColor.h"
 
 namespace eng {

@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include "base/ClosablePanel.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
-#include "frontend/ClosablePanel.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/GiftLayer.h"
 #include "frontend/ProgressBar.h"

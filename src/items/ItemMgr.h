@@ -7,10 +7,10 @@
 
 #include <rapidjson/document.h>
 
-#include "app/Singleton.h"
+#include "base/Singleton.h"
 #include "items/ItemData.h"
 
-#include "shop/ChannelPay.h"
+#include "items/ChannelPay.h"
 
 class ItemMgr : public Singleton<ItemMgr> {
 public:

@@ -4,7 +4,7 @@
 // under it; a touch anywhere else is kept from every layer below. Notifier "ClipLayer" (no events).
 #include <string>
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "engine/cache/SpriteFrame.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Layer.h"

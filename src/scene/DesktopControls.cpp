@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/DesktopSettings.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/DesktopSettings.h"
+#include "base/PersonalAudioEngine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/QueuedInput.h"
 #include "engine/physics/PhysicsWorld.h"

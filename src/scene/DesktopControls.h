@@ -11,7 +11,7 @@
 // settings say not to), and regaining it resumes only a pause the focus made.
 #include <set>
 
-#include "app/Observer.h"
+#include "base/Observer.h"
 #include "engine/base/Ref.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"

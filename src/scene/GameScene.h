@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/Observer.h"
+#include "base/Observer.h"
 #include "engine/base/Ref.h"
 #include "engine/physics/EventListenerPhysicsContact.h"
 #include "engine/scene/Scene.h"
+#include "fish/SeaHost.h"
+#include "frontend/PanelLayer.h"
 #include "items/ItemData.h"
 #include "scene/PlayLedger.h"
 #include "shop/PaymentMgr.h"
+#include "weapons/ShotHost.h"
 
 namespace eng {
 class EventListenerKeyboard;
@@ -42,7 +45,14 @@ class TouchLayer;
 enum MainGameState { MAINGAME_CHANGING_BG = 0, MAINGAME_PLAYING = 1 };
 enum OperateFlag { OPERATE_PAUSE = 0, OPERATE_RESUME = 1 };
 
-class GameScene : public eng::Scene, public Observer, public PayFinishScene {
+// The scene hands itself down to its layers as what each needs of it: the sea (SeaHost), the gun and its
+// shots (ShotHost) and the coin panel (PanelOwner).
+class GameScene : public eng::Scene,
+                  public Observer,
+                  public PayFinishScene,
+                  public SeaHost,
+                  public ShotHost,
+                  public PanelOwner {
 public:
     // The scene's name, as the control channel reports it.
     static constexpr const char* kName = "GameScene";
@@ -97,28 +107,27 @@ public:
     void OnBackKey();
 
     // The bet of the shot in play; the smallest bet of the location until the cannon takes over.
-    int getCurrentBet() const;
-    // The bet of the game scene that holds `node`; 1 outside one.
-    static int GetCurrentBetOf(const eng::Node* node);
+    int getCurrentBet() const override;
 
     // ---- shots, settlement, skills and items
     // A shot at a screen point, asked for by the touch layer.
-    void cannonShootTo(const eng::Vec2& point);
-    void cannonAimAt(const eng::Vec2& point);
+    void cannonShootTo(const eng::Vec2& point) override;
+    void cannonAimAt(const eng::Vec2& point) override;
     // The fire-rate gate: true at most once per firing interval.
     bool canShoot(Cannon* cannon);
     void ShootTimeUp(float dt);
     // Does nothing; the panel layer forwards to it.
-    void scheduleTimeUp(float dt);
+    void scheduleTimeUp(float dt) override;
     // The netted fish (a fish under the net for several steps is listed several times); returns the coins
     // paid and shown as this net's win.
-    int caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point);
-    int caughtFishByItemValue(int value, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point);
-    void StartCaughtBlackFish(Fish* blackFish);
+    int caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point) override;
+    int caughtFishByItemValue(int value, int bet, const std::vector<Fish*>& fishes,
+                              const eng::Vec2& point) override;
+    void StartCaughtBlackFish(Fish* blackFish) override;
     void OnBlackDeadFinish(eng::Node* node, int total);
     // Credits the player and flies coins from point (world) to the counter.
-    void alterGold(int amount, const eng::Vec2& point, int bet, bool flag);
-    void alterGoldWithCycleSprite(int amount, const eng::Vec2& point, int bet, bool flag);
+    void alterGold(int amount, const eng::Vec2& point, int bet, bool flag) override;
+    void alterGoldWithCycleSprite(int amount, const eng::Vec2& point, int bet, bool flag) override;
     // Skill: 1 pause, 2 fast fire, 3 lock.
     void UseSkill(int skill);
     void SkillTimesUp(int skill);
@@ -127,18 +136,18 @@ public:
     void UseImmediateItem(int slot, const OwnItem& item, int count);
     void BuyOwnItem(int itemId, int slot);
     // A dropped card has reached its holder: the item joins the player's stock.
-    void DropOwnItem(const DropItem& drop);
+    void DropOwnItem(const DropItem& drop) override;
     // The card starts where the fish layer saw the last catch.
     void DropItemFlyToCardFromLastDeadFish(const DropItem& drop, const eng::Vec2& target);
     // The card starts at `from` (world).
     void DropItemFlyToCard(const DropItem& drop, const eng::Vec2& target, const eng::Vec2& from);
-    void resetUILockBet(int bet);
-    void resetSpecialWeapon();
+    void resetUILockBet(int bet) override;
+    void resetSpecialWeapon() override;
 
-    TouchLayer* getTouchLayer() const { return touchLayer_; }
+    TouchLayer* getTouchLayer() const override { return touchLayer_; }
     DesktopControls* getDesktopControls() const { return controls_.get(); }
     MainGameUILayer* getMainGameUILayer() const { return uiLayer_; }
-    CannonLayer* getCannonLayer() const { return cannonLayer_; }
+    CannonLayer* getCannonLayer() const override { return cannonLayer_; }
     PanelLayer* getPanelLayer() const { return panelLayer_; }
     GoldCounterLayer* getGoldCounterLayer() const;
     // What this scene has seen of the economy, for automation and the ledger test.
@@ -194,7 +203,7 @@ public:
     bool onCollisionContactBeginPre(eng::PhysicsContact& contact, eng::PhysicsContactPreSolve& solve);
 
     BackgroundLayer* getBackgroundLayer() const { return backgroundLayer_; }
-    FishLayer* getFishLayer() const { return fishLayer_; }
+    FishLayer* getFishLayer() const override { return fishLayer_; }
     PhysicsMgr* getPhysicsMgr() const { return physicsMgr_.get(); }
     eng::PhysicsWorld* getPhysicsWorld() const { return world_; }
     eng::Sprite* getScreenEdge() const { return edge_; }
@@ -209,6 +218,22 @@ protected:
     bool initWithLocation(const std::string& locationName, int locationNumber);
 
 private:
+    // The sound numbers and the channel table's analytics event ids of the scene's events.
+    static constexpr int kSoundClick = 3;
+    static constexpr int kSoundClose = 4;
+    static constexpr int kSoundLevelUp = 9;
+    static constexpr int kSoundPurchase = 10;
+    static constexpr int kEventOpenShop = 0;
+    static constexpr int kEventLevelUp = 1;
+    static constexpr int kEventPayLevel = 3;
+    static constexpr int kEventPayTimes = 4;
+    static constexpr int kEventEnterLocation = 5;
+    static constexpr const char* kSpotlightPicture = "tool_bg.png";
+    static void playSound(int number);
+
+    // The scene's members are defined by concern: building and the frame (GameScene.cpp), shots and their
+    // settlement (GameSceneSettlement.cpp), skills and items (GameSceneSkills.cpp), what the scene hears
+    // (GameSceneEvents.cpp), and gift offers and purchases (GameScenePurchases.cpp).
     void addLayer(eng::Node* layer, const char* name);
     void createScreenEdge();
     void fillHUD();

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "scene/CreditPath.h"
+#include "economy/CreditPath.h"
 
 struct PlayLedger {
     int64_t shots = 0;         // charged shots

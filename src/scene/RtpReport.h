@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/CreditPath.h"
+#include "economy/CreditPath.h"
 
 struct LevelBand {
     int lo = 1;

@@ -1,6 +1,6 @@
 #include "scene/TipsLayer.h"
 
-#include "app/TextFormat.h"
+#include "base/TextFormat.h"
 #include "data/DataDefine.h"
 #include "engine/action/Actions.h"
 #include "engine/armature/ArmatureDataManager.h"

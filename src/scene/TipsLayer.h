@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 #include "data/LocationData.h"
 #include "engine/armature/Armature.h"
 #include "engine/scene/LabelBMFont.h"

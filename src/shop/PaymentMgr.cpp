@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/AndroidEventMgr.h"
+#include "base/AndroidEventMgr.h"
 #include "data/DataDefine.h"
 #include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
+#include "items/ChannelPay.h"
 #include "items/ItemMgr.h"
-#include "shop/ChannelPay.h"
 
 namespace {
 const char* kNoSceneLine =

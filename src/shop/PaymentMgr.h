@@ -7,9 +7,9 @@
 // The scene receives the checked values, written anew, never the activity's own text.
 #include <string>
 
-#include "app/Notifier.h"
-#include "app/Observer.h"
-#include "app/Singleton.h"
+#include "base/Notifier.h"
+#include "base/Observer.h"
+#include "base/Singleton.h"
 #include "economy/UserDataMgr.h"
 
 enum PayMode { PAYMODE_COINS = 1, PAYMODE_ITEMS = 2 };

@@ -1,6 +1,7 @@
 #include "shop/ShopUILayerNew.h"
 
-#include "app/TextFormat.h"
+#include "base/TextFormat.h"
+#include "base/TouchHit.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
@@ -8,10 +9,9 @@
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
-#include "frontend/TouchHit.h"
+#include "items/ChannelPay.h"
 #include "items/ItemData.h"
 #include "items/ItemMgr.h"
-#include "shop/ChannelPay.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <array>
 #include <string>
 
-#include "app/Notifier.h"
+#include "base/ClosablePanel.h"
+#include "base/Notifier.h"
 #include "engine/scene/LayerColor.h"
-#include "frontend/ClosablePanel.h"
 
 namespace eng {
 class LabelBMFont;

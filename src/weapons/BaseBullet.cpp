@@ -1,10 +1,10 @@
 #include "weapons/BaseBullet.h"
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "engine/scene/Node.h"
-#include "scene/GameScene.h"
-#include "weapons/CannonLayer.h"
+#include "weapons/Bullet.h"
+#include "weapons/ShotHost.h"
 
 void BaseBullet::BaseBulletInit(int bulletId, int cannonSN) {
     setSN(bulletId);
@@ -29,7 +29,7 @@ void BaseBullet::playSound(int type) {
 }
 
 void BaseBullet::earnMoney(eng::Node* node, int value, int bet) {
-    GameScene* scene = CannonLayer::findGameScene(node);
-    if (!scene || !node || !node->getParent()) return;
-    scene->alterGold(value, node->getParent()->convertToWorldSpace(node->getPosition()), bet, false);
+    ShotHost* host = Bullet::ShotHostOf(node);
+    if (!host || !node || !node->getParent()) return;
+    host->alterGold(value, node->getParent()->convertToWorldSpace(node->getPosition()), bet, false);
 }

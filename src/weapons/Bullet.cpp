@@ -49,6 +49,15 @@ Vec2 Bullet::getScreenPosition() const {
     return getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition();
 }
 
+ShotHost* Bullet::getShotHost() const {
+    return weapon_ && getParent() == weapon_ ? weapon_->getShotHost() : nullptr;
+}
+
+ShotHost* Bullet::ShotHostOf(const eng::Node* node) {
+    auto* bullet = dynamic_cast<const Bullet*>(node);
+    return bullet ? bullet->getShotHost() : nullptr;
+}
+
 void Bullet::scheduleOnceBullet() {
     BaseBullet* record = getRecord();
     if (!record || record->getSchedulerFixedTimer() <= 0) return;

@@ -8,6 +8,7 @@
 
 class Weapon;
 class BaseBullet;
+class ShotHost;
 
 class Bullet : public eng::Node {
 public:
@@ -45,6 +46,10 @@ public:
     const eng::Vec2& getLastPosition() const { return lastPosition_; }
     void setLastPosition(const eng::Vec2& p) { lastPosition_ = p; }
     eng::Vec2 getScreenPosition() const;
+    // The scene that settles what the bullet does, while it flies under its weapon; null otherwise.
+    ShotHost* getShotHost() const;
+    // The same for a node that is a bullet; null for any other node.
+    static ShotHost* ShotHostOf(const eng::Node* node);
 
 private:
     Bullet() = default;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
@@ -17,7 +17,6 @@
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
 #include "items/ItemMgr.h"
-#include "scene/GameScene.h"
 #include "weapons/BaseBullet.h"
 
 using eng::RefPtr;
@@ -54,12 +53,6 @@ Vec2 normalised(const Vec2& v) {
 RefPtr<CannonLayer> CannonLayer::create(PhysicsMgr* physicsMgr) {
     RefPtr<CannonLayer> layer(new CannonLayer());
     return layer->initWithPhysicsMgr(physicsMgr) ? layer : nullptr;
-}
-
-GameScene* CannonLayer::findGameScene(const eng::Node* node) {
-    for (const eng::Node* n = node; n; n = n->getParent())
-        if (auto* scene = dynamic_cast<GameScene*>(const_cast<eng::Node*>(n))) return scene;
-    return nullptr;
 }
 
 bool CannonLayer::initWithPhysicsMgr(PhysicsMgr* physicsMgr) {
@@ -256,7 +249,7 @@ void CannonLayer::removeSpecialCannon() {
     if (!betList_.empty()) currentBet_ = betList_[betIndex_];
     if (weapon_ && !cannonList_.empty()) weapon_->getCannon()->setSN(cannonList_[cannonIndex_]);
     SetLockSwitchCannon(false);
-    if (GameScene* scene = findGameScene(this)) scene->resetUILockBet(currentBet_);
+    if (ShotHost* host = getShotHost()) host->resetUILockBet(currentBet_);
     specialArmed_ = false;
 }
 

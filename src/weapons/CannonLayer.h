@@ -8,18 +8,20 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "weapons/PhysicsMgr.h"
+#include "weapons/ShotHost.h"
 #include "weapons/Weapon.h"
 
 class Fish;
-class GameScene;
 
 class CannonLayer : public eng::Layer {
 public:
     // The physics manager is held until the layer leaves the scene.
     static eng::RefPtr<CannonLayer> create(PhysicsMgr* physicsMgr);
 
-    // The game scene above a node, or null.
-    static GameScene* findGameScene(const eng::Node* node);
+    // The scene that settles what the gun's shots catch; handed down by the scene that builds the layer,
+    // and heard only while the layer is in a scene.
+    void setShotHost(ShotHost* host) { shotHost_ = host; }
+    ShotHost* getShotHost() const { return getParent() ? shotHost_ : nullptr; }
 
     Weapon* getWeapon() const { return weapon_.get(); }
     bool getIsFastShootCD() const { return fastShoot_; }
@@ -86,6 +88,7 @@ private:
     eng::PhysicsBody* makeBulletBody(Bullet* bullet);
     void fireChainOnFish(int bulletId, Fish* fish, int itemValue);
 
+    ShotHost* shotHost_ = nullptr;
     eng::RefPtr<Weapon> weapon_;
     bool fastShoot_ = false;
     bool autoShoot_ = false;

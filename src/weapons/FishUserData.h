@@ -8,6 +8,9 @@ namespace eng {
 class Node;
 class PhysicsBody;
 }  // namespace eng
+class BaseBullet;
+class Bullet;
+class FishingNet;
 
 class FishUserData {
 public:
@@ -71,6 +74,16 @@ public:
     void SpendItemValue(int value) {
         if (itemBudget_) *itemBudget_ -= value;
     }
+    // What the per-frame pass turns, typed once when PhysicsMgr makes the body: the bullet or net this record
+    // belongs to, and the record as a shot's. All null for a record made elsewhere.
+    struct Turned {
+        Bullet* shot = nullptr;
+        FishingNet* net = nullptr;
+        BaseBullet* data = nullptr;
+    };
+    const Turned& getTurned() const { return turned_; }
+    void setTurned(const Turned& turned) { turned_ = turned; }
+
     int showWinValueRequareID(int count);
     void showWinValueDestroyBullet();
     void showWinValueAddNewBullet(int count);
@@ -94,4 +107,5 @@ private:
     int32_t type_ = 0;
     int32_t showWinValueId_ = 0;
     std::shared_ptr<int> itemBudget_;
+    Turned turned_;
 };

@@ -4,9 +4,8 @@
 #include "economy/ChanceMgr.h"
 #include "engine/action/Actions.h"
 #include "fish/Fish.h"
-#include "scene/GameScene.h"
 #include "weapons/BaseBullet.h"
-#include "weapons/CannonLayer.h"
+#include "weapons/ShotHost.h"
 #include "weapons/Weapon.h"
 
 using eng::RefPtr;
@@ -62,7 +61,8 @@ void FishingNet::Attack() {
     attacked_ = true;
     RefPtr<FishingNet> keep(this);
     auto* record = dynamic_cast<BaseBullet*>(static_cast<FishUserData*>(getUserData()));
-    GameScene* scene = CannonLayer::findGameScene(this);
+    auto* weapon = dynamic_cast<Weapon*>(getParent());
+    ShotHost* scene = weapon ? weapon->getShotHost() : nullptr;
     if (record && scene) {
         const int bet = record->getBet();
         if (!fishList_.empty()) {
@@ -83,7 +83,7 @@ void FishingNet::Attack() {
         }
     }
     fishList_.clear();
-    if (auto* weapon = dynamic_cast<Weapon*>(getParent())) weapon->RemoveFishNet(this);
+    if (weapon) weapon->RemoveFishNet(this);
 }
 
 void FishingNet::internalEnd() {

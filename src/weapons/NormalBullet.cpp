@@ -6,9 +6,8 @@
 #include "data/DataDefine.h"
 #include "engine/physics/PhysicsBody.h"
 #include "fish/Fish.h"
-#include "scene/GameScene.h"
 #include "weapons/Bullet.h"
-#include "weapons/CannonLayer.h"
+#include "weapons/ShotHost.h"
 
 void NormalBullet::Init(int id, int cannonSN, eng::Node* node) {
     (void)node;
@@ -53,7 +52,7 @@ bool NormalBullet::onCollision(eng::PhysicsBody* ownBody, eng::PhysicsBody* othe
     if (getType() == BULLET_BOUNCE && getBulletBounceTimes() > 0) {
         fish->onHit();
         if (chosenPass_ == getBulletBounceTimes()) {
-            if (GameScene* scene = CannonLayer::findGameScene(bullet)) {
+            if (ShotHost* scene = bullet->getShotHost()) {
                 std::vector<Fish*> one{fish};
                 scene->caughtFish(getCannonLv(), getBet(), one, bullet->getScreenPosition());
             }

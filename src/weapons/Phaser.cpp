@@ -2,20 +2,20 @@
 
 #include <cmath>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
+#include "economy/CreditPath.h"
 #include "economy/UserDataMgr.h"
 #include "engine/action/Actions.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
-#include "scene/CreditPath.h"
-#include "scene/GameScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/CannonLayer.h"
 #include "weapons/PhysicsMgr.h"
+#include "weapons/ShotHost.h"
 #include "weapons/TouchLayer.h"
 #include "weapons/Weapon.h"
 
@@ -26,7 +26,7 @@ constexpr float kBeamScaleY = 6.0f;
 constexpr const char* kSparkFrame = "ef_s_s_27.png";
 
 TouchLayer* touchLayerOf(eng::Node* node) {
-    GameScene* scene = CannonLayer::findGameScene(node);
+    ShotHost* scene = Bullet::ShotHostOf(node);
     return scene ? scene->getTouchLayer() : nullptr;
 }
 }  // namespace
@@ -104,7 +104,7 @@ void Phaser::invokeScheduleLoop(eng::Node* node, float dt) {
         if (body) body->setEnabled(true);
     }
     if (TouchLayer* touch = touchLayerOf(node)) aimPoint_ = touch->getAimPoint();
-    if (GameScene* scene = CannonLayer::findGameScene(node)) scene->cannonAimAt(aimPoint_);
+    if (ShotHost* scene = Bullet::ShotHostOf(node)) scene->cannonAimAt(aimPoint_);
     placeBeam(bullet);
 }
 
@@ -124,7 +124,7 @@ void Phaser::Attack(eng::PhysicsBody* fishBody) {
     CreditPathScope paidBy(CreditPath::LightSword);
     Fish* fish = fishBody ? dynamic_cast<Fish*>(fishBody->getNode()) : nullptr;
     if (!fish || !fish->IsInWindow() || !fish->getCanBeBeaten()) return;
-    GameScene* scene = beam_ ? CannonLayer::findGameScene(beam_) : nullptr;
+    ShotHost* scene = beam_ ? beam_->getShotHost() : nullptr;
     lastStruck_.assign(1, eng::RefPtr<Fish>(fish));
     fish->onHit(-1);
     const Vec2 at =
@@ -177,7 +177,7 @@ void Phaser::Attack(eng::PhysicsBody* fishBody) {
 void Phaser::onDestory(eng::Node* node) {
     // However the beam ends (its time, the scene leaving), the cannon and the touches come back.
     enableShooting(node, true);
-    GameScene* scene = CannonLayer::findGameScene(node);
+    ShotHost* scene = Bullet::ShotHostOf(node);
     if (scene) scene->resetSpecialWeapon();
     if (paid_ > 0) {
         const int bet = getBet();

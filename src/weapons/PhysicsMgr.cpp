@@ -36,6 +36,8 @@ void deleteRecord(eng::Node* node) {
 
 eng::RefPtr<PhysicsMgr> PhysicsMgr::create() { return eng::makeRef<PhysicsMgr>(); }
 
+PhysicsMgr::~PhysicsMgr() = default;
+
 int PhysicsMgr::GetLiveRecordCount() { return gLiveRecords; }
 
 eng::PhysicsBody* PhysicsMgr::Create(int kind, eng::Node* node, const eng::Size& size, int type, int id) {
@@ -69,6 +71,7 @@ eng::PhysicsBody* PhysicsMgr::CreateBulletBody(eng::Node* node, int bulletType, 
     node->addComponent(body);
     node->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     node->setUserData(record);
+    record->setTurned({bullet, nullptr, dynamic_cast<BaseBullet*>(record)});
     record->Init(bulletId, bullet->getCannonSN(), node);
     return body.get();
 }
@@ -93,6 +96,7 @@ eng::PhysicsBody* PhysicsMgr::CreateNetBody(eng::Node* node, int netType, int ne
     body->setVelocity(eng::Vec2::ZERO);
     node->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     node->setUserData(record);
+    record->setTurned({nullptr, net, dynamic_cast<BaseBullet*>(record)});
     record->Init(netId, net->getCannonSN(), node);
     return body.get();
 }
@@ -143,37 +147,78 @@ bool PhysicsMgr::Get2DRotationAngle(const eng::Vec2& from, const eng::Vec2& to, 
     return true;
 }
 
+namespace {
+FishUserData* recordOf(const eng::PhysicsBody* body) {
+    eng::Node* node = body->getNode();
+    return node ? static_cast<FishUserData*>(node->getUserData()) : nullptr;
+}
+
+// A spinning net turns by its angle once a frame, whatever the frame's length.
+void turnNet(eng::Node* node, const FishUserData::Turned& turned) {
+    if (turned.net && turned.net->getPicture() && turned.data && turned.data->getAniRotAngle() > 0)
+        node->setRotation(node->getRotation() + turned.data->getAniRotAngle() - 360);
+}
+
+// A spinning shot turns by its angle; any other faces the way it moved since the last frame.
+void turnShot(eng::Node* node, const FishUserData::Turned& turned) {
+    Bullet* bullet = turned.shot;
+    if (!bullet || !turned.data || !bullet->getPicture()) return;
+    if (turned.data->getAniRotAngle() > 0) {
+        node->setRotation(node->getRotation() + turned.data->getAniRotAngle() - 360);
+    } else {
+        float angle = 0;
+        if (bullet->getLastPosition() != node->getPosition()) {
+            PhysicsMgr::Get2DRotationAngle(bullet->getLastPosition(), node->getPosition(), angle);
+            node->setRotation(angle);
+        }
+    }
+    bullet->setLastPosition(node->getPosition());
+}
+
+// One body's share of the pass, a record's own per-frame work (beams, chains) included.
+void visit(eng::PhysicsBody* body, float dt) {
+    FishUserData* record = recordOf(body);
+    if (!record) return;
+    eng::Node* node = body->getNode();
+    const uint32_t category = body->getCategoryBitmask();
+    if (category & FishUserData::kCategoryNet) {
+        turnNet(node, record->getTurned());
+        return;
+    }
+    if (record->enableSchedualeLoop()) {
+        record->invokeScheduleLoop(node, dt);
+        // The work may have ended the shot and its record with it.
+        if (body->getNode() != node || recordOf(body) != record) return;
+    }
+    if (category == FishUserData::kCategoryShot) turnShot(node, record->getTurned());
+}
+}  // namespace
+
 void PhysicsMgr::internalUpdate(eng::PhysicsWorld* world, float dt) {
     if (!world) return;
-    for (const eng::RefPtr<eng::PhysicsBody>& body : world->getAllBodies()) {
-        eng::Node* node = body->getNode();
-        if (!node) continue;
-        auto* record = static_cast<FishUserData*>(node->getUserData());
+    // Turning makes and ends no bodies: the walk goes over the world's own list until a record with work of
+    // its own, which may fire, catch or end.
+    const std::vector<eng::RefPtr<eng::PhysicsBody>>& bodies = world->getBodies();
+    size_t i = 0;
+    for (; i < bodies.size(); ++i) {
+        eng::PhysicsBody* body = bodies[i].get();
+        FishUserData* record = recordOf(body);
         if (!record) continue;
         const uint32_t category = body->getCategoryBitmask();
-        if (category & FishUserData::kCategoryNet) {
-            // A spinning net turns by its angle once a frame, whatever the frame's length.
-            auto* net = dynamic_cast<FishingNet*>(node);
-            auto* bullet = dynamic_cast<BaseBullet*>(record);
-            if (net && net->getPicture() && bullet && bullet->getAniRotAngle() > 0)
-                node->setRotation(node->getRotation() + bullet->getAniRotAngle() - 360);
-            continue;
-        }
-        // Records that work every frame (beams, chains).
-        if (record->enableSchedualeLoop()) record->invokeScheduleLoop(node, dt);
-        if (category != FishUserData::kCategoryShot) continue;
-        auto* bullet = dynamic_cast<Bullet*>(node);
-        auto* data = dynamic_cast<BaseBullet*>(record);
-        if (!bullet || !data || !bullet->getPicture()) continue;
-        if (data->getAniRotAngle() > 0) {
-            node->setRotation(node->getRotation() + data->getAniRotAngle() - 360);
-        } else {
-            float angle = 0;
-            if (bullet->getLastPosition() != node->getPosition()) {
-                Get2DRotationAngle(bullet->getLastPosition(), node->getPosition(), angle);
-                node->setRotation(angle);
-            }
-        }
-        bullet->setLastPosition(node->getPosition());
+        if (category & FishUserData::kCategoryNet)
+            turnNet(body->getNode(), record->getTurned());
+        else if (record->enableSchedualeLoop())
+            break;
+        else if (category == FishUserData::kCategoryShot)
+            turnShot(body->getNode(), record->getTurned());
     }
+    if (i == bodies.size()) return;
+    // From there on the bodies of the walk are those of now, each held until the walk ends; bodies made on
+    // the way wait for the next frame.
+    std::vector<eng::RefPtr<eng::PhysicsBody>> rest;
+    rest.swap(restOfWalk_);
+    rest.assign(bodies.begin() + static_cast<std::ptrdiff_t>(i), bodies.end());
+    for (const eng::RefPtr<eng::PhysicsBody>& body : rest) visit(body.get(), dt);
+    rest.clear();
+    restOfWalk_.swap(rest);
 }

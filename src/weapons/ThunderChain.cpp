@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "economy/ChanceMgr.h"
+#include "economy/CreditPath.h"
 #include "engine/action/Actions.h"
 #include "engine/cache/AnimationCache.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
-#include "scene/CreditPath.h"
-#include "scene/GameScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/CannonLayer.h"
 #include "weapons/PhysicsMgr.h"
@@ -70,7 +69,7 @@ bool ThunderChain::onCollision(eng::PhysicsBody* ownBody, eng::PhysicsBody* othe
 
 void ThunderChain::Attack(eng::PhysicsBody* fishBody) {
     (void)fishBody;
-    GameScene* scene = bullet_ ? CannonLayer::findGameScene(bullet_) : nullptr;
+    ShotHost* scene = bullet_ ? bullet_->getShotHost() : nullptr;
     FishLayer* sea = scene ? scene->getFishLayer() : nullptr;
     if (sea) {
         std::vector<Fish*> more;

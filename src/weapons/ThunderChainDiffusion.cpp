@@ -1,13 +1,12 @@
 #include "weapons/ThunderChainDiffusion.h"
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "economy/ChanceMgr.h"
+#include "economy/CreditPath.h"
 #include "economy/ShowWinValueMgr.h"
 #include "engine/cache/ShaderCache.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
-#include "scene/CreditPath.h"
-#include "scene/GameScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/CannonLayer.h"
 
@@ -67,7 +66,7 @@ void ThunderChainDiffusion::onDestory(eng::Node* node) {
         showWinValueDestroyBullet();
         return;
     }
-    GameScene* scene = CannonLayer::findGameScene(node);
+    ShotHost* scene = Bullet::ShotHostOf(node);
     const int bet = getBet();
     int oddsSum = 0;
     if (coinsWon_ < 1) {

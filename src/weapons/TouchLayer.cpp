@@ -5,8 +5,8 @@
 #include "engine/platform/Director.h"
 #include "fish/Fish.h"
 #include "fish/FishLayer.h"
-#include "scene/GameScene.h"
 #include "weapons/CannonLayer.h"
+#include "weapons/ShotHost.h"
 
 using eng::RefPtr;
 using eng::Vec2;
@@ -35,8 +35,6 @@ bool TouchLayer::init() {
     return true;
 }
 
-GameScene* TouchLayer::getGameScene() const { return dynamic_cast<GameScene*>(getParent()); }
-
 bool TouchLayer::isShooting() const { return isScheduled(kShootKey); }
 
 // A keyed timer, not an update: timers run after the scene's update, which opens the fire-rate gate.
@@ -52,7 +50,7 @@ bool TouchLayer::onTouchBegan(eng::Touch* touch) {
     tapPending_ = false;
     shotSinceBegan_ = false;
     aimPoint_ = touch->getLocation();
-    GameScene* scene = getGameScene();
+    ShotHost* scene = getGameScene();
     CannonLayer* cannon = scene ? scene->getCannonLayer() : nullptr;
     if (cannon && cannon->getIsAutoShootCD() && scene->getFishLayer()) {
         std::vector<Fish*> touched;
@@ -75,7 +73,7 @@ void TouchLayer::onTouchEnded(eng::Touch* touch, bool cancelled) {
         tapPending_ = true;
         return;
     }
-    GameScene* scene = getGameScene();
+    ShotHost* scene = getGameScene();
     CannonLayer* cannon = scene ? scene->getCannonLayer() : nullptr;
     if (!cannon || !cannon->getIsAutoShootCD()) stopShooting();
 }
@@ -85,7 +83,7 @@ void TouchLayer::Shoot(float dt) {
     shotSinceBegan_ = true;
     const bool tap = tapPending_;
     tapPending_ = false;
-    GameScene* scene = getGameScene();
+    ShotHost* scene = getGameScene();
     CannonLayer* cannon = scene ? scene->getCannonLayer() : nullptr;
     // The tap's one step is over: fire no more unless the lock skill keeps the cannon going.
     if (tap && (!cannon || !cannon->getIsAutoShootCD())) stopShooting();

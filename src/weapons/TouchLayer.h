@@ -7,7 +7,7 @@
 #include "engine/scene/Layer.h"
 
 class Fish;
-class GameScene;
+class ShotHost;
 
 class TouchLayer : public eng::Layer {
 public:
@@ -15,8 +15,10 @@ public:
 
     bool getDisableShoot() const { return disableShoot_; }
     void setDisableShoot(bool v) { disableShoot_ = v; }
-    // The parent scene, or null.
-    GameScene* getGameScene() const;
+    // The scene that holds the layer, as the layer knows it: handed down by the scene that builds it, and
+    // heard only while the layer is in it; null otherwise.
+    void setGameScene(ShotHost* scene) { scene_ = scene; }
+    ShotHost* getGameScene() const { return getParent() ? scene_ : nullptr; }
     // Starts firing without a touch (the lock skill).
     void autoStartAutoShoot();
     void StopAutoShoot();
@@ -39,6 +41,7 @@ private:
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch, bool cancelled = false);
 
+    ShotHost* scene_ = nullptr;
     bool disableShoot_ = false;
     eng::Vec2 aimPoint_;
     bool touching_ = false;

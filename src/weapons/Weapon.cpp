@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "economy/UserDataMgr.h"
 #include "engine/action/Actions.h"
@@ -94,6 +94,11 @@ void Weapon::RemoveFishNet(FishingNet* net) {
     if (auto* layer = dynamic_cast<CannonLayer*>(getParent())) layer->DestoryFishNet(net);
     auto it = std::find_if(nets_.begin(), nets_.end(), [&](const auto& n) { return n.get() == net; });
     if (it != nets_.end()) nets_.erase(it);
+}
+
+ShotHost* Weapon::getShotHost() const {
+    auto* layer = dynamic_cast<CannonLayer*>(getParent());
+    return layer ? layer->getShotHost() : nullptr;
 }
 
 void Weapon::onExit() {

@@ -9,6 +9,7 @@
 #include "weapons/FishingNet.h"
 
 class FishUserData;
+class ShotHost;
 
 class Weapon : public eng::Node {
 public:
@@ -31,6 +32,8 @@ public:
     // position: in the weapon's space; userData: the record of the bullet that opened it.
     FishingNet* CreateFishNet(int cannonSN, int netBulletId, const eng::Vec2& position, FishUserData* userData);
     void RemoveFishNet(FishingNet* net);
+    // The scene of the cannon layer that holds the weapon, or null.
+    ShotHost* getShotHost() const;
 
     void onExit() override;
 

@@ -10,11 +10,11 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
-#include "FakeAudioEngine.h"
-#include "app/AndroidEventMgr.h"
-#include "app/Observer.h"
-#include "app/PersonalAudioEngine.h"
-#include "app/TestBridge.h"
+#include "base/AndroidEventMgr.h"
+#include "base/FakeAudioEngine.h"
+#include "base/Observer.h"
+#include "base/PersonalAudioEngine.h"
+#include "base/TestBridge.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
 #include "economy/ChanceMgr.h"

@@ -9,13 +9,13 @@
 #include <sstream>
 
 #include "GameVersion.h"
-#include "app/AndroidEventMgr.h"
 #include "app/AppDelegate.h"
-#include "app/Observer.h"
 #include "app/ReplayFile.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/StateHash.h"
+#include "base/AndroidEventMgr.h"
+#include "base/Observer.h"
 #include "economy/UserDataMgr.h"
 #include "engine/action/Actions.h"
 #include "engine/input/EventListener.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/Observer.h"
+#include "base/Observer.h"
 #include "support/GameTestEnv.h"
 #include "support/LogCapture.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/AndroidEventMgr.h"
-#include "app/TestBridge.h"
+#include "base/AndroidEventMgr.h"
+#include "base/TestBridge.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/cache/AnimationCache.h"
 #include "engine/cache/SpriteFrameCache.h"
@@ -96,7 +96,7 @@ protected:
 // Records every event of the notifiers it listens to.
 #include <vector>
 
-#include "app/Observer.h"
+#include "base/Observer.h"
 struct EventLog : Observer {
     struct Entry {
         std::string name;

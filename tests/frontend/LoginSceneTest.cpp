@@ -8,6 +8,8 @@
 #include "economy/UserDataMgr.h"
 #include "engine/cache/ShaderCache.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/FrontFixture.h"
@@ -15,10 +17,10 @@
 #include "frontend/LoginMainLayer.h"
 #include "frontend/LoginScene.h"
 #include "frontend/LoginSprite.h"
+#include "frontend/PanelLayer.h"
 #include "frontend/SignInLayer.h"
 #include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
-#include "scene/PanelLayer.h"
 #include "shop/PaymentMgr.h"
 
 namespace {
@@ -177,6 +179,85 @@ TEST_F(LoginSceneTest, ClaimRulesOfTheSignIn) {
     scene->CheckDailySignReward(5);
     EXPECT_EQ(UserDataMgr::GetInstance()->getDailySignInCount(), 5);
     EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), coins + 8000);
+}
+
+// The texts of the labels in a node and below it.
+std::vector<std::string> LabelTexts(const eng::Node* node) {
+    std::vector<std::string> texts;
+    if (auto* l = dynamic_cast<const eng::LabelBMFont*>(node)) texts.push_back(l->getString());
+    if (auto* l = dynamic_cast<const eng::LabelTTF*>(node)) texts.push_back(l->getString());
+    if (auto* l = dynamic_cast<const eng::LabelAtlas*>(node)) texts.push_back(l->getString());
+    for (const auto& child : node->getChildren())
+        for (std::string& text : LabelTexts(child.get())) texts.push_back(std::move(text));
+    return texts;
+}
+
+std::string DigitsOf(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    return digits;
+}
+
+// A week of sign-ins, one a day, each box tapped in turn: the day's coins or one weapon card, and a coin
+// day's box says how many coins it holds.
+TEST_F(LoginSceneTest, EachDayOfTheWeekGrantsItsOwnReward) {
+    struct Day {
+        int coins;
+        int category;  // of the card granted, or 0
+    };
+    const Day week[7] = {
+        {500, 0},   {0, CATEGORY_LIGHT_SWORD}, {4000, 0}, {0, CATEGORY_THUNDER_CHAIN}, {8000, 0},
+        {16000, 0}, {0, CATEGORY_TORPEDO},
+    };
+    LoginScene* scene = Open(3, 0);
+    SignInLayer* panel = scene->getSignInLayer();
+    for (int day = 1; day <= 7; ++day) {
+        const Day& reward = week[day - 1];
+        if (reward.coins) {
+            bool shown = false;
+            for (const std::string& text : LabelTexts(panel->getDayBox(day)))
+                shown = shown || DigitsOf(text) == std::to_string(reward.coins);
+            EXPECT_TRUE(shown) << "day " << day << "'s box shows " << reward.coins;
+        }
+    }
+    Seconds(1.8f);
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    for (int day = 1; day <= 7; ++day) {
+        const Day& reward = week[day - 1];
+        if (day > 1) {
+            clock_->advance(86400);
+            scene->OfferSignIn();
+        }
+        ASSERT_TRUE(panel->isVisible()) << "day " << day;
+        const int coins = user->getGold();
+        int cards[5] = {};
+        for (int category = CATEGORY_THUNDER_CHAIN; category <= CATEGORY_TORPEDO; ++category)
+            cards[category] = Stock(category);
+        TapNode(panel->getDayBox(day));
+        EXPECT_EQ(user->getDailySignInCount(), day);
+        EXPECT_EQ(user->getGold(), coins + reward.coins) << "day " << day;
+        for (int category = CATEGORY_THUNDER_CHAIN; category <= CATEGORY_TORPEDO; ++category)
+            EXPECT_EQ(Stock(category), cards[category] + (category == reward.category)) << "day " << day;
+        EXPECT_FALSE(panel->isVisible()) << "day " << day;
+        Seconds(2.5f);  // the card and the coins have flown
+    }
+}
+
+// The claim is on disk as soon as it is granted: a process killed right after it loses neither the day nor
+// the coins.
+TEST_F(LoginSceneTest, AClaimedSignInSurvivesAKill) {
+    LoginScene* scene = Open(3, 0);
+    Seconds(1.8f);
+    ASSERT_TRUE(scene->getSignInLayer()->isVisible());
+    const int coins = UserDataMgr::GetInstance()->getGold();
+    TapNode(scene->getSignInLayer()->getDayBox(1));
+    ASSERT_EQ(UserDataMgr::GetInstance()->getDailySignInCount(), 1);
+    DestroyManagers();  // what is not on disk now is gone
+    UserDataMgr* reloaded = UserDataMgr::GetInstance();
+    EXPECT_EQ(reloaded->getDailySignInCount(), 1);
+    EXPECT_EQ(reloaded->getGold(), coins + 500);
+    EXPECT_FALSE(reloaded->CheckSignInReward(2)) << "the next day is tomorrow";
 }
 
 TEST_F(LoginSceneTest, GetCalBetByLevel) {

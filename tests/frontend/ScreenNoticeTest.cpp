@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FrontFixture.h"
-#include "app/NoticeBoard.h"
+#include "base/NoticeBoard.h"
 #include "engine/scene/LabelTTF.h"
 
 namespace {

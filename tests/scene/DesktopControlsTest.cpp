@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/DesktopSettings.h"
+#include "base/DesktopSettings.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/GiftLayer.h"
 #include "frontend/HelpLayer.h"

@@ -6,8 +6,8 @@
 #include "frontend/DialogLayer.h"
 #include "frontend/GiftLayer.h"
 #include "frontend/SettingLayer.h"
+#include "items/ChannelPay.h"
 #include "scene/SceneEventsFixture.h"
-#include "shop/ChannelPay.h"
 #include "shop/ShopUILayerNew.h"
 
 namespace {

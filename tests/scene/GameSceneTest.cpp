@@ -1,7 +1,8 @@
-// The fishing scene: its creation, captions, visibility tests, pause over the tree and the background.
+// The fishing scene: its creation, captions, visibility tests, pause over the tree, the background and what a
+// restart carries on.
 #include <gtest/gtest.h>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
@@ -11,7 +12,10 @@
 #include "engine/scene/Sprite.h"
 #include "fish/SeaFixture.h"
 #include "scene/BackgroundLayer.h"
+#include "scene/MainGameUILayer.h"
+#include "weapons/CannonLayer.h"
 #include "weapons/PhysicsMgr.h"
+#include "weapons/TouchLayer.h"
 
 namespace {
 
@@ -42,6 +46,30 @@ TEST_F(GameSceneTest, CreationBuildsTheLayersInOrderOnAPhysicsWorld) {
         return std::find_if(children.begin(), children.end(), [n](auto& c) { return c.get() == n; });
     };
     EXPECT_LT(at(game->getBackgroundLayer()), at(game->getFishLayer()));
+}
+
+// The scene hands itself to the layers it builds; a layer reaches it only while it is in it, and a layer kept
+// beyond the scene's life reaches nothing.
+TEST_F(GameSceneTest, TheLayersReachTheSceneOnlyWhileTheyAreInIt) {
+    eng::RefPtr<GameScene> game = GameScene::createForLocation(1);
+    ASSERT_TRUE(game);
+    eng::RefPtr<CannonLayer> cannon(game->getCannonLayer());
+    eng::RefPtr<TouchLayer> touch(game->getTouchLayer());
+    eng::RefPtr<FishLayer> sea(game->getFishLayer());
+    EXPECT_EQ(cannon->getShotHost(), game.get());
+    EXPECT_EQ(touch->getGameScene(), game.get());
+    EXPECT_EQ(sea->getSeaHost(), game.get());
+
+    cannon->removeFromParent();
+    EXPECT_EQ(cannon->getShotHost(), nullptr);
+    EXPECT_EQ(touch->getGameScene(), game.get());
+
+    game = nullptr;
+    EXPECT_EQ(touch->getGameScene(), nullptr);
+    EXPECT_EQ(sea->getSeaHost(), nullptr);
+    game = GameScene::createForLocation(1);
+    game->addChild(cannon.get());  // a scene that did not build the layer has not handed itself to it
+    EXPECT_EQ(cannon->getShotHost(), nullptr);
 }
 
 TEST_F(GameSceneTest, TheScreenEdgeIsAStaticBoxOfTheVisibleSize) {
@@ -183,6 +211,28 @@ TEST_F(GameSceneTest, SaveWritesBothSaveFiles) {
     game->Save();
     EXPECT_TRUE(std::filesystem::exists(SavePath("_0")));
     EXPECT_TRUE(std::filesystem::exists(SavePath("_1")));
+}
+
+// Free coins fall due at a moment of the wall clock, not after minutes of play: a restart neither restarts
+// nor loses the countdown.
+TEST_F(GameSceneTest, TheFreeCoinCountdownCarriesOnAcrossARestart) {
+    GameScene* game = RunGame();
+    const int64_t due = kNoon + UserDataMgr::kFreeGoldInterval;
+    ASSERT_EQ(UserDataMgr::GetInstance()->getNextGetFreeGoldTime(), static_cast<unsigned>(due));
+    clock_->advance(100);
+    game->Save();
+    eng::Director::getInstance()->replaceScene(eng::Scene::create().get());
+    Frames(2);
+    game_ = nullptr;
+    DestroyManagers();
+    clock_->advance(20);
+    game = RunGame();
+    Frames(1);
+    EXPECT_EQ(UserDataMgr::GetInstance()->getNextGetFreeGoldTime(), static_cast<unsigned>(due));
+    MainGameUILayer* hud = game->getMainGameUILayer();
+    EXPECT_EQ(hud->getFreeGoldSeconds(), 180) << "the 300 s less the 120 s gone by";
+    EXPECT_TRUE(hud->isFreeGoldCounting());
+    EXPECT_FALSE(hud->getFreeGoldButton()->isVisible());
 }
 
 TEST_F(GameSceneTest, TheArmaturesSoundEventsArePlayedWhileTheSceneLives) {

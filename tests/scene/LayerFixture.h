@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/Observer.h"
+#include "base/Observer.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/cache/AnimationCache.h"
 #include "engine/cache/SpriteFrameCache.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Observer.h"
+#include "base/Observer.h"
 #include "engine/scene/Layer.h"
 #include "scene/MainGameUILayer.h"
 #include "scene/SceneFixture.h"

@@ -1,10 +1,14 @@
-// The RTP report: its arithmetic (batch means, the design figure, the sums of a seeded session), every credit
-// tagged with the path that paid it, and a seed that gives the same report.
+// The RTP report: its arithmetic (batch means, the design figure, the sums of a seeded session), its level
+// bands and their top levels, every credit tagged with the path that paid it, and a seed that gives the same
+// report.
 #include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "economy/UserDataMgr.h"
 #include "fish/SeaFixture.h"
@@ -56,6 +60,12 @@ TEST(RtpDesignFigure, DrawsPlusPoolByTheOddsEnginesLevelRows) {
     }
 }
 
+TEST(RtpBands, FiveBandsWithoutGapsOrOverlaps) {
+    std::vector<std::string> names;
+    for (const LevelBand& band : RtpReport::Bands()) names.push_back(band.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"1-4", "5-9", "10-19", "20-29", "30+"}));
+}
+
 class RtpReportTest : public SeaFixture {};
 
 TEST_F(RtpReportTest, ATinySessionsFiguresAreItsLedgers) {
@@ -97,6 +107,20 @@ TEST_F(RtpReportTest, ATinySessionsFiguresAreItsLedgers) {
     const std::string svg = RtpReport::Svg({r});
     EXPECT_NE(svg.find("<polyline"), std::string::npos);
     EXPECT_NE(svg.find("<polygon"), std::string::npos);
+}
+
+// A band's session climbs to its top level and stays there: the player is pushed to one shot short of each
+// next level at the end of every batch, and the top level's threshold is out of reach.
+TEST_F(RtpReportTest, NoBandsSessionPassesItsTopLevel) {
+    for (const LevelBand& band : RtpReport::Bands()) {
+        if (band.hi == 0) continue;
+        srand48(3);
+        UserDataMgr* user = UserDataMgr::GetInstance();
+        const BandResult r = RtpReport::RunBand(band, false, RtpReport::kBatches * 180, [&](double) {
+            if (user->getPlayerNextLvExp() < INT_MAX) user->setExp(user->getPlayerNextLvExp() - 1);
+        });
+        EXPECT_EQ(r.endLevel, band.hi) << band.Name();
+    }
 }
 
 TEST_F(RtpReportTest, TheSameSeedGivesTheSameReport) {

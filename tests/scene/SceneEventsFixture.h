@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/FakeAudioEngine.h"
-#include "app/PersonalAudioEngine.h"
-#include "app/TestBridge.h"
+#include "base/FakeAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
+#include "base/TestBridge.h"
 #include "economy/GoldCounterLayer.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/cache/AnimationCache.h"

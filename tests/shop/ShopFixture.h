@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AndroidEventMgr.h"
-#include "app/DesktopBridge.h"
-#include "app/Observer.h"
-#include "app/TestBridge.h"
+#include "base/AndroidEventMgr.h"
+#include "base/DesktopBridge.h"
+#include "base/Observer.h"
+#include "base/TestBridge.h"
 #include "shop/PaymentMgr.h"
 #include "support/GameTestEnv.h"
 

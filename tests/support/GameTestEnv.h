@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/AndroidEventMgr.h"
 #include "app/AppDelegate.h"
+#include "base/AndroidEventMgr.h"
 #include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
@@ -41,6 +41,8 @@ protected:
         // As the game does: the built tree first, then the hand-written one.
         eng::FileUtils::getInstance()->setSearchPaths({REEFSHOT_BUILD_ASSET_DIR, REEFSHOT_SOURCE_ASSET_DIR});
         srand48(12345);
+        // As at launch: the screens change and the run ends through the application.
+        AppDelegate::InstallRoutes();
         DestroyManagers();
     }
     void TearDown() override {

@@ -120,6 +120,43 @@ TEST_F(CannonTest, SwitchingWrapsBothWaysAndTheBetWrapsToTheLowest) {
     EXPECT_NE(Cannon()->getCurrentBet(), bet);
 }
 
+// The two arrows beside the cannon base, tapped where a player sees them: the left one steps back, the right
+// one forward, and both wrap round.
+TEST_F(CannonTest, TheArrowsSitBesideTheCannonAndATapStepsItTheirWay) {
+    UserDataMgr::GetInstance()->setLevel(9);
+    Cannon()->notifyPlayerLevelUp(9, 1);
+    const std::vector<int> cannons = Cannon()->getCannonList();
+    ASSERT_EQ(cannons.size(), 5u);
+    auto centreOf = [](const eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    };
+    eng::MenuItemSprite* prev = Cannon()->getPrevButton();
+    eng::MenuItemSprite* next = Cannon()->getNextButton();
+    const float middle = W() / 2, height = prev->getContentSize().height;
+    EXPECT_NEAR(centreOf(prev).x, middle - 79, 0.01);
+    EXPECT_NEAR(centreOf(prev).y, height / 2, 0.01);
+    EXPECT_NEAR(centreOf(next).x, middle + 82.5, 0.01);
+    EXPECT_NEAR(centreOf(next).y, height / 2, 0.01);
+
+    struct Tap {
+        eng::MenuItemSprite* arrow;
+        int index;  // of the cannon shown after it
+    };
+    const int last = static_cast<int>(cannons.size()) - 1;
+    ASSERT_EQ(Cannon()->getCannonIndex(), last);
+    const Tap taps[] = {{prev, last - 1}, {next, last}, {next, 0}, {next, 1}, {prev, 0}, {prev, last}};
+    for (const Tap& tap : taps) {
+        const eng::Vec2 at = centreOf(tap.arrow);
+        Touch(eng::EventTouch::EventCode::BEGAN, at);
+        Touch(eng::EventTouch::EventCode::ENDED, at);
+        Frames(1);
+        EXPECT_EQ(Cannon()->getCannonIndex(), tap.index) << (tap.arrow == prev ? "left" : "right");
+        EXPECT_EQ(Gun()->getCannon()->getSN(), cannons[tap.index]);
+    }
+    EXPECT_EQ(game_->getLedger().shots, 0) << "a tap on an arrow fires nothing";
+}
+
 TEST_F(CannonTest, TheBetButtonOfTheHudSwitchesTheCannonsBet) {
     UserDataMgr::GetInstance()->setLevel(9);
     Cannon()->notifyPlayerLevelUp(9, 1);

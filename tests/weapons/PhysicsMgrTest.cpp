@@ -1,6 +1,8 @@
 // Bodies and collision records of the fish, and the rotation helper of the shots.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Sprite.h"
 #include "fish/SeaFixture.h"
@@ -140,6 +142,43 @@ TEST_F(PhysicsMgrTest, ThePerFramePassRunsTheRecordsThatWorkEachFrame) {
     Frames(5);
     EXPECT_EQ(beam.loops, 5);
     a->setUserData(nullptr);
+}
+
+// A beam that ends itself, or fires another, in the middle of the pass: the pass neither skips the body after
+// it nor runs the new one before the next frame.
+TEST_F(PhysicsMgrTest, BodiesMadeOrEndedByARecordsWorkDoNotUpsetThePass) {
+    RunGame();
+    struct WorkingShot : CountingShot {
+        std::function<void()> work;
+        void invokeScheduleLoop(eng::Node* node, float dt) override {
+            CountingShot::invokeScheduleLoop(node, dt);
+            if (auto once = std::move(work)) once();
+        }
+    };
+    const uint32_t beam = FishUserData::kCategoryShot | FishUserData::kCategoryBeam;
+    WorkingShot ending, firing;
+    CountingShot after, fired;
+    eng::RefPtr<eng::Node> ended(Shot(&ending, {100, 100}, beam));
+    eng::Node* next = Shot(&after, {200, 100}, beam);
+    ending.work = [&] {
+        ended->setUserData(nullptr);
+        ended->removeFromParent();
+    };
+    Frames(1);
+    EXPECT_EQ(ending.loops, 1);
+    EXPECT_EQ(after.loops, 1) << "the body after an ended one still has its turn";
+
+    eng::Node* firer = Shot(&firing, {300, 100}, beam);
+    eng::Node* made = nullptr;
+    firing.work = [&] { made = Shot(&fired, {400, 100}, beam); };
+    Frames(1);
+    EXPECT_EQ(firing.loops, 1);
+    EXPECT_EQ(fired.loops, 0) << "a body made during the pass waits for the next frame";
+    Frames(1);
+    EXPECT_EQ(fired.loops, 1);
+    EXPECT_EQ(after.loops, 3);
+    for (eng::Node* node : {next, firer, made})
+        if (node) node->setUserData(nullptr);
 }
 
 }  // namespace

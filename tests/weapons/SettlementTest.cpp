@@ -97,6 +97,44 @@ TEST_F(SettlementTest, TheRescueDrawsAtLevelsEightToTenAndTakesOnlyOrdinaryFish)
     }
 }
 
+// Up to level 10 the sure catch comes below 30 shots' worth of coins exactly: one coin short of it, not at it,
+// and never for a player with a weapon card. The seeds used are those whose draws alone would spare the fish.
+TEST_F(SettlementTest, TheRescueStartsOneCoinShortOfThirtyShots) {
+    constexpr int kCannonLevel = 5, kBet = 2;
+    constexpr int kThreshold = 30 * kCannonLevel * kBet;
+    struct Case {
+        int belowThreshold;  // coins short of the threshold
+        bool ownsCard;
+        bool rescued;
+    };
+    const Case cases[] = {{1, false, true}, {0, false, false}, {1, true, false}};
+    for (int level = 1; level <= 10; ++level) {
+        UserDataMgr::GetInstance()->setLevel(level);
+        const long modulus = level == 8 ? 5 : level == 9 ? 36 : level == 10 ? 24 : 0;
+        for (const Case& c : cases) {
+            if (c.ownsCard) ItemMgr::GetInstance()->AddOwnItem(6, 1, 100, 0);
+            Fish* fish = StillFish(12, {500, 300});
+            long seed = 1;
+            for (; seed < 1000; ++seed) {
+                const long oddsDraw = DrawAfter(seed, modulus > 0 ? 2 : 1);
+                const bool drawRescues = modulus > 0 && DrawAfter(seed, 1) % modulus == 0;
+                if (!drawRescues && oddsDraw >= 2147483648.0 * kCannonLevel / fish->getOdds()) break;
+            }
+            ASSERT_LT(seed, 1000) << "level " << level;
+            UserDataMgr::GetInstance()->setGold(kThreshold - c.belowThreshold);
+            srand48(seed);
+            game_->caughtFish(kCannonLevel, kBet, {fish}, {500, 300});
+            EXPECT_EQ(fish->getDead(), c.rescued) << "level " << level << ", " << kThreshold - c.belowThreshold
+                                                  << " coins" << (c.ownsCard ? ", a card" : "");
+            if (c.ownsCard) {
+                int count = 0;
+                OwnItem card;
+                ASSERT_TRUE(ItemMgr::GetInstance()->UseOwnItem(CATEGORY_LIGHT_SWORD, count, card));
+            }
+        }
+    }
+}
+
 TEST_F(SettlementTest, ADropComesAtTheFirstBeatableFishOnlyAndStartsThere) {
     Fish* settled = StillFish(0, {300, 300});
     settled->setCanBeBeaten(false);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ShotFixture.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "economy/ShowWinValueMgr.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/physics/PhysicsWorld.h"

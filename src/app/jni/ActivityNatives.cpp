@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/AndroidEventMgr.h"
 #include "app/AppDelegate.h"
 #include "app/jni/JniBridge.h"
+#include "base/AndroidEventMgr.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Director.h"

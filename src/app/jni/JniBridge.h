@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/AndroidBridge.h"
+#include "base/AndroidBridge.h"
 
 class JniBridge : public AndroidBridge {
 public:

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/AndroidEventMgr.h"
-#include "app/Observer.h"
 #include "app/jni/JniBridge.h"
+#include "base/AndroidEventMgr.h"
+#include "base/Observer.h"
 #include "economy/UserDataMgr.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"

@@ -120,6 +120,31 @@ TEST_F(ControlChannelTest, HostileLinesGetValidErrors) {
     EXPECT_EQ(channel_.handleLine(R"({"op":"touch","phase":"began","x":1,"y":2,"id":7})"), R"({"ok":true})");
 }
 
+// A touch's id runs from 0 to 2^20 in whole numbers and its coordinates to a million either way; the edges
+// themselves are touches.
+TEST_F(ControlChannelTest, TouchLimitsHoldAtTheirEdges) {
+    struct Case {
+        const char* fields;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {R"("x":1,"y":2,"id":0)", true},       {R"("x":1,"y":2,"id":1048576)", true},
+        {R"("x":1,"y":2,"id":-1)", false},     {R"("x":1,"y":2,"id":1048577)", false},
+        {R"("x":1,"y":2,"id":1.5)", false},    {R"("x":1000000,"y":-1000000)", true},
+        {R"("x":-1000000,"y":1000000)", true}, {R"("x":1000000.5,"y":2)", false},
+        {R"("x":-1000000.5,"y":2)", false},    {R"("x":1,"y":1000000.5)", false},
+        {R"("x":1,"y":-1000000.5)", false},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string(R"({"op":"touch","phase":"began",)") + c.fields + "}";
+        const std::string answer = channel_.handleLine(line);
+        if (c.accepted)
+            EXPECT_EQ(answer, R"({"ok":true})") << line;
+        else
+            EXPECT_EQ(answer.rfind(R"({"ok":false,"error":"bad \")", 0), 0u) << line << " -> " << answer;
+    }
+}
+
 // Bytes of a line that pass the limit are dropped as they are read: a stream of megabytes without a line
 // break costs no more than the limit, and the line after it is read as usual.
 class EndlessLine : public std::streambuf {

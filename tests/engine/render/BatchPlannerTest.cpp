@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,15 @@ TEST(BatchPlanner, JoinsPastWhatItDoesNotOverlapOnly) {
         {"no joining into a clip from outside",
          {{'a', 0, 0, 10, 10}, {'|'}, {'b', 20, 0, 30, 10}, {'a', 40, 0, 50, 10}},
          "a:0 |:1 b:2 a:3"},
+        {"a batch that went forward keeps the bounds of both: the later one stays clear of it",
+         {{'c', 8, 58, 13, 82},
+          {'b', 29, 10, 50, 21},
+          {'b', 39, 35, 53, 45},
+          {'c', 35, 17, 51, 26},
+          {'a', 1, 53, 20, 77},
+          {'b', 22, 20, 27, 36},
+          {'c', 2, 55, 25, 74}},
+         "b:1,2,5 c:0,3 a:4 c:6"},
     };
     for (const Case& c : cases) EXPECT_EQ(plan(c.cmds), c.batches) << c.name;
 }
@@ -99,7 +109,9 @@ TEST(BatchPlanner, WithoutReorderingOnlyNeighboursJoin) {
 
 TEST(BatchPlanner, ABatchHoldsAtMostTheVerticesOfOneDrawCall) {
     // Four vertices each: two commands fill a batch of eight.
-    EXPECT_EQ(plan({{'a', 0, 0, 1, 1}, {'a', 2, 0, 3, 1}, {'a', 4, 0, 5, 1}}, true, 8), "a:0,1 a:2");
+    for (bool reorder : {true, false})
+        EXPECT_EQ(plan({{'a', 0, 0, 1, 1}, {'a', 2, 0, 3, 1}, {'a', 4, 0, 5, 1}}, reorder, 8), "a:0,1 a:2")
+            << (reorder ? "reordering" : "in order");
 }
 
 TEST(BatchPlanner, TurnedQuadsCountByTheirSidesNotTheirBounds) {
@@ -164,4 +176,48 @@ TEST(BatchPlanner, AFrameOfTooManyPairsToTestStopsMovingCommands) {
     ASSERT_EQ(planner.batchCount(), 3u);
     EXPECT_EQ(planner.batches()[0].commands.size(), 1u + BatchPlanner::kPairTests / many);
     EXPECT_EQ(planner.batches()[2].commands.size(), 200u - BatchPlanner::kPairTests / many);
+}
+
+// Whatever the frame, two commands that overlap (within the planner's pixel) are drawn in the order given.
+TEST(BatchPlanner, NeverReordersWhatOverlaps) {
+    std::mt19937 random(2027);
+    auto coordinate = [&] { return static_cast<float>(random() % 60); };
+    int reordered = 0;
+    for (int frame = 0; frame < 4000; ++frame) {
+        std::vector<Cmd> cmds(3 + random() % 6);
+        for (Cmd& c : cmds) {
+            c.state = static_cast<char>('a' + random() % 3);
+            c.x0 = coordinate();
+            c.y0 = coordinate();
+            c.x1 = c.x0 + 1 + static_cast<float>(random() % 25);
+            c.y1 = c.y0 + 1 + static_cast<float>(random() % 25);
+        }
+        std::vector<BatchPlanner::Command> planned;
+        for (const Cmd& c : cmds) {
+            const Vertex quad[4] = {at(c.x0, c.y0), at(c.x1, c.y0), at(c.x0, c.y1), at(c.x1, c.y1)};
+            planned.push_back(BatchPlanner::commandFor(quad, 4));
+        }
+        BatchPlanner planner;
+        planner.plan(
+            planned, [&](size_t a, size_t b) { return cmds[a].state == cmds[b].state; }, 65535, true);
+        reordered += planner.reordered();
+        // Where each command is drawn.
+        std::vector<int> drawnAt(cmds.size(), -1);
+        int next = 0;
+        for (size_t k = 0; k < planner.batchCount(); ++k)
+            for (size_t i : planner.batches()[k].commands) {
+                ASSERT_EQ(drawnAt[i], -1) << "frame " << frame << ": command " << i << " drawn twice";
+                drawnAt[i] = next++;
+            }
+        ASSERT_EQ(next, static_cast<int>(cmds.size())) << "frame " << frame;
+        for (size_t i = 0; i < cmds.size(); ++i)
+            for (size_t j = i + 1; j < cmds.size(); ++j) {
+                const Cmd &a = cmds[i], &b = cmds[j];
+                const bool apart = a.x1 + 1 < b.x0 || b.x1 + 1 < a.x0 || a.y1 + 1 < b.y0 || b.y1 + 1 < a.y0;
+                if (a.state == b.state || apart) continue;
+                EXPECT_LT(drawnAt[i], drawnAt[j])
+                    << "frame " << frame << ": " << a.state << i << " over " << b.state << j;
+            }
+    }
+    EXPECT_GT(reordered, 1000) << "the frames exercise the reordering";
 }

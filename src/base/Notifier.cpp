@@ -1,8 +1,8 @@
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 
 #include <iterator>
 
-#include "app/Observer.h"
+#include "base/Observer.h"
 
 Notifier::~Notifier() { NotifyUnRegediter(); }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FakeAudioEngine.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/Observer.h"
+#include "base/Observer.h"
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 
 void Observer::RegediterNotifier(Notifier* notifier) {
     if (!notifier) return;

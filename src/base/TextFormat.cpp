@@ -1,4 +1,4 @@
-#include "app/TextFormat.h"
+#include "base/TextFormat.h"
 
 std::string TextFormat::GroupDigits(const std::string& digits) {
     std::string out;

@@ -1,7 +1,7 @@
-#include "app/AndroidEventMgr.h"
+#include "base/AndroidEventMgr.h"
 
-#include "app/DesktopBridge.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/DesktopBridge.h"
+#include "base/PersonalAudioEngine.h"
 #include "engine/base/Log.h"
 
 std::unique_ptr<AndroidBridge>& AndroidEventMgr::bridgeSlot() {

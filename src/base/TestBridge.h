@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/AndroidBridge.h"
-#include "app/AndroidEventMgr.h"
+#include "base/AndroidBridge.h"
+#include "base/AndroidEventMgr.h"
 #include "engine/base/Log.h"
 
 class TestBridge : public AndroidBridge {

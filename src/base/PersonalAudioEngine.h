@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "app/Singleton.h"
+#include "base/Singleton.h"
 
 namespace eng {
 class AudioEngine;

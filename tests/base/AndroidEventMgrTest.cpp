@@ -1,12 +1,12 @@
-#include "app/AndroidEventMgr.h"
+#include "base/AndroidEventMgr.h"
 
 #include <gtest/gtest.h>
 
 #include "FakeAudioEngine.h"
-#include "app/DesktopBridge.h"
-#include "app/Observer.h"
-#include "app/PersonalAudioEngine.h"
-#include "app/TestBridge.h"
+#include "base/DesktopBridge.h"
+#include "base/Observer.h"
+#include "base/PersonalAudioEngine.h"
+#include "base/TestBridge.h"
 #include "support/LogCapture.h"
 
 namespace {

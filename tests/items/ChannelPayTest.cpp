@@ -1,4 +1,4 @@
-#include "shop/ChannelPay.h"
+#include "items/ChannelPay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/DesktopBridge.h"
+#include "base/DesktopBridge.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "app/AndroidEventMgr.h"
+#include "base/AndroidEventMgr.h"
 #include "engine/base/Log.h"
 
 DesktopBridge::DesktopBridge(const GameSettings& settings, Deliver deliver)

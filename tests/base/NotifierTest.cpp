@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Notifier.h"
-#include "app/Observer.h"
+#include "base/Notifier.h"
+#include "base/Observer.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "shop/ChannelPay.h"
+#include "items/ChannelPay.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/AndroidEventMgr.h"
+#include "base/AndroidEventMgr.h"
 #include "engine/base/Log.h"
 
 std::string ChannelPay::CURRENT_CHANNEL_NAME;

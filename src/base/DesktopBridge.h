@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AndroidBridge.h"
-#include "app/GameSettings.h"
+#include "base/AndroidBridge.h"
+#include "base/GameSettings.h"
 
 class DesktopBridge : public AndroidBridge {
 public:

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/AndroidBridge.h"
-#include "app/Notifier.h"
-#include "app/Singleton.h"
+#include "base/AndroidBridge.h"
+#include "base/Notifier.h"
+#include "base/Singleton.h"
 
 // Messages to the activity.
 enum ToAndroidEvent {

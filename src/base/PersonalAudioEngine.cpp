@@ -1,4 +1,4 @@
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/DesktopSettings.h"
+#include "base/DesktopSettings.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -14,7 +14,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"

@@ -1,4 +1,4 @@
-#include "scene/CreditPath.h"
+#include "economy/CreditPath.h"
 
 const char* CreditPathName(CreditPath path) {
     switch (path) {

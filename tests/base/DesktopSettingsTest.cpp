@@ -1,4 +1,4 @@
-#include "app/DesktopSettings.h"
+#include "base/DesktopSettings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "FakeAudioEngine.h"
-#include "app/PersonalAudioEngine.h"
+#include "base/PersonalAudioEngine.h"
 #include "support/LogCapture.h"
 
 namespace {

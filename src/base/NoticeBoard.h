@@ -4,7 +4,7 @@
 // it over whatever scene runs. Code that must tell the player something includes only this.
 #include <string>
 
-#include "app/Notifier.h"
+#include "base/Notifier.h"
 
 class NoticeBoard : public Notifier {
 public:

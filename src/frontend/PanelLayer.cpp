@@ -1,6 +1,4 @@
-#include "scene/PanelLayer.h"
-
-#include "scene/GameScene.h"
+#include "frontend/PanelLayer.h"
 
 eng::RefPtr<PanelLayer> PanelLayer::create() {
     eng::RefPtr<PanelLayer> layer(new PanelLayer());
@@ -15,13 +13,11 @@ bool PanelLayer::init() {
     return true;
 }
 
-GameScene* PanelLayer::getGameScene() const { return dynamic_cast<GameScene*>(getParent()); }
-
 void PanelLayer::pause(eng::Ref* sender) {
     (void)sender;
-    if (GameScene* scene = getGameScene()) scene->pause();
+    if (PanelOwner* owner = getOwner()) owner->pause();
 }
 
 void PanelLayer::scheduleTimeUp(float dt) {
-    if (GameScene* scene = getGameScene()) scene->scheduleTimeUp(dt);
+    if (PanelOwner* owner = getOwner()) owner->scheduleTimeUp(dt);
 }

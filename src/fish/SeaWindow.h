@@ -1,0 +1,14 @@
+#pragma once
+// The window tests of the sea: whether a rectangle, or a fish as drawn, shows on the screen.
+#include "engine/base/Types.h"
+
+class Fish;
+
+namespace SeaWindow {
+
+// True when a width x height rectangle centred on `point` (world) overlaps the visible area; strict.
+bool Contains(const eng::Vec2& point, float width, float height);
+// False unless the fish, its picture and its body are on and it runs; then the test above.
+bool Shows(Fish* fish);
+
+}  // namespace SeaWindow
