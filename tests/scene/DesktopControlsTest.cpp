@@ -13,6 +13,7 @@
 #include "frontend/PauseLayer.h"
 #include "frontend/SettingLayer.h"
 #include "frontend/VisibleDialogs.h"
+#include "frontend/VolumeSlider.h"
 #include "scene/SceneEventsFixture.h"
 #include "shop/ShopUILayerNew.h"
 #include "weapons/Bullet.h"
@@ -330,6 +331,27 @@ TEST_F(DesktopControlsTest, HelpAndPausePanelsFitTheScreenWithoutOverlaps) {
         for (size_t j = i + 1; j < pieces.size(); ++j)
             EXPECT_FALSE(WorldBox(pieces[i]).intersectsRect(WorldBox(pieces[j]))) << i << " and " << j;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The settings' sliders set what the switches' "on" plays at; a switch off stays silent at any volume.
+TEST_F(DesktopControlsTest, VolumeSlidersSetWhatTheSwitchesPlayAt) {
+    RunGame();
+    SettingLayer* settings = game_->getSettingLayer();
+    settings->Notify(7, "0.40");
+    EXPECT_FLOAT_EQ(audio_->musicVolume, 0.4f);
+    settings->SetSoundBtn(false);
+    settings->Notify(8, "0.70");
+    EXPECT_FLOAT_EQ(audio_->effectsVolume, 0.0f);
+    settings->SetSoundBtn(true);
+    EXPECT_FLOAT_EQ(audio_->effectsVolume, 0.7f);
+    // The next fishing scene's panel shows the volumes as they are.
+    RunGame();
+    EXPECT_NEAR(game_->getSettingLayer()->getMusicSlider()->getValue(), 0.4f, 1e-6);
+    EXPECT_NEAR(game_->getSettingLayer()->getSoundSlider()->getValue(), 0.7f, 1e-6);
 }
 
 }  // namespace
