@@ -159,6 +159,13 @@ void DesktopPlatform::rememberWindowedPlace() {
     int width = 0, height = 0, x = 0, y = 0;
     SDL_GetWindowSize(w, &width, &height);
     SDL_GetWindowPosition(w, &x, &y);
+    // A window manager puts the frame where the window is asked to open and reports the inside: the place
+    // kept is the frame's, so a window opens again where it was instead of creeping by its title bar.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, nullptr, nullptr) == 0) {
+        x -= left;
+        y -= top;
+    }
     if (width > 0 && height > 0) {
         windowed_.width = width;
         windowed_.height = height;

@@ -128,9 +128,9 @@ std::string DesktopSettings::ToJson() const {
     w.Bool(soundOn);
     // Two decimals are all a slider shows.
     w.Key("musicVolume");
-    w.Double(std::round(musicVolume * 100) / 100);
+    w.Double(std::round(static_cast<double>(musicVolume) * 100) / 100);
     w.Key("soundVolume");
-    w.Double(std::round(soundVolume * 100) / 100);
+    w.Double(std::round(static_cast<double>(soundVolume) * 100) / 100);
     w.Key("windowWidth");
     w.Int(windowWidth);
     w.Key("windowHeight");
