@@ -93,6 +93,7 @@ void runFrames(benchmark::State& state, GameScene* game, Frame frame) {
 void BM_FullSeaFrameHeadless(benchmark::State& state) {
     eng::Director::destroyInstance();
     GameScene* game = seaUnderFire();
+    eng::Director::getInstance()->setDrawing(false);  // as in the game's headless runs: nobody looks
     runFrames(state, game, [] { eng::Director::getInstance()->mainLoop(kDt); });
     eng::Director::destroyInstance();
 }

@@ -72,7 +72,9 @@ const char* const kWithoutOptions = "with no options: play in a window (SDL2 + O
 
 const std::vector<OptionRow>& optionTable() {
     static const std::vector<OptionRow> rows = {
-        {"--headless", kRun, nullptr, "no window; every frame steps exactly 1/60 s",
+        {"--headless", kRun, nullptr,
+         "no window; every frame steps exactly 1/60 s; without --render or --control nothing is drawn (nobody "
+         "looks), and the play is the same",
          flag([](RunOptions& o) { o.headless = true; })},
         {"--frames", kRun, "N", "with --headless: run N frames (default 600), then exit",
          [](RunOptions& o, const std::string& v) {
@@ -130,6 +132,14 @@ const std::vector<OptionRow>& optionTable() {
          "--minutes needs a number of minutes above 0"},
         {"--report-dir", kGame, "DIR", "where --rtp-report writes rtp-report.json and rtp-report.svg (default .)",
          text(&RunOptions::reportDir), "--report-dir needs a directory"},
+        {"--jobs", kRun, "N",
+         "with --rtp-report: how many processes run its bands and halves at a time (default one per core; 1: "
+         "all in this one)",
+         [](RunOptions& o, const std::string& v) { return parseLong(v, o.jobs) && o.jobs >= 1 && o.jobs <= 1024; },
+         "--jobs needs a number of processes from 1 up"},
+        {"--rtp-task", kRun, "K", "with --rtp-report: run only its run K (how the report starts its processes)",
+         [](RunOptions& o, const std::string& v) { return parseLong(v, o.rtpTask); },
+         "--rtp-task needs a run number"},
         {"--engine-demo", kGame, nullptr, "the engine's own demo scene instead of the game",
          flag([](RunOptions& o) { o.engineDemo = true; })},
         {"--scene", kGame, "game", "open the fishing scene directly",

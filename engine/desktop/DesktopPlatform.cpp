@@ -440,7 +440,10 @@ int DesktopApplication::runWindowed(Application& app, const WindowOptions& optio
     return 0;
 }
 
-int DesktopApplication::runHeadless(Application& app, long frames) { return app.runHeadless(frames); }
+int DesktopApplication::runHeadless(Application& app, long frames) {
+    Director::getInstance()->setDrawing(false);  // no window, no GL: nobody looks at the frames
+    return app.runHeadless(frames);
+}
 
 int DesktopApplication::runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,
                                           int width, int height) {

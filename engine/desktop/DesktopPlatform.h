@@ -98,7 +98,7 @@ public:
     // the last one to `screenshotPath` (nothing written when empty). 0 on success, 1 on failure.
     static int runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,
                                  int width = kDefaultDesignWidth, int height = kDefaultDesignHeight);
-    // No window and no GL: `frames` frames of exactly 1/60 s (see Application::runHeadless).
+    // No window and no GL: `frames` frames of exactly 1/60 s (see Application::runHeadless), drawing nothing.
     static int runHeadless(Application& app, long frames);
     // Renders offscreen (width x height pixels) for `frames` frames and writes demo_001.png, demo_002.png ...
     // into `screenshotDir` (which must exist); `shots` says how many. 0 on success, 1 on failure.

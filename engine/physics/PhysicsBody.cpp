@@ -57,9 +57,12 @@ bool finite(float f, const char* what) {
 
 // Node rotation (degrees clockwise) of a transform's x axis.
 float rotationOf(const AffineTransform& t) { return -radToDeg(std::atan2(t.b, t.a)); }
+
+// Equal to the bit (-0 and 0 are two, so is every NaN from the next).
+bool sameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 }  // namespace
 
-PhysicsBody::PhysicsBody() : NodeComponent(kComponentName) {
+PhysicsBody::PhysicsBody() : NodeComponent(kComponentName, &kKind) {
     body_ = cpBodyNew(kDefaultMass, INFINITY);
     cpBodySetUserData(body_, this);
     cpBodySetPositionUpdateFunc(body_, updatePositionKeepingTurn);
@@ -81,8 +84,17 @@ RefPtr<PhysicsBody> PhysicsBody::createEdgeBox(const Size& size, const PhysicsMa
     return body;
 }
 
+void PhysicsBody::setGatherer(uint32_t categories, Gather gather) {
+    gatherCategories_ = gather ? categories : 0;
+    gather_ = nullptr;
+    if (!gatherCategories_) return;
+    gather_ = RefPtr<GatherHolder>(new GatherHolder());
+    gather_->gather = std::move(gather);
+}
+
 PhysicsBody* PhysicsBody::of(const Node* node) {
-    return node ? dynamic_cast<PhysicsBody*>(node->getComponent(kComponentName)) : nullptr;
+    // Only a PhysicsBody is of this kind.
+    return node ? static_cast<PhysicsBody*>(node->getComponent(kComponentName, &kKind)) : nullptr;
 }
 
 PhysicsBody::~PhysicsBody() {
@@ -404,7 +416,14 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation, ParentPoses& pa
     position = toWorld.apply(node->getPosition());
     // Parents that only move things (no turn, no scale) leave the node's own turn as its world turn.
     const bool parentsOnlyMove = toWorld.a == 1 && toWorld.b == 0 && toWorld.c == 0 && toWorld.d == 1;
-    rotation = rotationOf(parentsOnlyMove ? node->getNodeToParentTransform() : node->getNodeToWorldTransform());
+    const AffineTransform t = parentsOnlyMove ? node->getNodeToParentTransform() : node->getNodeToWorldTransform();
+    // Most bodies keep their turn from step to step: the same axis gives the same angle without working it out.
+    if (!(sameBits(t.a, turnAxisA_) && sameBits(t.b, turnAxisB_))) {
+        turnAxisA_ = t.a;
+        turnAxisB_ = t.b;
+        turn_ = rotationOf(t);
+    }
+    rotation = turn_;
     return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(rotation);
 }
 

@@ -7,6 +7,8 @@
 // without node) and while it is enabled. Every change may be made at any time, contact callbacks
 // included: whatever Chipmunk forbids during a step is applied right after the step.
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -90,6 +92,13 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
+    // A body that gathers what it touches (a net listing what lies under it): at every step, each pair with a
+    // body of `categories` goes first to `gather`, in the order the step meets the pairs. A pair gather takes
+    // (it returns true) is done for that step: it neither pushes nor reaches the contact listeners; one it
+    // leaves goes on as any other. The pair begins and separates as ever. Categories 0 stops gathering.
+    using Gather = std::function<bool(PhysicsBody& own, PhysicsBody& other)>;
+    void setGatherer(uint32_t categories, Gather gather);
+
     // World position of the body (its node's anchor point). Setting it moves a body without node; a body
     // with a node is placed from its node at each step.
     Vec2 getPosition() const;
@@ -114,6 +123,7 @@ private:
     friend class PhysicsWorld;
     friend class PhysicsShape;
     PhysicsBody();
+    static constexpr char kKind = 0;  // its address marks the component kind
 
     // Brings the Chipmunk objects in line with the wanted state, now or after the running step.
     void requestSync();
@@ -149,6 +159,14 @@ private:
     uint32_t collisionMask_ = 0xFFFFFFFFu;
     uint32_t contactTestMask_ = 0;
     int tag_ = 0;
+    uint32_t gatherCategories_ = 0;
+    // Held by reference so that a step can keep the one it calls while that one changes the body's.
+    struct GatherHolder : Ref {
+        Gather gather;
+    };
+    RefPtr<GatherHolder> gather_;
+    // The x axis of the node's world transform last turned into an angle, and that angle (NaN: none yet).
+    mutable float turnAxisA_ = std::numeric_limits<float>::quiet_NaN(), turnAxisB_ = 0, turn_ = 0;
     Vec2 writtenLocal_;  // node position written after the last step
     bool hasWritten_ = false;
     bool nodeGone_ = false;  // taken off its node (which may be being destroyed)

@@ -233,13 +233,11 @@ void PhysicsWorld::forgetBody(PhysicsBody* body) {
     bodies_.erase(it);
 }
 
-const std::vector<PhysicsBody*>& PhysicsWorld::followers() {
-    if (followersDirty_) {
-        followersDirty_ = false;
-        followers_.clear();
-        for (auto& b : bodies_)
-            if (b->getNode()) followers_.push_back(b.get());
-    }
+const std::vector<PhysicsBody*>& PhysicsWorld::refreshFollowers() {
+    followersDirty_ = false;
+    followers_.clear();
+    for (auto& b : bodies_)
+        if (b->getNode()) followers_.push_back(b.get());
     return followers_;
 }
 
@@ -376,6 +374,21 @@ bool PhysicsWorld::isListening(const ListenerList* walked, const EventListenerPh
                        [&](const ListenerEntry& e) { return e.listener.get() == listener; });
 }
 
+PhysicsWorld::Gathering PhysicsWorld::gather(const PhysicsContact& c) {
+    PhysicsBody* a = c.getBodyA();
+    PhysicsBody* b = c.getBodyB();
+    Gathering outcome = Gathering::None;
+    for (PhysicsBody* own : {a, b}) {
+        PhysicsBody* other = own == a ? b : a;
+        if (!(own->gatherCategories_ & other->categoryMask_)) continue;
+        RefPtr<PhysicsBody> keepOwn(own), keepOther(other);       // the gatherer may let go of either
+        RefPtr<PhysicsBody::GatherHolder> holder = own->gather_;  // or change it while it runs
+        if (holder->gather(*own, *other)) return Gathering::Taken;
+        outcome = Gathering::Left;
+    }
+    return outcome;
+}
+
 bool PhysicsWorld::pairActive(const PhysicsWorld* world, const PhysicsContact& c) {
     PhysicsBody* a = c.getBodyA();
     PhysicsBody* b = c.getBodyB();
@@ -465,16 +478,21 @@ cpBool PhysicsWorld::onPreSolve(cpArbiter* arb, cpSpace*, void* data) {
         return (ba && bb && ba->isActive() && bb->isActive()) ? cpTrue : cpFalse;
     }
     if (!pairActive(world, *contact)) return cpFalse;
+    if (const Gathering g = gather(*contact); g != Gathering::None) {
+        if (g == Gathering::Taken || !pairActive(world, *contact)) return cpFalse;
+    }
     contact->eventCode_ = PhysicsContact::EventCode::PreSolve;
     contact->arbiter_ = arb;
     contact->dataRead_ = false;
     PhysicsContactPreSolve solve(arb);
     bool result = true;
     RefPtr<ListenerList> list = world->listeners_;
+    bool heard = false;  // the pair was found active just above: the first listener needs no new look
     for (const ListenerEntry& e : list->entries) {
         EventListenerPhysicsContact* l = e.listener.get();
         if (!l->onContactPreSolve || !l->isEnabled() || !world->isListening(list.get(), l)) continue;
-        if (!pairActive(world, *contact)) break;
+        if (heard && !pairActive(world, *contact)) break;
+        heard = true;
         if (!l->onContactPreSolve(*contact, solve)) result = false;
     }
     contact->arbiter_ = nullptr;

@@ -135,13 +135,17 @@ private:
     void awaitSeparation(PhysicsBody* body);
     void closeSeparatedFilters();
     void followersChanged() { followersDirty_ = true; }
-    const std::vector<PhysicsBody*>& followers();
+    const std::vector<PhysicsBody*>& followers() { return followersDirty_ ? refreshFollowers() : followers_; }
+    const std::vector<PhysicsBody*>& refreshFollowers();
 
     static unsigned char onBegin(cpArbiter* arb, cpSpace* space, void* data);
     static unsigned char onPreSolve(cpArbiter* arb, cpSpace* space, void* data);
     static void onPostSolve(cpArbiter* arb, cpSpace* space, void* data);
     static void onSeparate(cpArbiter* arb, cpSpace* space, void* data);
     static bool pairActive(const PhysicsWorld* world, const PhysicsContact& contact);
+    // Hands the pair to a gathering body of the pair: none gathers, one took it, or they left it.
+    enum class Gathering { None, Taken, Left };
+    static Gathering gather(const PhysicsContact& contact);
     bool isListening(const ListenerList* walked, const EventListenerPhysicsContact* listener) const;
     PhysicsContact* takeContact();
     void releaseContact(PhysicsContact* contact);

@@ -267,11 +267,13 @@ void Director::mainLoop(float dt) {
     dispatchInput();
     scheduler_->update(dt);
     if (nextScene_) applyNextScene();
-    renderer_->advanceClock(dt);
-    renderer_->setVisibleSize(getVisibleSize());
-    renderer_->beginFrame(clearColor_);
-    if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
-    renderer_->endFrame();
+    renderer_->advanceClock(dt);  // the shaders' time runs on whether or not a frame is drawn
+    if (drawing_) {
+        renderer_->setVisibleSize(getVisibleSize());
+        renderer_->beginFrame(clearColor_);
+        if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, 0);
+        renderer_->endFrame();
+    }
     ++totalFrames_;
     inFrame_ = false;
 }

@@ -90,6 +90,10 @@ public:
     // (beginFrame, visit, endFrame). Presenting the frame is the window loop's job (it may read it back
     // first for a screenshot).
     void mainLoop(float dt);
+    // Off, a frame plays everything but draws nothing (the renderer sees no frame): for runs where nobody
+    // looks, as plain headless ones. Drawing is pure output, so play is the same either way. On by default.
+    void setDrawing(bool on) { drawing_ = on; }
+    bool isDrawing() const { return drawing_; }
     uint64_t getTotalFrames() const { return totalFrames_; }
     // The dt of the frame being run.
     float getDeltaTime() const { return deltaTime_; }
@@ -121,6 +125,7 @@ private:
     float animationInterval_ = 1.0f / 60;
     float deltaTime_ = 0;
     bool animating_ = true;
+    bool drawing_ = true;
     bool ending_ = false;
     bool displayStats_ = false;
     uint64_t totalFrames_ = 0;

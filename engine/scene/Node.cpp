@@ -585,9 +585,15 @@ bool Node::addComponent(RefPtr<NodeComponent> component) {
     return true;
 }
 
-NodeComponent* Node::getComponent(const std::string& name) const {
+NodeComponent* Node::getComponent(std::string_view name) const {
     for (auto& c : components_)
         if (c->getName() == name) return c.get();
+    return nullptr;
+}
+
+NodeComponent* Node::getComponent(std::string_view name, const void* kind) const {
+    for (auto& c : components_)
+        if (c->kind_ == kind && c->getName() == name) return c.get();
     return nullptr;
 }
 

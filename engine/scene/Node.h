@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -211,7 +212,9 @@ public:
     // --- components ---------------------------------------------------------------------------------
     // False (and a log line) when a component of that name is already attached or it has another owner.
     bool addComponent(RefPtr<NodeComponent> component);
-    NodeComponent* getComponent(const std::string& name) const;
+    NodeComponent* getComponent(std::string_view name) const;
+    // The component of that name and kind (NodeComponent::kind), or null.
+    NodeComponent* getComponent(std::string_view name, const void* kind) const;
     bool removeComponent(const std::string& name);
     void removeAllComponents();
 

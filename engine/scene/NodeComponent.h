@@ -16,6 +16,10 @@ public:
     // The node it is attached to; null when detached.
     Node* getOwner() const { return owner_; }
 
+    // What kind of component it is, for a lookup without a cast: each kind that wants one has its own
+    // address; null for the rest.
+    const void* kind() const { return kind_; }
+
     virtual void onAdd() {}
     virtual void onRemove() {}
     virtual void onEnter() {}
@@ -23,11 +27,12 @@ public:
 
 protected:
     NodeComponent() = default;
-    explicit NodeComponent(std::string name) : name_(std::move(name)) {}
+    explicit NodeComponent(std::string name, const void* kind = nullptr) : name_(std::move(name)), kind_(kind) {}
 
 private:
     friend class Node;
     std::string name_;
+    const void* kind_ = nullptr;
     Node* owner_ = nullptr;
 };
 

@@ -175,7 +175,10 @@ int GameRunner::Prepare(const std::vector<std::string>& gameOptions, const ReadO
     } else {
         long location = o.location;
         std::string scene = o.scene;
-        AppDelegate::SetFirstSceneFactory([scene, location] { return openingScene(scene, location); });
+        if (o.mode == RunMode::RtpReport)  // the report opens its own scenes: no location select to build first
+            AppDelegate::SetFirstSceneFactory([] { return eng::Scene::create(); });
+        else
+            AppDelegate::SetFirstSceneFactory([scene, location] { return openingScene(scene, location); });
         app_ = std::make_unique<AppDelegate>(o.game);
     }
     session_.Attach(o.game);
@@ -274,6 +277,7 @@ int GameRunner::RunAutoplay() {
     if (o.demo && !makeScreenshotDir(o.screenshotDir)) return 1;
     if (!app_->applicationDidFinishLaunching()) return 1;
     eng::Director* director = eng::Director::getInstance();
+    director->setDrawing(platform != nullptr);  // without a surface nobody looks at the frames
     eng::FrameStepper stepper(platform.get());
     AutoPlayer bot;
     int shots = 0;
@@ -301,12 +305,20 @@ int GameRunner::RunAutoplay() {
 }
 
 int GameRunner::RunRtpReport() {
-    if (!app_->applicationDidFinishLaunching()) return 1;
+    eng::Director::getInstance()->setDrawing(false);  // measuring runs: nobody looks at the frames
     const RunOptions& o = options_;
-    return RtpReport::Run(o.minutes, o.game.seed ? static_cast<long>(*o.game.seed) : 0, o.reportDir);
+    const long seed = o.game.seed ? static_cast<long>(*o.game.seed) : 0;
+    if (o.rtpTask >= 0) {
+        if (!app_->applicationDidFinishLaunching()) return 1;
+        return RtpReport::RunWorker(static_cast<int>(o.rtpTask), o.minutes, seed, o.reportDir);
+    }
+    // The report's own processes launch the game each; this one only when it runs the bands itself.
+    return RtpReport::Run(o.minutes, seed, o.reportDir, static_cast<int>(o.jobs), o.dataDir,
+                          [this] { return app_->applicationDidFinishLaunching(); });
 }
 
 int GameRunner::RunSoak() {
+    eng::Director::getInstance()->setDrawing(false);
     if (!app_->applicationDidFinishLaunching()) return 1;
     return SoakRun::Run(static_cast<int>(std::lround(options_.minutes)));
 }

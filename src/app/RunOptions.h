@@ -18,6 +18,8 @@ struct RunOptions {
          rtpReport = false, soak = false;
     double minutes = 60;
     std::string reportDir = ".";
+    long jobs = 0;      // --rtp-report's processes; 0: one per core
+    long rtpTask = -1;  // one run of the report, in a process the report started
     long frames = 600;
     bool framesGiven = false;
     std::string scene;  // empty: what the launch opens; "game": the fishing scene

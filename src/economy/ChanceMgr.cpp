@@ -75,14 +75,14 @@ bool ChanceMgr::init() {
     return true;
 }
 
+float ChanceMgr::PoolShare(int playerLevel) {
+    return playerLevel >= 21 ? 0.15f : playerLevel >= 11 ? 0.2f : 0.25f;
+}
+
+float ChanceMgr::ReturnFactor(int playerLevel) { return playerLevel >= 21 ? 0.77f : 0.72f; }
+
 bool ChanceMgr::CheckFishDead(int playerLevel, float share, int bet, int fishOdds) {
-    float poolShare = 0.25f, returnFactor = 0.72f;
-    if (playerLevel >= 21) {
-        poolShare = 0.15f;
-        returnFactor = 0.77f;
-    } else if (playerLevel >= 11) {
-        poolShare = 0.2f;
-    }
+    const float poolShare = PoolShare(playerLevel), returnFactor = ReturnFactor(playerLevel);
     itemCycle_.Buffer += static_cast<double>(share * poolShare);
     long r = lrand48();
     float p = share / static_cast<float>(bet) * returnFactor / static_cast<float>(fishOdds);

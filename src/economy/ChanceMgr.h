@@ -35,6 +35,10 @@ public:
     virtual int getNextLevel() { return NextLevel; }
     virtual void setNextLevel(int level) { NextLevel = level; }
 
+    // The rates of a player level: the share of each attempt put into the item pool, and the return factor of
+    // the draws (a fish of odds n is caught with chance share / bet x factor / n).
+    static float PoolShare(int playerLevel);
+    static float ReturnFactor(int playerLevel);
     // `share` is this attempt's part of the shot's cost; fish odds of 0 always catch.
     bool CheckFishDead(int playerLevel, float share, int bet, int fishOdds);
     void AddItemBufferCounter(int bet);

@@ -317,6 +317,15 @@ void Fish::RemoveFromFishList() {
 
 bool Fish::IsInWindow() { return SeaWindow::Shows(this); }
 
+bool Fish::IsInWindowDuringStep(const void* world, uint64_t step) {
+    if (inWindowWorld_ != world || inWindowStep_ != step) {
+        inWindowWorld_ = world;
+        inWindowStep_ = step;
+        inWindow_ = SeaWindow::Shows(this);
+    }
+    return inWindow_;
+}
+
 void Fish::DestoryCallback() {
     eng::RefPtr<Fish> keep(this);
     removeFromParent();

@@ -2,6 +2,7 @@
 // One live fish: a node carrying the fish picture, its own clock and action runner (so one fish can be
 // slowed, hurried or paused alone), the values of its catalogue row, its role and its odds after the level
 // rules. Fish are recycled through the spawner's pool, never freed during play.
+#include <cstdint>
 #include <string>
 
 #include "data/FishData.h"
@@ -83,6 +84,9 @@ public:
     void moveEnd();
     void RemoveFromFishList();
     bool IsInWindow();
+    // IsInWindow asked while the physics steps: nothing in a step moves, shows or hides a fish (a fish caught in
+    // a step leaves its pairs at once), so the answer holds for the whole of step `step` of its world.
+    bool IsInWindowDuringStep(const void* world, uint64_t step);
     void DestoryCallback();
 
     // Sends the fish off at kLeaveTimeScale until its next reset.
@@ -118,6 +122,9 @@ protected:
                   int extraOdds);
 
 private:
+    const void* inWindowWorld_ = nullptr;  // the physics world and step the answer below is of
+    uint64_t inWindowStep_ = 0;
+    bool inWindow_ = false;
     void copyRow(FishLayer* layer, FishType type, const FishData& data, int extraOdds);
     void removeDecorations();
     void runSwimAnimation();

@@ -123,6 +123,7 @@ public:
     int caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point) override;
     int caughtFishByItemValue(int value, int bet, const std::vector<Fish*>& fishes,
                               const eng::Vec2& point) override;
+    void auditEmptyNet(int cannonLevel, int bet) override;
     void StartCaughtBlackFish(Fish* blackFish) override;
     void OnBlackDeadFinish(eng::Node* node, int total);
     // Credits the player and flies coins from point (world) to the counter.
@@ -235,6 +236,8 @@ private:
     // settlement (GameSceneSettlement.cpp), skills and items (GameSceneSkills.cpp), what the scene hears
     // (GameSceneEvents.cpp), and gift offers and purchases (GameScenePurchases.cpp).
     void addLayer(eng::Node* layer, const char* name);
+    // Weighs a net's draws before they are made (fish as they stand, the rescue as decided).
+    void auditDraws(int level, long long shot, int bet, const std::vector<Fish*>& fishes, bool rescue);
     void createScreenEdge();
     void fillHUD();
     void OnHUDEvent(uint32_t event);
@@ -277,6 +280,7 @@ private:
     float shootCountdown_ = 0;
     int lastSpotlightSlot_ = 0;
     PlayLedger ledger_;
+    std::vector<DrawEntry> drawList_;  // reused by each weighing
     std::string locationCaption_;
 
     // Layers, owned by the scene's child list.

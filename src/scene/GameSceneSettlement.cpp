@@ -123,8 +123,10 @@ int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fi
         if (gold < 30 * shot && !ownsItems) rescue = true;
     }
     chance->AddBounsBufferCounter(cannonLayer_ ? cannonLayer_->getCurrentBet() : bet);
+    auditDraws(level, shot, bet, fishes, rescue);
 
     int total = 0;
+    int64_t paidByDraws = 0;
     for (Fish* fish : fishes) {
         if (!fish || !fish->getCanBeBeaten()) continue;
         fish->setCanBeBeaten(false);
@@ -160,6 +162,7 @@ int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fi
             case FISH_NORMAL:
             case FISH_MEGA:
                 total += odds * bet;
+                paidByDraws += odds * bet;
                 ++ledger_.catches;
                 fish->beCaught(true);
                 alterGold(odds * bet, at, bet, false);
@@ -171,6 +174,7 @@ int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fi
             case FISH_BONUS: {
                 const int value = level <= 12 ? 2 * odds * bet : static_cast<int>(1.5 * odds * bet);
                 total += value;
+                paidByDraws += value;
                 ++ledger_.catches;
                 fish->beCaught(true);
                 alterGoldWithCycleSprite(value, at, bet, false);
@@ -200,8 +204,36 @@ int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fi
                 break;
         }
     }
+    ledger_.draws.paid += paidByDraws;
     if (total > 0) PersonalAudioEngine::GetInstance()->playSound(8, false);
     return total;
+}
+
+void GameScene::auditDraws(int level, long long shot, int bet, const std::vector<Fish*>& fishes, bool rescue) {
+    std::vector<DrawEntry>& list = drawList_;
+    list.clear();
+    for (Fish* fish : fishes) {
+        DrawEntry e;
+        e.fish = fish;
+        if (fish) {
+            e.odds = fish->getOdds();
+            e.beatable = fish->getCanBeBeaten();
+            const FishType type = fish->getFishType();
+            // What the net itself pays on a catch; other fish pay through cards, chains or the rescue.
+            if (type == FISH_MEGA || (type == FISH_NORMAL && !rescue))
+                e.pay = static_cast<double>(e.odds) * bet;
+            else if (type == FISH_BONUS)
+                e.pay = level <= 12 ? 2.0 * e.odds * bet : static_cast<int>(1.5 * e.odds * bet);
+        }
+        list.push_back(e);
+    }
+    ledger_.draws.Settle(ChanceMgr::ReturnFactor(level), shot, bet, list);
+}
+
+void GameScene::auditEmptyNet(int cannonLevel, int bet) {
+    drawList_.clear();
+    ledger_.draws.Settle(ChanceMgr::ReturnFactor(UserDataMgr::GetInstance()->getLevel()),
+                         static_cast<long long>(cannonLevel) * bet, bet, drawList_);
 }
 
 int GameScene::caughtFishByItemValue(int value, int bet, const std::vector<Fish*>& fishes,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "economy/CreditPath.h"
+#include "scene/DrawAudit.h"
 
 struct PlayLedger {
     int64_t shots = 0;         // charged shots
@@ -17,6 +18,7 @@ struct PlayLedger {
     std::array<int64_t, kCreditPathCount> byPath{};
     int64_t drops = 0;      // weapon cards that reached the stock (item pool pay-outs and item fish)
     int64_t dropValue = 0;  // the value they carry, paid out later through the weapons
+    DrawAudit draws;        // the ordinary nets' draws, weighed as they were settled
     int64_t wins() const { return catchCredits; }
     int64_t credits() const { return catchCredits + freeCoinCredits + otherCredits; }
     void creditCatch(int64_t amount) {

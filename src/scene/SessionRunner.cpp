@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "data/DataDefine.h"
 #include "economy/ChanceMgr.h"
 #include "economy/GoldCounterLayer.h"
 #include "economy/UserDataMgr.h"
@@ -66,6 +67,7 @@ void addInto(PlayLedger& into, const PlayLedger& l) {
     for (size_t k = 0; k < kCreditPathCount; ++k) into.byPath[k] += l.byPath[k];
     into.drops += l.drops;
     into.dropValue += l.dropValue;
+    into.draws.Add(l.draws);
 }
 }  // namespace
 
@@ -90,6 +92,9 @@ bool SessionRunner::Open(int level, int maxLevel, int coins, int location) {
     user->setExp(0);
     user->setGold(coins);
     user->setNextGetFreeGoldTime(static_cast<unsigned int>(clock_->now() + UserDataMgr::kFreeGoldInterval));
+    // The odds engine's pools are sized by the level's biggest cannon, not by the one of the session before.
+    std::vector<int> cannons;
+    DataDefine::GetInstance()->setCannonRange(level, cannons);
     ChanceMgr::GetInstance()->setNewData();
     ItemMgr* items = ItemMgr::GetInstance();
     for (int category = CATEGORY_THUNDER_CHAIN; category <= CATEGORY_TORPEDO; ++category) {

@@ -1,6 +1,7 @@
 #include "weapons/FishNetBullet.h"
 
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "fish/Fish.h"
 #include "weapons/FishingNet.h"
 
@@ -12,6 +13,25 @@ void FishNetBullet::Init(int id, int cannonSN, eng::Node* node) {
 void FishNetBullet::onDestory(eng::Node* node) {
     (void)node;
     showWinValueDestroyBullet();
+}
+
+void FishNetBullet::GatherFishWith(eng::PhysicsBody* body, FishingNet* net) {
+    if (!body || !net) return;
+    body->setGatherer(kCategoryFish, [this, net](eng::PhysicsBody& own, eng::PhysicsBody& other) {
+        // What the contact rules do with a net and a fish, for as long as this is the net's record; any
+        // other pair, or a record that went, takes the usual way.
+        if (own.getNode() != net || net->getUserData() != static_cast<FishUserData*>(this) ||
+            other.getCategoryBitmask() != kCategoryFish)
+            return false;
+        auto* fish = dynamic_cast<Fish*>(other.getNode());
+        if (!fish) return false;
+        const eng::PhysicsWorld* world = own.getWorld();
+        if (fish->IsInWindowDuringStep(world, world->getStepCount())) {
+            fish->onHit();
+            net->AddFishToAttack(fish);
+        }
+        return true;
+    });
 }
 
 bool FishNetBullet::onCollision(eng::PhysicsBody* ownBody, eng::PhysicsBody* otherBody) {

@@ -80,6 +80,7 @@ void FishingNet::Attack() {
             record->showWinValueAddValue(won, bet != 0 ? won / bet : 0);
         } else if (record->getItemValue() == 0) {
             ChanceMgr::GetInstance()->AddNegtiveBuffer(static_cast<double>(record->getCannonLv()) * bet);
+            scene->auditEmptyNet(record->getCannonLv(), bet);
         }
     }
     fishList_.clear();

@@ -98,6 +98,7 @@ eng::PhysicsBody* PhysicsMgr::CreateNetBody(eng::Node* node, int netType, int ne
     node->setUserData(record);
     record->setTurned({nullptr, net, dynamic_cast<BaseBullet*>(record)});
     record->Init(netId, net->getCannonSN(), node);
+    if (auto* gatherer = dynamic_cast<FishNetBullet*>(record)) gatherer->GatherFishWith(body.get(), net);
     return body.get();
 }
 

@@ -18,6 +18,9 @@ public:
     virtual int caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fishes, const eng::Vec2& point) = 0;
     virtual int caughtFishByItemValue(int value, int bet, const std::vector<Fish*>& fishes,
                                       const eng::Vec2& point) = 0;
+    // A net of `cannonLevel` x `bet` that listed no fish: nothing to settle, but it counts in the weighing of
+    // the nets' draws.
+    virtual void auditEmptyNet(int cannonLevel, int bet) = 0;
     virtual void StartCaughtBlackFish(Fish* blackFish) = 0;
     // Credits the player and flies coins from `point` (world) to the counter.
     virtual void alterGold(int amount, const eng::Vec2& point, int bet, bool flag) = 0;

@@ -254,6 +254,36 @@ TEST_F(DirectorTest, MainLoopTicksSchedulerThenDrawsAndCounts) {
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), 3u);
 }
 
+// With drawing off a frame plays as ever (the fade ends on the same frame, the scene's life events come
+// in the same order) and the renderer sees nothing; drawn again, the frame shows the scene as it now stands.
+TEST_F(DirectorTest, WithoutDrawingFramesPlayTheSameAndDrawNothing) {
+    auto a = Journal::create("A", &log);
+    auto b = Journal::create("B", &log);
+    RefPtr<LayerColor> layer = LayerColor::create(Color4B(0, 255, 0, 255), 10, 10);
+    b->addChild(layer);
+    Director* director = Director::getInstance();
+    auto* r = static_cast<HeadlessRenderer*>(director->getRenderer());
+    director->setDrawing(false);
+    director->runWithScene(a);
+    log.clear();
+    director->replaceScene(TransitionFade::create(0.5f, b));
+    layer->setPosition(Vec2(100, 50));
+    frames(30);
+    EXPECT_EQ(director->getRunningScene(), b.get());
+    EXPECT_EQ(log, (std::vector<std::string>{"A exitStart @0", "B enter @0", "A exit @29", "B finish @29",
+                                             "A cleanup @29"}));
+    EXPECT_EQ(director->getTotalFrames(), 30u);
+    EXPECT_EQ(r->getFramesRendered(), 0);
+    EXPECT_TRUE(r->getLastFrame().empty());
+
+    director->setDrawing(true);
+    frames(1);
+    EXPECT_EQ(r->getFramesRendered(), 1);
+    ASSERT_EQ(r->getLastFrame().size(), 1u);
+    EXPECT_FLOAT_EQ(r->getLastFrame()[0].vertices[0].x, 100);
+    EXPECT_FLOAT_EQ(r->getLastFrame()[0].vertices[0].y, 50);
+}
+
 TEST_F(DirectorTest, RunHeadlessStepsExactFramesAndStopsOnEnd) {
     struct App : Application {
         bool applicationDidFinishLaunching() override {
