@@ -1131,19 +1131,19 @@ Canvas appIcon(int size) {
     cairo_fill_preserve(cr);
     cairo_save(cr);
     cairo_clip(cr);
-    // The fish, turned a little upward, filling most of the porthole.
-    Canvas fish = drawFishFrame(4, 0);
+    // The angelfish (drawn head up, large enough to stay sharp), swimming up to the right through the porthole.
+    Canvas fish = drawFishFrame(13, 0);
     if (fish.valid() && fish.width() > 0) {
-        const double scale = size * 0.78 / std::max(fish.width(), fish.height());
-        cairo_translate(cr, h, h * 1.04);
-        cairo_rotate(cr, -0.22);
+        const double scale = size * 0.8 / std::max(fish.width(), fish.height());
+        cairo_translate(cr, h, h * 1.02);
+        cairo_rotate(cr, 0.55);
         cairo_scale(cr, scale, scale);
         cairo_set_source_surface(cr, fish.surface(), -fish.width() / 2.0, -fish.height() / 2.0);
         cairo_paint(cr);
     }
     cairo_restore(cr);
     // Bubbles above the fish, then the rim.
-    const double bubbles[][3] = {{0.72, 0.22, 0.06}, {0.82, 0.34, 0.035}, {0.26, 0.2, 0.04}};
+    const double bubbles[][3] = {{0.3, 0.22, 0.06}, {0.19, 0.36, 0.035}, {0.42, 0.12, 0.03}};
     for (auto& b : bubbles) {
         ellipsePath(cr, b[0] * size, b[1] * size, b[2] * size, b[2] * size);
         setColor(cr, kWhite, 0.75);
