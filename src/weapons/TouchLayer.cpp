@@ -49,6 +49,7 @@ bool TouchLayer::onTouchBegan(eng::Touch* touch) {
     touching_ = true;
     tapPending_ = false;
     shotSinceBegan_ = false;
+    lockLost_ = false;
     aimPoint_ = touch->getLocation();
     ShotHost* scene = getGameScene();
     CannonLayer* cannon = scene ? scene->getCannonLayer() : nullptr;
@@ -93,14 +94,20 @@ void TouchLayer::Shoot(float dt) {
     if (disableShoot_) return;
     if (cannon->getIsAutoShootCD() && !lockList_.empty()) {
         Fish* fish = lockList_.front().get();
-        if (fish->IsInWindow() && fish->getCanBeBeaten())
+        // Once the locked fish is caught or gone the lock holds fire until a touch picks the next target;
+        // a pooled fish that swims again later is another fish.
+        if (!lockLost_ && fish->IsInWindow() && fish->getCanBeBeaten())
             aimPoint_ = fish->getParent() ? fish->getParent()->convertToWorldSpace(fish->getPosition())
                                           : fish->getPosition();
+        else
+            lockLost_ = true;
+        if (lockLost_ && !touching_) return;
     }
     scene->cannonShootTo(aimPoint_);
 }
 
 void TouchLayer::autoStartAutoShoot() {
+    lockLost_ = false;
     stopShooting();
     startShooting();
 }
@@ -110,4 +117,5 @@ void TouchLayer::StopAutoShoot() {
     stopShooting();
     // The lock skill has ended and its focus mark is already gone: it must not come back on the locked fish.
     lockList_.clear();
+    lockLost_ = false;
 }

@@ -48,5 +48,6 @@ private:
     bool shotSinceBegan_ = false;  // the firing step ran since the touch began
     bool tapPending_ = false;      // the touch ended before that: one step still fires for it
     std::vector<eng::RefPtr<Fish>> lockList_;
+    bool lockLost_ = false;  // the locked fish was caught or left: no shot until a touch
     eng::RefPtr<eng::EventListenerTouchOneByOne> listener_;
 };
