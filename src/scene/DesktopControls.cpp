@@ -71,6 +71,14 @@ void DesktopControls::onEnter() {
 }
 
 void DesktopControls::onExit() {
+    // A scene that leaves while paused leaves for good: what was held for the resume is let go.
+    pausedByUs_.clear();
+    if (pauseLayer_) {
+        UnRegediterNotifier(pauseLayer_.get());
+        pauseLayer_->RemoveObserver(this);
+        pauseLayer_ = nullptr;
+    }
+    pauseReason_ = PauseReason::None;
     auto* dispatcher = getEventDispatcher();
     dispatcher->removeEventListener(keys_.get());
     dispatcher->removeEventListener(stickListener_.get());
@@ -236,8 +244,11 @@ void DesktopControls::Pause(PauseReason reason) {
     // Only what runs now is stopped, and only that is started again: what the game had paused itself (the
     // fish behind an open shop, a fish in a thunder chain) stays as it was.
     pausedByUs_.clear();
-    collectRunning(g, this, pausedByUs_);
+    // The scene itself is not held (it holds us); what is under it is.
+    scenePausedByUs_ = g->isRunning() && !g->isPaused();
+    for (const auto& child : g->getChildren()) collectRunning(child.get(), this, pausedByUs_);
     // Each node's own clocks only (as the scene's pause walk does): the nodes' own pause would walk the tree.
+    if (scenePausedByUs_) g->eng::Node::pause();
     for (const auto& node : pausedByUs_) node->eng::Node::pause();
     // Bullets and nets move with the physics world, which runs on its own clock.
     if (eng::PhysicsWorld* world = g->getPhysicsWorld()) {
@@ -265,8 +276,11 @@ void DesktopControls::Resume() {
     for (const auto& node : pausedByUs_)
         if (node->isRunning()) node->eng::Node::resume();
     pausedByUs_.clear();
-    if (GameScene* g = game())
+    if (GameScene* g = game()) {
+        if (scenePausedByUs_ && g->isRunning()) g->eng::Node::resume();
         if (eng::PhysicsWorld* world = g->getPhysicsWorld()) world->setSpeed(worldSpeed_);
+    }
+    scenePausedByUs_ = false;
     if (PersonalAudioEngine::HasInstance()) PersonalAudioEngine::GetInstance()->resumeBackgroundMusic();
 }
 

@@ -73,6 +73,7 @@ private:
     PauseReason pauseReason_ = PauseReason::None;
     std::vector<eng::RefPtr<eng::Node>> pausedByUs_;
     float worldSpeed_ = 1;
+    bool scenePausedByUs_ = false;
     eng::RefPtr<PauseLayer> pauseLayer_;
     eng::RefPtr<eng::EventListenerKeyboard> keys_;
     eng::RefPtr<eng::EventListenerCustom> stickListener_, focusListener_;

@@ -122,14 +122,16 @@ TEST_F(DesktopControlsTest, PauseStopsTheSeaAndTheClocksAndShowsThePanel) {
     eng::Director::getInstance()->queueTouch(eng::EventTouch::EventCode::ENDED, 0, 300, 500);
     Frames(3);
     ASSERT_FALSE(Cannon()->getWeapon()->getBullet().empty());
-    Bullet* bullet = Cannon()->getWeapon()->getBullet().front().get();
+    eng::RefPtr<Bullet> bullet = Cannon()->getWeapon()->getBullet().front();
     const eng::Vec2 bulletAt = bullet->getPosition();
     const double skillWait = Hud()->getPause_UseCDTime();
     audio_->calls.clear();
 
+    const int sceneRefs = game_->getReferenceCount();
     TapKey(Key::KEY_P);
     EXPECT_TRUE(Controls()->IsPaused());
     EXPECT_EQ(Dialogs(), std::vector<std::string>{"PauseLayer"});
+    EXPECT_EQ(game_->getReferenceCount(), sceneRefs) << "the pause holds nothing that keeps a leaving scene";
     EXPECT_NE(std::find(audio_->calls.begin(), audio_->calls.end(), "pauseMusic"), audio_->calls.end());
     const auto fishAt = FishPlaces();
     const size_t fishCount = fishAt.size();
@@ -155,7 +157,7 @@ TEST_F(DesktopControlsTest, PauseStopsTheSeaAndTheClocksAndShowsThePanel) {
     EXPECT_NE(std::find(audio_->calls.begin(), audio_->calls.end(), "resumeMusic"), audio_->calls.end());
     Step(1);
     EXPECT_NE(FishPlaces(), std::vector<eng::Vec2>(FishPlaces().size()));
-    EXPECT_NE(bullet->getPosition(), bulletAt);
+    EXPECT_TRUE(bullet->getPosition() != bulletAt || !bullet->getParent()) << "flying on, or already a net";
 
     // The shop holds the fish; a pause over it and its end leave them held.
     game_->ShowShopUI();
