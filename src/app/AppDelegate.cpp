@@ -10,8 +10,10 @@
 #include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
+#include "economy/AutoSave.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
+#include "economy/GameSaves.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
 #include "engine/audio/AudioEngine.h"
@@ -170,6 +172,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ScreenNotice::Install();
     if (const DesktopSettings* desktop = DesktopSettings::Current()) desktop->ApplyAudio();
     if (eng::AudioEngine::isDeviceMissing()) NoticeBoard::Post("No sound device");
+    // The record and the odds reach the disk a few seconds after they change, not only at the end.
+    AutoSave::Install();
     // The first fishing scene of this run may offer the VIP gift as it opens.
     GameScene::SetFirstGameSceneOfRun(true);
 
@@ -196,9 +200,9 @@ void AppDelegate::Init() {
 void AppDelegate::Finish() {
     if (!gManagersAlive) return;
     gManagersAlive = false;  // first: a save that reaches Finish again must not run it twice
-    if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
-    if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
+    AutoSave::Uninstall();
     if (DesktopSettings* desktop = DesktopSettings::Current()) desktop->CaptureAudio();
+    GameSaves::SaveAll();  // the record and the odds, as one
     for (const ManagerStep& step : ManagerDestroyOrder())
         if (step.run) step.run();
     ScreenNotice::Uninstall();
