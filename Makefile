@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: web web-serve web-test all bootstrap configure build run test demo asan-test soak bench contact-sheets format format-check include-graph clean fuzz fuzz-build
+.PHONY: all bootstrap configure build game run test demo deb install asan-test soak bench contact-sheets format format-check include-graph clean fuzz fuzz-build web web-serve web-test
 
 all: build
 
@@ -16,11 +16,23 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@scripts/run-game $(BUILD)
+# Only the game and its assets (the tests are built by `make test`); ARGS="..." go to the game.
+game: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target reefshot
 
-demo: build
-	@scripts/run-game $(BUILD) --demo
+run: game
+	@scripts/run-game $(BUILD) $(ARGS)
+
+demo: game
+	@scripts/run-game $(BUILD) --demo $(ARGS)
+
+# A Debian package of the game in $(BUILD)/package/ (CPack), and an install under PREFIX.
+deb: game
+	@cd $(BUILD) && cpack -G DEB
+
+PREFIX ?= /usr/local
+install: game
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
