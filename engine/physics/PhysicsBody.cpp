@@ -114,8 +114,6 @@ PhysicsBody::~PhysicsBody() {
         PhysicsWorld::freeOrphan({body_, std::move(all)});
 }
 
-Node* PhysicsBody::getNode() const { return nodeGone_ ? nullptr : getOwner(); }
-
 void PhysicsBody::addShape(RefPtr<PhysicsShape> shape) {
     if (!shape) return;
     if (shape->body_ == this) return;
@@ -416,12 +414,24 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation, ParentPoses& pa
     position = toWorld.apply(node->getPosition());
     // Parents that only move things (no turn, no scale) leave the node's own turn as its world turn.
     const bool parentsOnlyMove = toWorld.a == 1 && toWorld.b == 0 && toWorld.c == 0 && toWorld.d == 1;
-    const AffineTransform t = parentsOnlyMove ? node->getNodeToParentTransform() : node->getNodeToWorldTransform();
     // Most bodies keep their turn from step to step: the same axis gives the same angle without working it out.
-    if (!(sameBits(t.a, turnAxisA_) && sameBits(t.b, turnAxisB_))) {
-        turnAxisA_ = t.a;
-        turnAxisB_ = t.b;
-        turn_ = rotationOf(t);
+    if (parentsOnlyMove) {
+        // The node's own axis comes from its rotation and x scale alone: the same two give the same axis.
+        const float turn = node->getRotation(), scale = node->getScaleX();
+        if (!(turnOfNode_ && sameBits(turn, turnKeyA_) && sameBits(scale, turnKeyB_))) {
+            turnOfNode_ = true;
+            turnKeyA_ = turn;
+            turnKeyB_ = scale;
+            turn_ = rotationOf(node->getNodeToParentTransform());
+        }
+    } else {
+        const AffineTransform t = node->getNodeToWorldTransform();
+        if (!(!turnOfNode_ && sameBits(t.a, turnKeyA_) && sameBits(t.b, turnKeyB_))) {
+            turnOfNode_ = false;
+            turnKeyA_ = t.a;
+            turnKeyB_ = t.b;
+            turn_ = rotationOf(t);
+        }
     }
     rotation = turn_;
     return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(rotation);

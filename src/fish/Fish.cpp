@@ -200,6 +200,13 @@ void Fish::onHit(float) {
     ChgSpeed();
 }
 
+void Fish::onHitDuringStep(const void* world, uint64_t step) {
+    if (hitWorld_ == world && hitStep_ == step) return;
+    hitWorld_ = world;
+    hitStep_ = step;
+    onHit();
+}
+
 void Fish::ChgSpeed(float) {
     if (ownClock_->getTimeScale() == 1.0f) ownClock_->setTimeScale(onHitSpeed_);
 }

@@ -70,6 +70,9 @@ public:
 
     // A shot touched the fish: the blue tint and the slower clock, unless the tint already runs.
     void onHit(float unused = 0);
+    // onHit from inside a physics step: the tint it starts runs to the end of the step (a fish caught in a step
+    // leaves its pairs at once), so a second hit in the same step of the same world has nothing to do.
+    void onHitDuringStep(const void* world, uint64_t step);
     // Own clock to the on-hit speed, only from a time scale of exactly 1.
     void ChgSpeed(float unused = 0);
     // Own clock back to normal (a hurried fish keeps hurrying).
@@ -125,6 +128,8 @@ private:
     const void* inWindowWorld_ = nullptr;  // the physics world and step the answer below is of
     uint64_t inWindowStep_ = 0;
     bool inWindow_ = false;
+    const void* hitWorld_ = nullptr;  // the physics world and step of the last onHitDuringStep
+    uint64_t hitStep_ = 0;
     void copyRow(FishLayer* layer, FishType type, const FishData& data, int extraOdds);
     void removeDecorations();
     void runSwimAnimation();
