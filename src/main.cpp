@@ -182,10 +182,13 @@ const std::vector<OptionRow>& optionTable() {
              return true;
          },
          "--sim needs a small whole number"},
-        {"--store", kGame, "approve|decline", "how the simulated store answers purchases (default approve)",
+        {"--store", kGame, "approve|decline",
+         "how the simulated store answers purchases, without asking (default: a window asks the player, "
+         "headless approves)",
          [](RunOptions& o, const std::string& v) {
              if (v != "approve" && v != "decline") return false;
              o.game.storeApproves = v == "approve";
+             o.storeGiven = true;
              return true;
          },
          "--store takes approve or decline"},
@@ -294,6 +297,8 @@ int parse(const std::vector<std::string>& args, RunOptions& o) {
     }
     if (!app->remaining().empty()) return usage("unknown option: " + app->remaining().front());
 
+    // A player in a window is asked before the stand-in store charges; scripts say --store.
+    if (!o.headless && !o.storeGiven && o.replay.empty()) o.game.storeAsks = true;
     if (o.location && o.scene.empty()) return usage("--location goes with --scene game");
     if ((o.render || o.control || o.demo || o.autoplay) && !o.headless)
         return usage("--render, --screenshot, --demo, --control and --autoplay go with --headless");

@@ -240,6 +240,12 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     frames_[name] = frame;
 }
 
+std::string SpriteFrameCache::nameOfFrame(const Texture2D* texture, const Rect& rectInPixels) const {
+    for (const auto& [name, frame] : frames_)
+        if (frame->getTexture() == texture && frame->getRect() == rectInPixels) return name;
+    return {};
+}
+
 SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
     auto it = frames_.find(name);
     if (it != frames_.end()) return it->second.get();

@@ -41,6 +41,9 @@ public:
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     // Null without a log line.
     SpriteFrame* findSpriteFrame(const std::string& name) const;
+    // The name of a frame showing that rectangle (pixels) of that texture; empty when none does. A walk
+    // over every frame, for tools and tests that name what a sprite shows.
+    std::string nameOfFrame(const Texture2D* texture, const Rect& rectInPixels) const;
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
     // Drops frames no one else holds.

@@ -93,6 +93,21 @@ bool DesktopPlatform::screenshot(const std::string& path) {
     return Screenshot::capture(path);
 }
 
+std::function<bool(const std::string&, std::string&)> DesktopPlatform::screenshotWriter() {
+    return [this](const std::string& path, std::string& error) {
+        // The last drawn frame; before the first one (or when frames are not drawn) the scene is drawn as it
+        // stands, without a step, so a picture never moves the game.
+        Director* director = Director::getInstance();
+        if (director->getTotalFrames() == 0 || !director->isDrawing()) {
+            prepareFrame();
+            director->drawScene();
+        }
+        if (screenshot(path)) return true;
+        error = "cannot write " + path;
+        return false;
+    };
+}
+
 void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
     Director* director = Director::getInstance();
     switch (e.type) {
@@ -286,14 +301,7 @@ int DesktopApplication::runControl(Application& app, bool render,
     FrameStepper stepper(platform.get());
     channel.setStepFunction(stepper.stepFunction());
     if (platform) {
-        DesktopPlatform* surface = platform.get();
-        channel.setScreenshotWriter([surface, stepper](const std::string& path, std::string& error) mutable {
-            // The last drawn frame; draw one first when nothing has been drawn yet.
-            if (Director::getInstance()->getTotalFrames() == 0) stepper.step(FrameStepper::kHeadlessStep);
-            if (surface->screenshot(path)) return true;
-            error = "cannot write " + path;
-            return false;
-        });
+        channel.setScreenshotWriter(platform->screenshotWriter());
     }
     channel.run(std::cin, out);
     return 0;

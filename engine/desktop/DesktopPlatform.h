@@ -32,6 +32,9 @@ public:
 
     // Writes the last frame the Director drew as PNG; false (and a log line) on failure.
     bool screenshot(const std::string& path);
+    // The control channel's screenshot: the last drawn frame, or before the first frame the scene drawn
+    // as it stands, never a step. The platform must outlive it.
+    std::function<bool(const std::string& path, std::string& error)> screenshotWriter();
     GLRenderer* renderer() const { return window_->renderer(); }
     DesktopWindow* window() const { return window_.get(); }
 

@@ -257,4 +257,12 @@ void Director::mainLoop(float dt) {
     inFrame_ = false;
 }
 
+void Director::drawScene() {
+    Scene* scene = runningScene_ ? runningScene_.get() : nextScene_.get();
+    renderer_->setVisibleSize(getVisibleSize());
+    renderer_->beginFrame(clearColor_);
+    if (scene) scene->visit(*renderer_, AffineTransform::IDENTITY, 0);
+    renderer_->endFrame();
+}
+
 }  // namespace eng

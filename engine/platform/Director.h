@@ -80,6 +80,9 @@ public:
     // (beginFrame, visit, endFrame). Presenting the frame is the window loop's job (it may read it back
     // first for a screenshot).
     void mainLoop(float dt);
+    // Draws the scene as it stands (the one about to run when none runs yet) without stepping anything:
+    // no input, no timers, no actions, no frame counted.
+    void drawScene();
     // Off, a frame plays everything but draws nothing (the renderer sees no frame): for runs where nobody
     // looks, as plain headless ones. Drawing is pure output, so play is the same either way. On by default.
     void setDrawing(bool on) { drawing_ = on; }

@@ -22,6 +22,7 @@
 #include "engine/scene/TransitionFade.h"
 #include "frontend/LoginScene.h"
 #include "frontend/ProgressBar.h"
+#include "frontend/StoreSheet.h"
 #include "items/ItemMgr.h"
 #include "scene/GameScene.h"
 #include "shop/PaymentMgr.h"
@@ -141,6 +142,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!AndroidEventMgr::HasBridge()) {
         auto bridge = std::make_unique<DesktopBridge>(settings_);
         bridge->SetExitHandler([] { eng::Director::getInstance()->end(); });
+        // In a window the stand-in store asks first, as a phone's store sheet does.
+        bridge->SetPurchaseAsker([](const std::string& product, int price, std::function<void(bool)> answer) {
+            StoreSheet::Ask(product, price, std::move(answer));
+        });
         AndroidEventMgr::SetBridge(std::move(bridge));
     }
     InstallRoutes();

@@ -26,6 +26,7 @@ struct RunOptions {
     long location = 0;  // 0: the player's current location
     std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
     bool stateHash = false;
+    bool storeGiven = false;                                     // --store said how to answer: no store sheet asks
     int viewWidth = kSurfaceWidth, viewHeight = kSurfaceHeight;  // a replay takes the recorded size
     GameSettings game;
 };

@@ -7,6 +7,24 @@
 #include "base/AndroidEventMgr.h"
 #include "engine/base/Log.h"
 
+namespace {
+
+// The store's answer: the purchase's numbers, as a phone's store sends them back.
+std::string answerText(const rapidjson::Document& doc) {
+    const char* keys[] = {"PayMode", "Amount", "ItemID", "Price"};
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    for (const char* key : keys) {
+        writer.Key(key);
+        writer.Int(doc[key].GetInt());
+    }
+    writer.EndObject();
+    return buffer.GetString();
+}
+
+}  // namespace
+
 DesktopBridge::DesktopBridge(const GameSettings& settings, Deliver deliver)
     : settings_(settings), deliver_(std::move(deliver)) {
     if (!deliver_)
@@ -57,20 +75,33 @@ void DesktopBridge::answerPurchase(const std::string& purchase) {
         eng::log("desktop store: unreadable purchase \"%s\", nothing charged", purchase.c_str());
         return;
     }
-    if (!settings_.storeApproves) {
-        eng::log("desktop store: purchase of item %d declined", doc["ItemID"].GetInt());
+    const int itemId = doc["ItemID"].GetInt();
+    if (settings_.storeAsks && asker_) {
+        const std::string product =
+            doc.HasMember("ItemName") && doc["ItemName"].IsString() ? doc["ItemName"].GetString() : "";
+        eng::log("desktop store: asking the player about item %d", itemId);
+        std::weak_ptr<DesktopBridge*> bridge = self_;
+        std::string answer = answerText(doc);
+        asker_(product, doc["Price"].GetInt(), [bridge, answer, itemId](bool buy) {
+            auto alive = bridge.lock();
+            if (!alive) return;
+            if (buy)
+                (*alive)->approve(answer, itemId);
+            else
+                eng::log("desktop store: purchase of item %d cancelled by the player", itemId);
+        });
         return;
     }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    for (const char* key : keys) {
-        writer.Key(key);
-        writer.Int(doc[key].GetInt());
+    if (!settings_.storeApproves) {
+        eng::log("desktop store: purchase of item %d declined", itemId);
+        return;
     }
-    writer.EndObject();
-    eng::log("desktop store: purchase of item %d approved", doc["ItemID"].GetInt());
-    pending_.push_back({kAnswerDelay, 0, buffer.GetString()});
+    approve(answerText(doc), itemId);
+}
+
+void DesktopBridge::approve(const std::string& answer, int itemId) {
+    eng::log("desktop store: purchase of item %d approved", itemId);
+    pending_.push_back({kAnswerDelay, 0, answer});
 }
 
 void DesktopBridge::Tick(float dt) {

@@ -33,11 +33,14 @@ constexpr const char* kCoinFrame = "ef_c_0004.png";
 constexpr const char* kCoinAnimation = "CoinAnimation";
 constexpr float kCoinFrameSeconds = 0.05f;
 constexpr float kCounterScale = 0.95f;
-constexpr float kCoinGlobalZ = 100;
-constexpr float kJumpLabelGlobalZ = 200;
-constexpr float kShowerGlobalZ = 200;
+// Flying coins, the rising amounts and the coin shower draw in the scene's own order: over the sea and the
+// HUD (the counter's layer lies above them) and under every dialog, which an order of their own would cover.
+constexpr float kCoinGlobalZ = 0;
+constexpr float kJumpLabelGlobalZ = 0;
+constexpr float kShowerGlobalZ = 0;
 // Timer key of the big win's end when its animation cannot play.
 constexpr const char* kBigWinFallbackKey = "GoldCounterLayer.bigWinEnd";
+constexpr const char* kWaitingWinsKey = "GoldCounterLayer.waitingWins";
 
 struct BigWinTier {
     Vec2 labelPosition;
@@ -264,11 +267,18 @@ void GoldCounterLayer::GoldFly_CallFunc(eng::Node* coin) {
 }
 
 void GoldCounterLayer::GoldJump(int amount) {
+    if (waitingJump_) {
+        waitingJumpAmount_ += amount;
+        waitingJump_->setString(":" + std::to_string(waitingJumpAmount_));
+        return;
+    }
     if (spareJumpLabels_.empty()) return;
     RefPtr<eng::LabelAtlas> label = spareJumpLabels_.back();
     spareJumpLabels_.pop_back();
     label->setGlobalZOrder(kJumpLabelGlobalZ);
     label->setString(":" + std::to_string(amount));  // the atlas draws ':' as its eleventh glyph
+    waitingJump_ = label.get();
+    waitingJumpAmount_ = amount;
     const Vec2 counter = scoreLabel_->getPosition();
     label->setPosition(counter.x - scoreLabel_->getContentSize().width * 0.5f, counter.y);
     label->setOpacity(0);
@@ -276,6 +286,9 @@ void GoldCounterLayer::GoldJump(int amount) {
     eng::Node* target = label.get();
     label->runAction(eng::Sequence::create({
         eng::DelayTime::create(1.1f),
+        eng::CallFunc::create([this, target] {
+            if (waitingJump_ == target) waitingJump_ = nullptr;
+        }),
         eng::Spawn::create({eng::FadeIn::create(1.0f), eng::MoveBy::create(1.0f, Vec2(0, 50))}),
         eng::FadeOut::create(1.0f),
         eng::CallFunc::create([this, target] { GoldJump_CallFunc(target); }),
@@ -283,9 +296,18 @@ void GoldCounterLayer::GoldJump(int amount) {
 }
 
 void GoldCounterLayer::GoldJump_CallFunc(eng::Node* label) {
+    if (waitingJump_ == label) waitingJump_ = nullptr;
     RefPtr<eng::LabelAtlas> keep(static_cast<eng::LabelAtlas*>(label));
     label->removeFromParent();
     spareJumpLabels_.push_back(keep);
+}
+
+void GoldCounterLayer::showReward(int amount, const Vec2& from) {
+    if (amount < 1) return;
+    // A small fan of coins, the same every time (no random draw: rewards must not move the sea's dice).
+    const Vec2 fan[5] = {{0, 0}, {-40, 20}, {40, 20}, {-20, -30}, {20, -30}};
+    for (const Vec2& offset : fan) GoldFlyTo2(1.2f, from + offset);
+    GoldJump(amount);
 }
 
 void GoldCounterLayer::showBigWin(int amount, int /*ignored*/, int tier) {
@@ -294,10 +316,27 @@ void GoldCounterLayer::showBigWin(int amount, int /*ignored*/, int tier) {
         eng::log("GoldCounterLayer: unknown big-win tier %d", tier);
         return;
     }
+    if (announcementBusy_ && announcementBusy_()) {
+        // One after the other: the win plays once the announcement is gone.
+        waitingWins_.push_back({amount, tier});
+        if (!isScheduled(kWaitingWinsKey)) schedule([this](float) { playWaitingWins(); }, kWaitingWinsKey);
+        return;
+    }
     showingBigWin_ = true;
     scoreLabel_->runAction(
         eng::Sequence::create({eng::ScaleTo::create(0.1f, 1.0f), eng::ScaleTo::create(0.1f, kCounterScale)}));
     money_big(amount, tier);
+}
+
+void GoldCounterLayer::playWaitingWins() {
+    if ((announcementBusy_ && announcementBusy_()) || showingBigWin_) return;
+    if (waitingWins_.empty()) {
+        unschedule(kWaitingWinsKey);
+        return;
+    }
+    const WaitingWin win = waitingWins_.front();
+    waitingWins_.erase(waitingWins_.begin());
+    showBigWin(win.amount, 0, win.tier);
 }
 
 void GoldCounterLayer::money_big(int amount, int tier) {

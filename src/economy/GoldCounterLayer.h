@@ -2,6 +2,7 @@
 // The player's coin counter: the count at the bottom of the screen, coins that fly from a catch into it,
 // the rising "+amount" label, and the big-win announcement (skeletal animation, amount, coin shower).
 // The count shown is this layer's own copy; UserDataMgr holds the real one and callers update both.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,20 @@ public:
 
     // Plays the big win of that tier (eBIGWIN_TYPE); dropped while another one shows.
     void showBigWin(int amount, int ignored, int tier);
+    // While `busy` says another announcement is up (a level-up), big wins wait and then play in turn.
+    void SetAnnouncementBusy(std::function<bool()> busy) { announcementBusy_ = std::move(busy); }
+    size_t getWaitingBigWinCount() const { return waitingWins_.size(); }
     void money_big(int amount, int tier);
 
     // One coin flying from start to the counter.
     void GoldFlyTo2(float scale, const eng::Vec2& start);
     // The rising ":amount" label, if a spare one is left.
+    // The "+amount" over the counter. Amounts that come while the last label still waits to rise join it,
+    // so labels never pile up on each other.
     void GoldJump(int amount);
+    // A reward that is no catch (a sign-in day, a gift): coins fly from `from` and its amount rises over
+    // the counter; no win tier is announced for it.
+    void showReward(int amount, const eng::Vec2& from);
 
     void GoldFly_CallFunc(eng::Node* coin);
     void GoldJump_CallFunc(eng::Node* label);
@@ -82,6 +91,14 @@ private:
     eng::RefPtr<eng::LabelAtlas> scoreLabel_;
     int gold_ = 0;
     std::vector<eng::RefPtr<eng::LabelAtlas>> spareJumpLabels_;
+    struct WaitingWin {
+        int amount, tier;
+    };
+    void playWaitingWins();
+    std::function<bool()> announcementBusy_;
+    std::vector<WaitingWin> waitingWins_;
+    eng::LabelAtlas* waitingJump_ = nullptr;  // the newest label, before it rises
+    long long waitingJumpAmount_ = 0;
     eng::RefPtr<eng::Node> bigWinNode_;
     eng::Armature* bigWinArmature_ = nullptr;  // bigWinNode_ when the armature exists
     eng::RefPtr<eng::LabelBMFont> bigWinLabel_;

@@ -36,6 +36,10 @@ void ShowWinValueMgr::ShowWinValue(int amount, int odds) {
     }
 }
 
+void ShowWinValueMgr::ShowReward(int amount, const eng::Vec2& from) {
+    if (layer_) layer_->showReward(amount, from);
+}
+
 int ShowWinValueMgr::RequareShowWinID(int bulletCount) {
     if (freeIds_.empty()) return -1;
     int id = freeIds_.back();

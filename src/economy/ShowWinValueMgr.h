@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Singleton.h"
+#include "engine/base/Types.h"
 
 class GoldCounterLayer;
 
@@ -29,6 +30,8 @@ public:
 
     // Shows the big win of the highest tier whose threshold odds reaches; nothing below the lowest.
     void ShowWinValue(int amount, int odds);
+    // A reward that no shot won (a sign-in day, a gift): shown as a reward, never as a win tier.
+    void ShowReward(int amount, const eng::Vec2& from);
 
     // A slot for bulletCount pending bullets; -1 when all 50 are in use.
     int RequareShowWinID(int bulletCount);

@@ -7,6 +7,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LabelBMFont.h"
+#include "frontend/PriceTag.h"
 #include "frontend/UiLayoutExporter.h"
 
 std::string DialogLayer::VipGoldText(int level) { return level < 20 ? "x125,000" : "x1,250,000"; }
@@ -39,6 +40,8 @@ bool DialogLayer::initWithLevel(int level) {
     noBtn_ = UiLayoutExporter::GetNodeByName(root_, "NoBtn");
     closeBtn_ = UiLayoutExporter::GetNodeByName(root_, "CloseBtn");
     goldLabel_ = UiLayoutExporter::GetNodeByName(root_, "BitmapLabel_20_1");
+    // "Get it!" buys today's gift: its price stands under it.
+    PriceTag::Attach(getBtn_, kGiftItem, PriceTag::Place::Below);
     ChgLeaveDialogGoldNumber(VipGoldText(level));
 
     auto listener = eng::EventListenerTouchOneByOne::create();

@@ -30,6 +30,8 @@ public:
     eng::Node* getGoldLabel() const { return goldLabel_; }
 
     // The coin text of the VIP gift for a level: "x125,000" below 20, "x1,250,000" from 20.
+    // The item "Get it!" buys (the scenes ask the store for it).
+    static constexpr int kGiftItem = 21;
     static std::string VipGoldText(int level);
 
     static constexpr const char* kLayoutFile = "quit/quit.json";

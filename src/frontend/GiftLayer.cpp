@@ -10,6 +10,7 @@
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
 #include "frontend/DialogLayer.h"
+#include "frontend/PriceTag.h"
 #include "frontend/UiLayoutExporter.h"
 
 eng::RefPtr<GiftLayer> GiftLayer::create(int level) {
@@ -52,11 +53,24 @@ bool GiftLayer::initWithLevel(int level) {
     buttons_[0] = UiLayoutExporter::GetNodeByName(vipRoot_, "GetBtn");
     buttons_[1] = UiLayoutExporter::GetNodeByName(vipRoot_, "CloseBtn");
     vipGoldLabel_ = UiLayoutExporter::GetNodeByName(vipRoot_, "BitmapLabel_19_1");
+    // The weapon card says how many it gives, as the sign-in's cards do.
+    if (eng::Node* card = UiLayoutExporter::GetNodeByName(vipRoot_, "card")) {
+        eng::RefPtr<eng::Sprite> count = eng::Sprite::createWithSpriteFrameName("image_7.png");
+        count->setName("cardCount");
+        count->setPosition(card->getContentSize().width / 2, 20);
+        card->addChild(count.get(), 2);
+    }
 
     itemRoot_ = loadDialog(kItemFile);
     buttons_[4] = UiLayoutExporter::GetNodeByName(itemRoot_, "GetBtn");
     buttons_[5] = UiLayoutExporter::GetNodeByName(itemRoot_, "CloseBtn");
     itemPicture_ = UiLayoutExporter::GetNodeByName(itemRoot_, "item");
+
+    // Every button that buys says what it costs (the VIP and best gifts have one price whichever scene
+    // sells them; the weapon offer's follows the weapon shown).
+    PriceTag::Attach(buttons_[0], kVIPGiftItem);
+    PriceTag::Attach(buttons_[2], kBestGiftItem);
+    PriceTag::Attach(buttons_[4], 3);
 
     ChgVIPGiftGoldNumber(DialogLayer::VipGoldText(level));
 
@@ -110,6 +124,7 @@ void GiftLayer::ShowItemDialog(int itemId) {
     if (card) {
         showingItemID = itemId;
         if (auto* sprite = dynamic_cast<eng::Sprite*>(itemPicture_)) sprite->setSpriteFrame(card);
+        PriceTag::Update(buttons_[4], itemId);
     }
     setVisible(true);
     itemRoot_->setVisible(true);

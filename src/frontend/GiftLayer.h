@@ -13,6 +13,9 @@ public:
     // `level` only picks the coin text of the VIP gift.
     static eng::RefPtr<GiftLayer> create(int level);
 
+    // Items whose price the VIP and best gifts' buttons show.
+    static constexpr int kVIPGiftItem = 18;
+    static constexpr int kBestGiftItem = 16;
     void ShowVIPGift();
     void HideVIPGift();
     void ShowBestGift();

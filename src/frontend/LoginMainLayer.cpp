@@ -13,6 +13,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleFire.h"
 #include "engine/scene/Scene.h"
@@ -172,14 +173,17 @@ bool LoginMainLayer::init() {
     badge->setVisible(false);
     sail->addChild(badge.get());
     lockBadge_ = badge.get();
+    // The padlock with "Lv 20" beside each other under it, in the part of the sail above the screen's
+    // bottom edge (the wheel sits half below it and sways).
     auto lock = eng::Sprite::createWithSpriteFrameName("loginlock.png");
-    lock->setPositionX(60);
+    lock->setPosition(60, 47);
     badge->addChild(lock.get());
     auto lv = eng::Sprite::createWithSpriteFrameName("lv.png");
-    lv->setPosition(40, -30);
+    lv->setPosition(42, 4);
     badge->addChild(lv.get());
     auto lockLabel = eng::LabelAtlas::create("", "fonts/score_right_top.png", 23, 28, "0");
-    lockLabel->setPosition(lv->getPositionX() + 15, -47);
+    lockLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
+    lockLabel->setPosition(lv->getPositionX() + lv->getContentSize().width / 2 + 2, 4);
     badge->addChild(lockLabel.get());
     lockLabel_ = lockLabel.get();
 
@@ -197,13 +201,14 @@ bool LoginMainLayer::init() {
     // The arrows with the neighbours' titles.
     auto left = eng::Sprite::createWithSpriteFrameName("arrow.png");
     left->setFlippedX(true);
-    left->setPosition(W / 2 - 250, 70);
+    // High enough that the neighbour's name under the arrow stays on the screen.
+    left->setPosition(W / 2 - 250, 95);
     left->setOpacity(127);
     left->setVisible(false);
     addChild(left.get(), 3);
     leftArrow_ = left.get();
     auto right = eng::Sprite::createWithSpriteFrameName("arrow.png");
-    right->setPosition(W / 2 + 250, 70);
+    right->setPosition(W / 2 + 250, 95);
     right->setOpacity(127);
     addChild(right.get(), 3);
     rightArrow_ = right.get();
@@ -211,12 +216,20 @@ bool LoginMainLayer::init() {
         auto p = eng::Sprite::createWithSpriteFrameName(frame);
         p->setScale(0.5f);
         eng::Size as = arrow->getContentSize();
-        p->setPosition(as.width * 0.5f, -as.height * 0.25f);
+        p->setPosition(as.width * 0.5f, -as.height * 0.25f + 18);
         arrow->addChild(p.get(), 3);
         return p.get();
     };
     leftPreview_ = preview(leftArrow_, titleFrames_[0]);
     rightPreview_ = preview(rightArrow_, titleFrames_[1]);
+
+    // What opens a locked location, under its name plate for a moment after a tap on its sail.
+    auto note = eng::LabelTTF::create("", "fonts/Marker Felt.ttf", 30);
+    note->setName("lockedNote");
+    note->setPosition(W / 2, H / 2 - 88);
+    note->setVisible(false);
+    addChild(note.get(), 150);
+    lockedNote_ = note.get();
 
     // Side buttons: the tool button always, the others by channel.
     const struct {
@@ -246,11 +259,29 @@ bool LoginMainLayer::init() {
     listener->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { onTouchEnded(touch); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener.get(), this);
 
+    openOnPlayersLocation();
     startEntrance();
     setChannelButtons();
     TitleAciton(kFirstTitleDelay);
-    SetBubbleParticle(0, false);
+    SetBubbleParticle(index_, false);
     return true;
+}
+
+// The select opens where the player last fished, when that location is open.
+void LoginMainLayer::openOnPlayersLocation() {
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    const int index = user->getCurrentLevel() - 1;
+    if (index <= 0 || index > 3 || IsLocked(index, user->getLevel())) return;
+    index_ = index;
+    titleFrame_->setSpriteFrame(titleFrames_[index_]);
+    leftPreview_->setSpriteFrame(titleFrames_[index_ - 1]);
+    if (index_ <= 2) rightPreview_->setSpriteFrame(titleFrames_[index_ + 1]);
+    background_->setTexture(bgPaths_[index_]);
+    const eng::Size size = eng::Director::getInstance()->getVisibleSize();
+    const eng::Size bs = background_->getContentSize();
+    if (bs.width > 0 && bs.height > 0) background_->setScale(size.width / bs.width, size.height / bs.height);
+    leftArrow_->setVisible(true);
+    rightArrow_->setVisible(index_ <= 2);
 }
 
 void LoginMainLayer::startEntrance() {
@@ -269,6 +300,12 @@ void LoginMainLayer::startEntrance() {
     rightArrow_->runAction(eng::Sequence::create({eng::DelayTime::create(1.8f), eng::FadeIn::create(0.5f)}));
     rightPreview_->setOpacity(0);
     rightPreview_->runAction(eng::Sequence::create({eng::DelayTime::create(1.5f), eng::FadeIn::create(0.5f)}));
+    if (leftArrow_->isVisible()) {
+        leftArrow_->setOpacity(0);
+        leftArrow_->runAction(eng::Sequence::create({eng::DelayTime::create(1.8f), eng::FadeIn::create(0.5f)}));
+        leftPreview_->setOpacity(0);
+        leftPreview_->runAction(eng::Sequence::create({eng::DelayTime::create(1.5f), eng::FadeIn::create(0.5f)}));
+    }
 }
 
 void LoginMainLayer::setChannelButtons() {
@@ -492,7 +529,11 @@ void LoginMainLayer::onTouchEnded(eng::Touch* touch) {
     } else if (hit(sideButtons_[3])) {
         bridge->SendMessageToJava(TO_ANDROID_THIRD_BUTTON, "");
     } else if (sailPressed_ && SailArea().containsPoint(TouchHit::InParent(sail_, touch))) {
-        if (IsLocked(index_, UserDataMgr::GetInstance()->getLevel()) || firstTitleRunning_) return;
+        if (firstTitleRunning_) return;
+        if (IsLocked(index_, UserDataMgr::GetInstance()->getLevel())) {
+            ShowLockedNote();
+            return;
+        }
         for (eng::Node* b : sideButtons_) b->setVisible(false);
         starting_ = true;
         eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
@@ -507,6 +548,15 @@ void LoginMainLayer::onTouchEnded(eng::Touch* touch) {
         OnChooseBGRightClcik();
     }
     sailPressed_ = leftPressed_ = rightPressed_ = false;
+}
+
+void LoginMainLayer::ShowLockedNote() {
+    lockedNote_->setString("Opens at level " + std::to_string(index_ * 10));
+    lockedNote_->stopAllActions();
+    lockedNote_->setOpacity(255);
+    lockedNote_->setVisible(true);
+    lockedNote_->runAction(
+        eng::Sequence::create({eng::DelayTime::create(1.5f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
 }
 
 void LoginMainLayer::LoadNextSneceCallback() {

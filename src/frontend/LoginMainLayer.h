@@ -13,6 +13,7 @@
 
 namespace eng {
 class LabelAtlas;
+class LabelTTF;
 class LayerColor;
 class ParticleSystem;
 class Sprite;
@@ -71,6 +72,7 @@ public:
     eng::Sprite* getSailPicture() const { return sailPicture_; }
     eng::Node* getLockBadge() const { return lockBadge_; }
     eng::LabelAtlas* getLockLabel() const { return lockLabel_; }
+    eng::LabelTTF* getLockedNote() const { return lockedNote_; }
     eng::Node* getWheel() const { return wheel_; }
     eng::Sprite* getLeftArrow() const { return leftArrow_; }
     eng::Sprite* getRightArrow() const { return rightArrow_; }
@@ -90,6 +92,8 @@ protected:
 private:
     void setChannelButtons();
     void startEntrance();
+    void openOnPlayersLocation();
+    void ShowLockedNote();
     // The arrow is shown and not fading away: only then does it answer taps.
     static bool ArrowAnswers(const eng::Sprite* arrow);
 
@@ -111,6 +115,7 @@ private:
     eng::Sprite* sailPicture_ = nullptr;
     eng::Node* lockBadge_ = nullptr;
     eng::LabelAtlas* lockLabel_ = nullptr;
+    eng::LabelTTF* lockedNote_ = nullptr;
     eng::Sprite* namePlate_ = nullptr;
     eng::Sprite* titleFrame_ = nullptr;
     eng::Sprite* leftArrow_ = nullptr;

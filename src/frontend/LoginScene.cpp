@@ -30,6 +30,9 @@
 
 namespace {
 
+// Where a gift's coins start their flight: the middle of the screen, where its dialog was.
+const eng::Vec2 kRewardFrom(568, 320);
+
 void reportEvent(int eventId, int value) {
     AndroidEventMgr::GetInstance()->OnQ7_Event(ItemMgr::GetInstance()->getChannelPay().getEventData(eventId),
                                                value);
@@ -136,12 +139,20 @@ void LoginScene::ItemCardAction(int index, int type) {
 
 void LoginScene::CheckDailySignReward(int day) {
     UserDataMgr* user = UserDataMgr::GetInstance();
-    if (day < 1 || day > 7 || !user->CheckSignInReward(day)) return;
+    if (day < 1 || day > 7) return;
+    if (!user->CheckSignInReward(day)) {
+        signInLayer_->ShowDayNote(day);
+        return;
+    }
     reportEvent(2, day);
     user->GetSignInReward(day);
     const SignInData& reward = DataDefine::GetInstance()->getSignInData()[day - 1];
     if (reward.itemId == -999) {
-        ShowWinValueMgr::GetInstance()->ShowWinValue(reward.count, 1000);
+        // A reward, not a win: its coins fly from the day's box.
+        eng::Node* box = signInLayer_->getDayBox(day);
+        const eng::Size bs = box->getContentSize();
+        ShowWinValueMgr::GetInstance()->ShowReward(
+            reward.count, box->convertToWorldSpace(eng::Vec2(bs.width / 2, bs.height / 2)));
         user->AddGold(reward.count);
         goldCounter_->SetPlayerGold(user->getGold());
     } else {
@@ -194,7 +205,7 @@ void LoginScene::PayFinish(const std::string& text) {
             const int coins = VipGiftCoins(level);
             user->AddGold(coins);
             goldCounter_->SetPlayerGold(user->getGold());
-            ShowWinValueMgr::GetInstance()->ShowWinValue(coins, 1000);
+            ShowWinValueMgr::GetInstance()->ShowReward(coins, kRewardFrom);
             ChanceMgr::GetInstance()->Add_DedicateBuffer(price, amount);
             user->SetTodayPaidGift();
             const int bet = GetCalBet();
@@ -204,7 +215,7 @@ void LoginScene::PayFinish(const std::string& text) {
             user->SetCurrentMonthPaidBestGift();
             user->AddGold(2500);
             goldCounter_->SetPlayerGold(user->getGold());
-            ShowWinValueMgr::GetInstance()->ShowWinValue(2500, 1000);
+            ShowWinValueMgr::GetInstance()->ShowReward(2500, kRewardFrom);
         }
     }
     user->save();
@@ -257,7 +268,7 @@ void LoginScene::MyOnEvnet(const std::string& name, uint32_t event, const std::s
                 user->SetCurrentMonthPaidBestGift();
                 user->AddGold(2500);
                 goldCounter_->SetPlayerGold(user->getGold());
-                ShowWinValueMgr::GetInstance()->ShowWinValue(2500, 1000);
+                ShowWinValueMgr::GetInstance()->ShowReward(2500, kRewardFrom);
                 user->save();
             } else {
                 PaymentMgr::GetInstance()->internalPay(PAYMODE_ITEMS, 14, 1);

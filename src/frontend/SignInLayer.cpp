@@ -1,5 +1,6 @@
 #include "frontend/SignInLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/TouchHit.h"
@@ -9,6 +10,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
@@ -63,6 +65,13 @@ bool SignInLayer::init() {
 
         auto icon = eng::Sprite::createWithSpriteFrameName(reward.picture);
         icon->setPosition(cx, d == 7 ? 60 : 50);
+        // A weapon card is taller than the room under the day's heading: shrunk to fit between the heading
+        // and the count.
+        const float room = 110 - label->getContentSize().height / 2 - 4 - 8;
+        if (icon->getContentSize().height > room) {
+            icon->setScale(room / icon->getContentSize().height);
+            icon->setPositionY(8 + room / 2);
+        }
         box->addChild(icon.get());
 
         eng::RefPtr<eng::Node> amount;
@@ -84,6 +93,14 @@ bool SignInLayer::init() {
         box->addChild(stamp.get());
         boxes_[d - 1] = {box.get(), veil.get(), stamp.get()};
     }
+
+    // What a tap on a day that is not today's says, over the panel's lower edge.
+    auto note = eng::LabelTTF::create("", "fonts/Marker Felt.ttf", 28);
+    note->setName("dayNote");
+    note->setPosition(ps.width / 2, 22);
+    note->setVisible(false);
+    panel->addChild(note.get(), 5);
+    note_ = note.get();
 
     auto listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
@@ -114,11 +131,50 @@ void SignInLayer::mark(int day) {
 void SignInLayer::SetData(int count) {
     count_ = count;
     for (int d = 1; d <= 7 && d <= count; ++d) mark(d);
+    markToday(count + 1);
+}
+
+// The box to tap today glows and breathes; the others stay still.
+void SignInLayer::markToday(int day) {
+    for (int d = 1; d <= 7; ++d) {
+        eng::Node* box = boxes_[d - 1].box;
+        box->stopActionByTag(kTodayTag);
+        box->setScale(1);
+        box->setColor(eng::Color3B::WHITE);
+    }
+    today_ = day >= 1 && day <= 7 ? day : 0;
+    if (!today_) return;
+    eng::Node* box = boxes_[today_ - 1].box;
+    eng::RefPtr<eng::RepeatForever> pulse = eng::RepeatForever::create(eng::Sequence::create(
+        {eng::Spawn::create({eng::ScaleTo::create(0.5f, 1.06f), eng::TintTo::create(0.5f, 255, 236, 150)}),
+         eng::Spawn::create({eng::ScaleTo::create(0.5f, 1.0f), eng::TintTo::create(0.5f, 255, 255, 255)})}));
+    pulse->setTag(kTodayTag);
+    box->runAction(pulse.get());
+}
+
+void SignInLayer::ShowDayNote(int day) {
+    if (day < 1 || day > 7) return;
+    std::string text;
+    const int ahead = day - (count_ + 1);
+    if (day <= count_)
+        text = "Day " + std::to_string(day) + " is already taken";
+    else if (ahead <= 1)
+        text = "Day " + std::to_string(day) + " opens tomorrow";
+    else
+        text = "Day " + std::to_string(day) + " opens in " + std::to_string(ahead) + " days";
+    note_->setString(text);
+    note_->stopAllActions();
+    note_->setOpacity(255);
+    note_->setVisible(true);
+    note_->runAction(
+        eng::Sequence::create({eng::DelayTime::create(1.5f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
 }
 
 void SignInLayer::SignIn(int day) {
     if (day < 1 || day > 7) return;
     mark(day);
+    count_ = std::max(count_, day);
+    markToday(0);
     eng::Node* stamp = boxes_[day - 1].stamp;
     stamp->stopAllActions();
     stamp->setScale(3);

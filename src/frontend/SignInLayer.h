@@ -8,6 +8,7 @@
 #include "engine/scene/LayerColor.h"
 
 namespace eng {
+class LabelTTF;
 class Scale9Sprite;
 class Sprite;
 }  // namespace eng
@@ -23,7 +24,13 @@ public:
     // Stamps the day (the stamp drops from scale 3 to 1 in 0.3 s) and closes the panel.
     void SignIn(int day);
 
+    // Says when a day that is not today's opens (or that it is taken), for a moment.
+    void ShowDayNote(int day);
+
     int getSignedCount() const { return count_; }
+    // The day marked as today's, 0 when none is.
+    int getToday() const { return today_; }
+    eng::LabelTTF* getDayNote() const { return note_; }
     eng::Node* getPanel() const { return panel_; }
     eng::Node* getCloseButton() const { return close_; }
     // Day 1..7.
@@ -42,8 +49,12 @@ private:
         eng::Node* stamp = nullptr;
     };
     void mark(int day);
+    void markToday(int day);
+    static constexpr int kTodayTag = 71;
 
     int count_ = 0;
+    int today_ = 0;
+    eng::LabelTTF* note_ = nullptr;
     eng::Node* panel_ = nullptr;
     eng::Node* close_ = nullptr;
     std::array<DayBox, 7> boxes_;

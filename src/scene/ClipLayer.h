@@ -3,10 +3,12 @@
 // one element of the heads-up display. A touch in the hole closes the spotlight and goes on to the element
 // under it; a touch anywhere else is kept from every layer below. Notifier "ClipLayer" (no events).
 #include <string>
+#include <vector>
 
 #include "base/Notifier.h"
 #include "engine/cache/SpriteFrame.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
@@ -22,6 +24,11 @@ public:
     void ShowClip(const eng::Vec2& position, const eng::Vec2& anchor, const std::string& frameName);
     void ShowClip(const eng::Vec2& position, const eng::Vec2& anchor, eng::SpriteFrame* frame);
     void Close();
+    // One short line beside the hole that says what to do there; empty hides it.
+    void SetLine(const std::string& text);
+    // Buttons that stay usable under the darkness (a touch on one goes on and the spotlight stays).
+    void SetPassThrough(std::vector<eng::RefPtr<eng::Node>> nodes) { passThrough_ = std::move(nodes); }
+    eng::LabelTTF* getLine() const { return line_.get(); }
 
     eng::ClippingNode* getClippingNode() const { return clip_.get(); }
     eng::LayerColor* getShade() const { return shade_.get(); }
@@ -36,4 +43,6 @@ private:
     eng::RefPtr<eng::ClippingNode> clip_;
     eng::RefPtr<eng::LayerColor> shade_;
     eng::RefPtr<eng::Sprite> stencil_;
+    eng::RefPtr<eng::LabelTTF> line_;
+    std::vector<eng::RefPtr<eng::Node>> passThrough_;
 };

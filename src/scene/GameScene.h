@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Observer.h"
+#include "data/LocationData.h"
 #include "engine/base/Ref.h"
 #include "engine/physics/EventListenerPhysicsContact.h"
 #include "engine/scene/Scene.h"
@@ -265,6 +266,9 @@ private:
     void CreditReward(int amount, const eng::Vec2& from);
     // The spotlight over the HUD's weapon holder of that slot (1 to 3).
     void SpotlightItemHolder(int slot);
+    void ShowTipsAfterBigWin(const TipsData& tips);
+    static constexpr const char* kWaitingTipsKey = "GameScene.waitingTips";
+    TipsData waitingTips_{};
 
     MainGameState gameState_ = MAINGAME_PLAYING;
     int32_t locationNumber_ = 1;

@@ -152,6 +152,10 @@ bool GameScene::addEventLayers() {
                                 [touch](bool disable) { touch->setDisableShoot(disable); }});
     tipsLayer_->SetGiftGoldNumber(UserDataMgr::GetInstance()->getLevel());
     addLayer(tips.get(), "TipsLayer");
+    if (GoldCounterLayer* counter = getGoldCounterLayer()) {
+        TipsLayer* shown = tipsLayer_;
+        counter->SetAnnouncementBusy([shown] { return shown->isVisible(); });
+    }
     eng::RefPtr<ClipLayer> clip = ClipLayer::create();
     if (!clip) return false;
     clipLayer_ = clip.get();
@@ -197,13 +201,36 @@ void GameScene::OnHUDPanelEvent(uint32_t event) {
     }
 }
 
+// ---- announcements one after the other: a level-up waits for a big win on screen, a big win for a
+// level-up.
+
+void GameScene::ShowTipsAfterBigWin(const TipsData& tips) {
+    GoldCounterLayer* counter = getGoldCounterLayer();
+    if (!tipsLayer_) return;
+    if (!counter || !counter->isShowingBigWin()) {
+        unschedule(kWaitingTipsKey);
+        tipsLayer_->ShowTips(tips);
+        return;
+    }
+    waitingTips_ = tips;
+    schedule(
+        [this](float) {
+            GoldCounterLayer* c = getGoldCounterLayer();
+            if (c && c->isShowingBigWin()) return;
+            unschedule(kWaitingTipsKey);
+            if (tipsLayer_) tipsLayer_->ShowTips(waitingTips_);
+        },
+        kWaitingTipsKey);
+}
+
 void GameScene::OnPlayerLevelUp() {
     UserDataMgr* user = UserDataMgr::GetInstance();
     const int level = user->getLevel();
     ReportEvent(kEventLevelUp, level);
     if (shopLayer_) shopLayer_->ResetShopItem(level);
     OnLevelUp();
-    SetLocaltionLabel(level);
+    // The caption names the sea being fished, which a level alone does not tell.
+    SetLocationLabelFromGunka(locationNumber_);
     if (tipsLayer_) tipsLayer_->SetGiftGoldNumber(level);
 
     // The last tip of this level, scanning back from the end; a level without one announces only itself.
@@ -217,7 +244,7 @@ void GameScene::OnPlayerLevelUp() {
             break;
         }
     }
-    if (tipsLayer_) tipsLayer_->ShowTips(shown);
+    ShowTipsAfterBigWin(shown);
     if (found && uiLayer_) uiLayer_->Show_ItemAndSkill(shown.itemCount, shown.skillCount);
 
     // The reward flies in from outside the screen.
@@ -290,6 +317,7 @@ void GameScene::OnChgBG_Click() {
     }
     const int number = LocationNumberForLevel(level, locationNumber_);
     setNowGuankaIndex(number);
+    SetLocationLabelFromGunka(number);
     // The new location's bets and the player record's location follow at once.
     user->setCurrentLevel(number);
     if (cannonLayer_) {

@@ -190,7 +190,7 @@ void GameScene::ApplyBestGift() {
     user->AddGold(2500);
     ledger_.otherCredits += 2500;
     if (GoldCounterLayer* counter = getGoldCounterLayer()) counter->SetPlayerGold(user->getGold());
-    ShowWinValueMgr::GetInstance()->ShowWinValue(2500, 1000);
+    ShowWinValueMgr::GetInstance()->ShowReward(2500, eng::Vec2(568, 320));  // a gift, not a win
 }
 
 void GameScene::PayFinish(const std::string& text) {

@@ -159,4 +159,14 @@ void GameScene::SpotlightItemHolder(int slot) {
     eng::Sprite* firstCard = uiLayer_->getItemCard(1);
     const eng::Vec2 anchor = firstCard ? firstCard->getAnchorPoint() : eng::Vec2(0.5f, 0.5f);
     clipLayer_->ShowClip(uiLayer_->GetPosition_Item(slot), anchor, kSpotlightPicture);
+    // What to do, in a line; the bet and the cannon stay in reach, so a smaller stake is a tap away.
+    const char* const weapons[3] = {"thunder chain", "light sword", "torpedo"};  // holders 1..3
+    clipLayer_->SetLine(slot >= 1 && slot <= 3 ? std::string("Tap your ") + weapons[slot - 1] + " to fire it"
+                                               : std::string());
+    std::vector<eng::RefPtr<eng::Node>> usable{uiLayer_->getBetButton()};
+    if (cannonLayer_) {
+        usable.emplace_back(cannonLayer_->getPrevButton());
+        usable.emplace_back(cannonLayer_->getNextButton());
+    }
+    clipLayer_->SetPassThrough(std::move(usable));
 }

@@ -90,10 +90,18 @@ void MainGameUILayer::buildTopAndBottom() {
     betBtn_->setAnchorPoint(Vec2(0.5f, 0));
     betBtn_->setPosition(Vec2(vs.width / 2 + 4.3f * betBtn_->getContentSize().width, 0));
     addChild(betBtn_.get());
+    // The disc says what it steps ("BET" over the digits): beside the level badge's disc of the same
+    // picture it would read as a second level.
+    const eng::Size disc = betBtn_->getContentSize();
     betLabel_ = digits("1");
     betLabel_->setAnchorPoint(Vec2(0.5f, 0.5f));
-    betLabel_->setPosition(Vec2(betBtn_->getContentSize().width / 2, betBtn_->getContentSize().height / 2));
+    betLabel_->setScale(0.8f);
+    betLabel_->setPosition(Vec2(disc.width / 2, disc.height / 2 - 7));
     betBtn_->addChild(betLabel_.get());
+    betCaption_ = eng::LabelTTF::create("BET", kCountDownFont, 15);
+    betCaption_->setColor(eng::Color3B(255, 226, 120));
+    betCaption_->setPosition(Vec2(disc.width / 2, disc.height / 2 + 14));
+    betBtn_->addChild(betCaption_.get());
 
     shopBtn_ = frame("shop.png");
     shopBtn_->setAnchorPoint(Vec2(1, 1));
@@ -119,19 +127,20 @@ void MainGameUILayer::buildInformationPanel() {
     locationCaption_->setPosition(Vec2(panel.width / 2, 0.6f * panel.height - 5));
     infoPanel_->addChild(locationCaption_.get());
 
+    // The free-coin button starts right of the level ring (which hangs over the panel's left end), with
+    // its coin at its own left end, where the art leaves room beside the words; the countdown takes the
+    // button's middle while the button is away.
     freeGoldBtn_ = frame("information_1.png");
     freeGoldBtn_->setAnchorPoint(Vec2(0, 0));
-    freeGoldBtn_->setPosition(Vec2(6, 8));
+    freeGoldBtn_->setPosition(Vec2(60, 8));
     infoPanel_->addChild(freeGoldBtn_.get());
     freeGoldArea_ = freeGoldBtn_->getBoundingBox();
-
-    // The mark sits over the middle of the free-coin button.
-    const float markX = 6 + freeGoldBtn_->getContentSize().width / 2;
+    const eng::Size button = freeGoldBtn_->getContentSize();
     freeGoldMark_ = frame("information_1_2.png");
-    freeGoldMark_->setPosition(Vec2(markX, 0.3f * panel.height));
-    infoPanel_->addChild(freeGoldMark_.get());
+    freeGoldMark_->setPosition(Vec2(22, button.height / 2));
+    freeGoldBtn_->addChild(freeGoldMark_.get());
     countDownLabel_ = eng::LabelTTF::create("", kCountDownFont, 24);
-    countDownLabel_->setPosition(freeGoldMark_->getPosition());
+    countDownLabel_->setPosition(Vec2(60 + button.width / 2, 8 + button.height / 2));
     countDownLabel_->setVisible(false);
     infoPanel_->addChild(countDownLabel_.get());
 
@@ -150,6 +159,7 @@ void MainGameUILayer::buildInformationPanel() {
     lvLabel_->setScaleX(0.9f);
     lvLabel_->setPosition(Vec2(ring.width / 2, ring.height / 2));
     lvRing_->addChild(lvLabel_.get());
+    fitLocationCaption();
 }
 
 void MainGameUILayer::buildSkills() {
@@ -176,8 +186,10 @@ void MainGameUILayer::buildSkills() {
         view.overlay->setVisible(false);
         view.button->addChild(view.overlay.get());
 
+        // The hand points up at the button from below it: above, the top edge would cut it off.
         view.hint = frame("finger_01.png");
-        view.hint->setPosition(Vec2(sz.width / 2, sz.height / 2 + 30));
+        view.hint->setRotation(180);
+        view.hint->setPosition(Vec2(sz.width / 2, -40));
         view.hint->runAction(eng::RepeatForever::create(eng::Sequence::create(
             {eng::MoveBy::create(0.1f, Vec2(0, 15)), eng::MoveBy::create(0.1f, Vec2(0, -15))})));
         view.button->addChild(view.hint.get());
@@ -237,7 +249,8 @@ void MainGameUILayer::buildGifts() {
     addChild(bestBtn_.get());
 
     vipBtn_ = frame("VIPIcon.png");
-    vipBtn_->setPosition(Vec2(vs.width - 200, vs.height - 50));
+    // Low enough that its pulse (up to 1.3 times its size) stays below the top edge.
+    vipBtn_->setPosition(Vec2(vs.width - 200, vs.height - 64));
     const eng::Size vip = vipBtn_->getContentSize();
     vipShadow_ = frame("VIPIcon_black.png");
     vipShadow_->setPosition(Vec2(vip.width / 2, vip.height / 2));
@@ -321,6 +334,17 @@ void MainGameUILayer::SetLvProgress(float percent) { lvProgress_->setPercentage(
 
 void MainGameUILayer::SetLocationLabel(const std::string& frameName) {
     locationCaption_->setSpriteFrame(frameName);
+    fitLocationCaption();
+}
+
+// The caption takes the panel's width right of the level ring, shrunk when a long name needs it.
+void MainGameUILayer::fitLocationCaption() {
+    const eng::Size panel = infoPanel_->getContentSize();
+    const float left = lvRing_->getPositionX() + lvRing_->getContentSize().width / 2 + 6;
+    const float right = panel.width - 8;
+    const float width = locationCaption_->getContentSize().width;
+    locationCaption_->setScale(width > right - left ? (right - left) / width : 1.0f);
+    locationCaption_->setPositionX((left + right) / 2);
 }
 
 void MainGameUILayer::Show_ItemAndSkill(int itemCount, int skillCount) {

@@ -139,6 +139,7 @@ private:
     void buildSkills();
     void buildItems();
     void buildGifts();
+    void fitLocationCaption();
     bool onTouchBegan(eng::Touch* touch);
     // The first element under the touch, as an event number; -1 for none.
     int hitTest(const eng::Vec2& location);
@@ -168,6 +169,7 @@ private:
     int shownBet_ = 1;
     bool betLocked_ = false;
     eng::Rect freeGoldArea_;
+    eng::RefPtr<eng::LabelTTF> betCaption_;
 
     eng::RefPtr<eng::Sprite> settingsBtn_, bottomBar_, cannonBase_, betBtn_, shopBtn_, infoPanel_,
         locationCaption_, freeGoldBtn_, freeGoldMark_, lvRing_, goldNotEnough_, bestBtn_, vipBtn_, vipShadow_;

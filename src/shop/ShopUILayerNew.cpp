@@ -74,8 +74,9 @@ bool ShopUILayerNew::init() {
     panel->addChild(close.get(), 3);
     close_ = close.get();
     auto phone = eng::Sprite::createWithSpriteFrameName("phone.png");
-    phone->setAnchorPoint(eng::Vec2(1, 1));
-    phone->setPosition(ps.width - 100, ps.height - 70);
+    // In the panel's free top-left corner: over the featured pack it would sit behind its bonus banner.
+    phone->setAnchorPoint(eng::Vec2(0, 1));
+    phone->setPosition(70, ps.height - 24);
     phone->setVisible(!ChannelPay::HasRole(ChannelPay::CURRENT_CHANNEL_NAME, kChannelHidesPhone));
     panel->addChild(phone.get(), 3);
     phone_ = phone.get();
@@ -105,30 +106,35 @@ bool ShopUILayerNew::init() {
     packs_[3] = featured.get();
     bonusTags_[3] = tag.get();
 
+    // The big pack's skill strip, small enough that it ends above the pack's price.
     const float iconHeight = icon->getContentSize().height;
     const char* skills[3] = {"pause.png", "lock.png", "speed.png"};
-    float iconBottom = fs.height - 30 - iconHeight;
+    constexpr float kSkillScale = 0.72f;
+    float iconBottom = fs.height - 24 - iconHeight;
     for (int i = 0; i < 3; ++i) {
         auto s = eng::Sprite::createWithSpriteFrameName(skills[i]);
         s->setAnchorPoint(eng::Vec2(0, 1));
-        s->setPosition(20 + 10 * i + i * s->getContentSize().width, fs.height - 30 - iconHeight);
+        s->setScale(kSkillScale);
+        const float w = s->getContentSize().width * kSkillScale;
+        s->setPosition(20 + i * (w + 10), fs.height - 24 - iconHeight);
         featured->addChild(s.get(), 3);
         giftTips_[i] = s.get();
-        iconBottom = fs.height - 30 - iconHeight - s->getContentSize().height;
+        iconBottom = fs.height - 24 - iconHeight - s->getContentSize().height * kSkillScale;
     }
     auto tipText = eng::Sprite::createWithSpriteFrameName("text_1.png");
     tipText->setAnchorPoint(eng::Vec2(0, 1));
-    tipText->setPosition(20, iconBottom - 5);
+    tipText->setPosition(20, iconBottom - 2);
     featured->addChild(tipText.get(), 3);
     auto strip = eng::Sprite::createWithSpriteFrameName("backgruond_10.png");
     strip->setAnchorPoint(eng::Vec2(0, 1));
-    strip->setPosition(20, iconBottom - 5 - tipText->getContentSize().height);
+    strip->setPosition(20, iconBottom - 2 - tipText->getContentSize().height);
     featured->addChild(strip.get(), 3);
     giftTips_[3] = tipText.get();
     giftTips_[4] = strip.get();
 
     // The list.
-    const float rowY[3] = {217, 123, 29};
+    // Rows side by side without overlapping; each one's bonus banner inside its own top edge.
+    const float rowY[3] = {218, 122, 26};
     for (int r = 0; r < 3; ++r) {
         auto row = slice("Common_Bg_03.png", 332, 96);
         row->setAnchorPoint(eng::Vec2(0, 0));
@@ -143,15 +149,18 @@ bool ShopUILayerNew::init() {
         badge->setAnchorPoint(eng::Vec2(0, 0));
         badge->setPosition(-10, 0);
         row->addChild(badge.get(), 4);
-        auto rowTag = slice("backgruond_4.png", 230, 40);
+        auto rowTag = slice("backgruond_4.png", 190, 36);
         rowTag->setAnchorPoint(eng::Vec2(1, 1));
-        rowTag->setPosition(rs.width, rs.height);
+        rowTag->setPosition(rs.width - 4, rs.height - 4);
         row->addChild(rowTag.get(), 3);
         bonus_[r] =
             addLabel(rowTag.get(), "fonts/number_4_0.fnt", "A0", centre,
-                     eng::Vec2(rowTag->getContentSize().width / 2, rowTag->getContentSize().height / 2 + 7), 3);
+                     eng::Vec2(rowTag->getContentSize().width / 2, rowTag->getContentSize().height / 2 + 5), 3);
+        bonus_[r]->setScale(0.9f);
+        // The amount leaves the price its room at the row's right end.
         coins_[r] = addLabel(rowIcon.get(), "fonts/number_1_0.fnt", "x0", eng::Vec2(0, 0.5f),
-                             eng::Vec2(110, rowIcon->getContentSize().height / 2 - 10), 0);
+                             eng::Vec2(96, rowIcon->getContentSize().height / 2 - 12), 0);
+        coins_[r]->setScale(0.8f);
         prices_[r] =
             addLabel(row.get(), "fonts/number_2_0.fnt", "R0", eng::Vec2(1, 0), eng::Vec2(rs.width - 10, 6), 0);
         packs_[r] = row.get();

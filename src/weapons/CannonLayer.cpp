@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/PersonalAudioEngine.h"
+#include "base/TextFormat.h"
 #include "data/DataDefine.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/platform/Director.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "fish/Fish.h"
 #include "items/ItemMgr.h"
@@ -103,7 +105,30 @@ bool CannonLayer::initWithPhysicsMgr(PhysicsMgr* physicsMgr) {
 
     fastShoot_ = autoShoot_ = specialArmed_ = false;
     specialEff_ = shootEff_ = nullptr;
+
+    // What the next shot costs, on the bar right of the cannon's switches; it follows the cannon and the
+    // bet as they change.
+    costLabel_ = eng::LabelTTF::create("", "fonts/Marker Felt.ttf", 19);
+    costLabel_->setName("shotCost");
+    costLabel_->setPosition(Vec2(vs.width / 2 + 178, 34));
+    addChild(costLabel_.get(), kWeaponZ + 1);
+    RefreshShotCost();
+    schedule([this](float) { RefreshShotCost(); }, "CannonLayer.shotCost");
     return true;
+}
+
+int CannonLayer::getShotCost() const {
+    if (specialArmed_ || !weapon_) return 0;
+    return weapon_->getCannon()->getCannonLV() * currentBet_;
+}
+
+void CannonLayer::RefreshShotCost() {
+    if (!costLabel_) return;
+    const int cost = getShotCost();
+    if (cost == shownCost_ && !costLabel_->getString().empty()) return;
+    shownCost_ = cost;
+    costLabel_->setString(specialArmed_ ? std::string("Free shot")
+                                        : "Shot " + TextFormat::GroupDigits(std::to_string(cost)));
 }
 
 void CannonLayer::onExit() {

@@ -4,6 +4,7 @@
 // place where bullets are made and given their physics body and flight data.
 #include <vector>
 
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
@@ -36,6 +37,11 @@ public:
 
     // Seams: what the level allows and what is chosen.
     int getCurrentBet() const { return currentBet_; }
+    // Coins the next shot costs: the cannon's level times the bet; 0 with a weapon armed (its shot is free).
+    int getShotCost() const;
+    // The cost shown by the cannon (it follows the cannon and bet every frame).
+    eng::LabelTTF* getShotCostLabel() const { return costLabel_.get(); }
+    void RefreshShotCost();
     const std::vector<int>& getCannonList() const { return cannonList_; }
     int getCannonIndex() const { return cannonIndex_; }
     const std::vector<int>& getBetList() const { return betList_; }
@@ -93,6 +99,8 @@ private:
     bool fastShoot_ = false;
     bool autoShoot_ = false;
     bool lockSwitchCannon_ = false;
+    eng::RefPtr<eng::LabelTTF> costLabel_;
+    int shownCost_ = -1;
     int specialItemValue_ = 0;
     eng::RefPtr<eng::MenuItemSprite> prevBtn_, nextBtn_;
     eng::RefPtr<eng::Menu> menu_;

@@ -46,6 +46,7 @@ void TouchLayer::stopShooting() { unschedule(kShootKey); }
 bool TouchLayer::onTouchBegan(eng::Touch* touch) {
     stopShooting();
     touching_ = true;
+    lockLost_ = false;
     aimPoint_ = touch->getLocation();
     ShotHost* scene = getGameScene();
     CannonLayer* cannon = scene ? scene->getCannonLayer() : nullptr;
@@ -79,14 +80,20 @@ void TouchLayer::Shoot(float dt) {
     if (disableShoot_) return;
     if (cannon->getIsAutoShootCD() && !lockList_.empty()) {
         Fish* fish = lockList_.front().get();
-        if (fish->IsInWindow() && fish->getCanBeBeaten())
+        // Once the locked fish is caught or gone the lock holds fire until a touch picks the next target;
+        // a pooled fish that swims again later is another fish.
+        if (!lockLost_ && fish->IsInWindow() && fish->getCanBeBeaten())
             aimPoint_ = fish->getParent() ? fish->getParent()->convertToWorldSpace(fish->getPosition())
                                           : fish->getPosition();
+        else
+            lockLost_ = true;
+        if (lockLost_ && !touching_) return;
     }
     scene->cannonShootTo(aimPoint_);
 }
 
 void TouchLayer::autoStartAutoShoot() {
+    lockLost_ = false;
     stopShooting();
     startShooting();
 }
@@ -96,4 +103,5 @@ void TouchLayer::StopAutoShoot() {
     stopShooting();
     // The lock skill has ended and its focus mark is already gone: it must not come back on the locked fish.
     lockList_.clear();
+    lockLost_ = false;
 }

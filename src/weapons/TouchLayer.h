@@ -46,5 +46,6 @@ private:
     eng::Vec2 aimPoint_;
     bool touching_ = false;
     std::vector<eng::RefPtr<Fish>> lockList_;
+    bool lockLost_ = false;  // the locked fish was caught or left: no shot until a touch
     eng::RefPtr<eng::EventListenerTouchOneByOne> listener_;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "FakeAudioEngine.h"
 #include "base/DesktopBridge.h"
 #include "base/Observer.h"
@@ -182,6 +185,62 @@ TEST_F(DesktopBridgeTest, DeclinedOrUnreadablePurchasesAreNeverAnswered) {
         EXPECT_TRUE(log.contains(settings.storeApproves ? "unreadable purchase" : "purchase of item 10 declined"))
             << text;
     }
+}
+
+TEST_F(DesktopBridgeTest, AnAskingStoreChargesOnlyWhenThePlayerSaysBuy) {
+    GameSettings asks;
+    asks.storeAsks = true;
+    struct Question {
+        std::string product;
+        int price;
+        std::function<void(bool)> answer;
+    };
+    std::vector<Question> asked;
+    auto asker = [&](const std::string& product, int price, std::function<void(bool)> answer) {
+        asked.push_back({product, price, std::move(answer)});
+    };
+    for (bool buy : {true, false}) {
+        LogCapture log;
+        delivered.clear();
+        asked.clear();
+        DesktopBridge b = make(asks);
+        b.SetPurchaseAsker(asker);
+        b.SendMessageToJava(TO_ANDROID_PAY, kPurchase);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].product, "24000 gold");
+        EXPECT_EQ(asked[0].price, 8);
+        b.Tick(5.0f);
+        EXPECT_TRUE(delivered.empty()) << "nothing is charged while the sheet is open";
+        asked[0].answer(buy);
+        b.Tick(DesktopBridge::kAnswerDelay);
+        EXPECT_EQ(delivered.size(), buy ? 1u : 0u);
+        if (buy) {
+            EXPECT_EQ(delivered[0].second, R"({"PayMode":1,"Amount":24000,"ItemID":10,"Price":8})");
+        }
+        EXPECT_TRUE(
+            log.contains(buy ? "purchase of item 10 approved" : "purchase of item 10 cancelled by the player"));
+    }
+    // An answer after the bridge is gone changes nothing.
+    {
+        auto b = std::make_unique<DesktopBridge>(
+            asks, [this](int t, const std::string& s) { delivered.emplace_back(t, s); });
+        b->SetPurchaseAsker(asker);
+        asked.clear();
+        b->SendMessageToJava(TO_ANDROID_PAY, kPurchase);
+        b.reset();
+        ASSERT_EQ(asked.size(), 1u);
+        asked[0].answer(true);
+    }
+    // Told how to answer, the store does not ask.
+    GameSettings scripted;
+    DesktopBridge b = make(scripted);
+    asked.clear();
+    b.SetPurchaseAsker(asker);
+    delivered.clear();
+    b.SendMessageToJava(TO_ANDROID_PAY, kPurchase);
+    b.Tick(DesktopBridge::kAnswerDelay);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(delivered.size(), 1u);
 }
 
 TEST_F(DesktopBridgeTest, AnswerReachesObserversThroughTheNativeEntry) {

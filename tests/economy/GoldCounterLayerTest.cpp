@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <vector>
 
@@ -68,7 +70,7 @@ TEST_F(GoldCounterLayerTest, CreationBuildsTheCounterAndAHiddenPausedBigWin) {
     eng::ParticleSystem* shower = layer_->getCoinShower();
     ASSERT_NE(shower, nullptr);
     EXPECT_EQ(shower->getParent(), armature);
-    EXPECT_FLOAT_EQ(shower->getGlobalZOrder(), 200);
+    EXPECT_FLOAT_EQ(shower->getGlobalZOrder(), 0);  // in the scene's order, under dialogs
     EXPECT_FALSE(shower->isActive());
 
     EXPECT_EQ(layer_->getSpareJumpLabelCount(), 20u);
@@ -98,7 +100,7 @@ TEST_F(GoldCounterLayerTest, SetNumberFliesOneCoinScaledByTheAmount) {
         auto coins = Coins();
         ASSERT_EQ(coins.size(), 1u);
         EXPECT_FLOAT_EQ(coins[0]->getScale(), c.scale);
-        EXPECT_FLOAT_EQ(coins[0]->getGlobalZOrder(), 100);
+        EXPECT_FLOAT_EQ(coins[0]->getGlobalZOrder(), 0);
         EXPECT_EQ(coins[0]->getPosition(), from);
         EXPECT_EQ(JumpLabels().size(), 1u);
         EXPECT_EQ(JumpLabels()[0]->getString(), ":" + std::to_string(c.amount));
@@ -181,7 +183,7 @@ TEST_F(GoldCounterLayerTest, TheJumpLabelRisesFromTheCounterAndReturnsAfterThree
     const Vec2 start(counter->getPositionX() - counter->getContentSize().width * 0.5f, counter->getPositionY());
     EXPECT_EQ(jump->getPosition(), start);
     EXPECT_EQ(jump->getAnchorPoint(), Vec2(0, 0.5f));
-    EXPECT_FLOAT_EQ(jump->getGlobalZOrder(), 200);
+    EXPECT_FLOAT_EQ(jump->getGlobalZOrder(), 0);
     EXPECT_EQ(jump->getOpacity(), 0);
     EXPECT_EQ(layer_->getSpareJumpLabelCount(), 19u);
 
@@ -197,22 +199,33 @@ TEST_F(GoldCounterLayerTest, TheJumpLabelRisesFromTheCounterAndReturnsAfterThree
     EXPECT_TRUE(JumpLabels().empty());
 }
 
-TEST_F(GoldCounterLayerTest, WithTwentyJumpLabelsInFlightAFurtherCatchFliesCoinsOnly) {
-    for (int i = 0; i < 20; ++i) layer_->setNumber(10 + i, Vec2(200 + 10 * i, 300));
-    EXPECT_EQ(layer_->getSpareJumpLabelCount(), 0u);
-    EXPECT_EQ(JumpLabels().size(), 20u);
-
+TEST_F(GoldCounterLayerTest, CatchesThatComeTogetherShareOneLabelSoLabelsNeverPileUp) {
+    int sum = 0;
+    for (int i = 0; i < 20; ++i) {
+        layer_->setNumber(10 + i, Vec2(200 + 10 * i, 300));
+        sum += 10 + i;
+    }
+    ASSERT_EQ(JumpLabels().size(), 1u);
+    EXPECT_EQ(JumpLabels()[0]->getString(), ":" + std::to_string(sum));
+    EXPECT_EQ(Coins().size(), 20u) << "every catch still flies its coin";
+    Frames(65);  // 1.08 s: still waiting to rise, a further catch joins it
     layer_->setNumber(99, Vec2(600, 300));
-    EXPECT_EQ(JumpLabels().size(), 20u);
-    EXPECT_EQ(Coins().size(), 21u);
-    EXPECT_EQ(layer_->getLastCatchPosition(), Vec2(600, 300));
+    ASSERT_EQ(JumpLabels().size(), 1u);
+    EXPECT_EQ(JumpLabels()[0]->getString(), ":" + std::to_string(sum + 99));
 
-    Frames(185);  // just before 3.1 s
-    EXPECT_EQ(layer_->getSpareJumpLabelCount(), 0u);
+    // Once it rises, the next catch gets a label of its own, which starts while the first is well above.
     Frames(2);
+    layer_->setNumber(7, Vec2(600, 300));
+    auto labels = JumpLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    Frames(70);
+    labels = JumpLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    const float apart = std::abs(labels[0]->getPositionY() - labels[1]->getPositionY());
+    EXPECT_GT(apart, labels[0]->getContentSize().height) << "never on top of each other";
+    Step(4.0f);
+    EXPECT_TRUE(JumpLabels().empty());
     EXPECT_EQ(layer_->getSpareJumpLabelCount(), 20u);
-    layer_->setNumber(5, Vec2(600, 300));
-    EXPECT_EQ(JumpLabels().size(), 1u);  // a returned label is used again
 }
 
 TEST_F(GoldCounterLayerTest, TenCoinsWalkRandomlyFromTheCatchWithAFixedDrawOrder) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/FrontFixture.h"
@@ -55,6 +56,26 @@ TEST_F(GiftLayerTest, OnlyTheShownDialogsButtonsAnswer) {
     ASSERT_EQ(log_.entries.size(), 2u);
     EXPECT_EQ(log_.entries[0].event, 1u);
     EXPECT_EQ(log_.entries[1].event, 2u);
+}
+
+TEST_F(GiftLayerTest, EveryButtonThatBuysShowsItsPriceFromThePurchaseTable) {
+    GiftLayer* gifts = Make(5);
+    auto leave = DialogLayer::create(5);
+    scene_->addChild(leave.get());
+    auto price = [](eng::Node* button) {
+        auto* label = button ? dynamic_cast<eng::LabelTTF*>(button->getChildByName("price")) : nullptr;
+        return label ? label->getString() : std::string("(no price)");
+    };
+    EXPECT_EQ(price(leave->getGetBtn()), "$19");
+    EXPECT_EQ(price(gifts->getButton(1)), "$19");   // the VIP gift
+    EXPECT_EQ(price(gifts->getButton(3)), "Free");  // the starter pack asks nothing on this channel
+    for (int item : {3, 5, 7}) {
+        gifts->ShowItemDialog(item);
+        EXPECT_EQ(price(gifts->getButton(5)), "$8") << item;
+    }
+    // Buttons that only close carry none.
+    EXPECT_EQ(price(gifts->getButton(2)), "(no price)");
+    EXPECT_EQ(price(leave->getNoBtn()), "(no price)");
 }
 
 TEST_F(GiftLayerTest, TapsWhileHiddenRaiseNothing) {

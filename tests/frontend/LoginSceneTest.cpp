@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/AppDelegate.h"
+#include "economy/GoldCounterLayer.h"
 #include "economy/UserDataMgr.h"
 #include "engine/cache/ShaderCache.h"
 #include "engine/scene/LabelAtlas.h"
@@ -83,7 +84,59 @@ TEST_F(LoginSceneTest, LocationOneAtLevelNineIsLockedAndRefusesTheStart) {
     Seconds(1.0f);
     TapSail();
     EXPECT_FALSE(Main()->isStarting());
+    // The tap says what opens the sail, for a moment.
+    ASSERT_TRUE(Main()->getLockedNote()->isVisible());
+    EXPECT_EQ(Main()->getLockedNote()->getString(), "Opens at level 10");
+    Seconds(2.5f);
+    EXPECT_FALSE(Main()->getLockedNote()->isVisible());
     (void)scene;
+}
+
+TEST_F(LoginSceneTest, ATapOnAnotherDayOfTheSignInSaysWhenItOpens) {
+    LoginScene* scene = Open(5, 2, true);
+    SignInLayer* panel = scene->getSignInLayer();
+    scene->OfferSignIn();
+    ASSERT_TRUE(panel->isVisible());
+    const int coins = UserDataMgr::GetInstance()->getGold();
+    TapNode(panel->getDayBox(5));
+    EXPECT_EQ(panel->getDayNote()->getString(), "Day 5 opens in 2 days");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), coins);
+    TapNode(panel->getDayBox(3));
+    EXPECT_EQ(UserDataMgr::GetInstance()->getDailySignInCount(), 3) << "today's box still takes today's reward";
+}
+
+TEST_F(LoginSceneTest, TheSelectOpensOnThePlayersLocationWhenItIsOpen) {
+    const struct {
+        int level, location, index;
+        const char* title;
+    } cases[] = {{12, 2, 1, "LoginTitle_2.png"},
+                 {30, 4, 3, "LoginTitle_4.png"},
+                 {12, 3, 0, "LoginTitle_1.png"},  // not open at this level: the first
+                 {1, 1, 0, "LoginTitle_1.png"}};
+    for (const auto& c : cases) {
+        UserDataMgr::GetInstance()->setCurrentLevel(c.location);
+        Open(c.level, 1);
+        Seconds(2.5f);
+        EXPECT_EQ(Main()->getLocationIndex(), c.index) << c.level << " " << c.location;
+        EXPECT_TRUE(Main()->getTitleFrame()->isFrameDisplayed(
+            eng::SpriteFrameCache::getInstance()->findSpriteFrame(c.title)))
+            << c.level << " " << c.location;
+        EXPECT_EQ(Main()->getLeftArrow()->isVisible(), c.index > 0) << c.level << " " << c.location;
+        EXPECT_EQ(Main()->getRightArrow()->isVisible(), c.index < 3) << c.level << " " << c.location;
+    }
+    // From there the sail starts the location shown.
+    UserDataMgr::GetInstance()->setCurrentLevel(2);
+    Open(12, 1);
+    Seconds(2.5f);
+    TapSail();
+    for (int i = 0; i < 5000 && ProgressBar::getInstance()->isLoading(); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Seconds(LoginMainLayer::kDepartureSeconds);
+    ASSERT_EQ(entered_.size(), 1u);
+    EXPECT_EQ(entered_[0], (std::pair<std::string, int>{"image/Background_002.jpg", 2}));
 }
 
 TEST_F(LoginSceneTest, LocationOneAtLevelTenStarts) {
@@ -179,6 +232,20 @@ TEST_F(LoginSceneTest, ClaimRulesOfTheSignIn) {
     scene->CheckDailySignReward(5);
     EXPECT_EQ(UserDataMgr::GetInstance()->getDailySignInCount(), 5);
     EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), coins + 8000);
+}
+
+TEST_F(LoginSceneTest, ASignInRewardShowsAsARewardNotAsAWinTier) {
+    LoginScene* scene = Open(3, 0);
+    scene->getSignInLayer()->Show();
+    TapNode(scene->getSignInLayer()->getDayBox(1));
+    ASSERT_EQ(UserDataMgr::GetInstance()->getDailySignInCount(), 1);
+    GoldCounterLayer* counter = scene->getGoldCounterLayer();
+    EXPECT_FALSE(counter->isShowingBigWin()) << "500 coins for signing in are no MEGA WIN";
+    bool risingAmount = false;
+    for (const auto& child : counter->getChildren())
+        if (auto* label = dynamic_cast<eng::LabelAtlas*>(child.get()); label && label->getString() == ":500")
+            risingAmount = true;
+    EXPECT_TRUE(risingAmount) << "its amount rises over the counter";
 }
 
 // The texts of the labels in a node and below it.

@@ -3,6 +3,8 @@
 #include "frontend/FrontFixture.h"
 #include "frontend/SignInLayer.h"
 
+#include "engine/scene/LabelTTF.h"
+
 namespace {
 
 class SignInLayerTest : public FrontFixture {
@@ -57,6 +59,40 @@ TEST_F(SignInLayerTest, SignInStampsTheDayAndCloses) {
     layer->Show();
     EXPECT_FLOAT_EQ(layer->getStamp(2)->getScale(), 1);
     EXPECT_FALSE(layer->getStamp(3)->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SignInLayerTest, TodaysBoxIsMarkedAndOtherDaysSayWhenTheyOpen) {
+    SignInLayer* layer = Make();
+    layer->SetData(2);
+    EXPECT_EQ(layer->getToday(), 3);
+    layer->Show();
+    Seconds(0.5f);
+    EXPECT_GT(layer->getDayBox(3)->getScale(), 1.0f) << "today's box breathes";
+    for (int d : {1, 2, 4, 5, 6, 7}) EXPECT_EQ(layer->getDayBox(d)->getScale(), 1.0f) << d;
+
+    const struct {
+        int day;
+        const char* note;
+    } cases[] = {{1, "Day 1 is already taken"},
+                 {2, "Day 2 is already taken"},
+                 {4, "Day 4 opens tomorrow"},
+                 {5, "Day 5 opens in 2 days"},
+                 {7, "Day 7 opens in 4 days"}};
+    for (const auto& c : cases) {
+        layer->ShowDayNote(c.day);
+        EXPECT_TRUE(layer->getDayNote()->isVisible()) << c.day;
+        EXPECT_EQ(layer->getDayNote()->getString(), c.note);
+    }
+    Seconds(2.5f);
+    EXPECT_FALSE(layer->getDayNote()->isVisible()) << "the note goes after a moment";
+
+    layer->SignIn(3);
+    EXPECT_EQ(layer->getToday(), 0) << "taken: no box waits any more";
+    EXPECT_EQ(layer->getDayBox(3)->getScale(), 1.0f);
 }
 
 }  // namespace

@@ -476,3 +476,78 @@ TEST_F(GameSceneEventsTest, TheBestGiftGoesThroughTheActivityWhereTheChannelBill
     ASSERT_EQ(PaymentMgr::GetInstance()->GetOutstanding().size(), 1u);
     EXPECT_EQ(PaymentMgr::GetInstance()->GetOutstanding().front().itemId, 15);
 }
+
+TEST_F(GameSceneEventsTest, TheCaptionNamesTheSeaBeingFishedThroughLevelsAndSailing) {
+    auto shows = [&](const char* frame) {
+        return Hud()->getLocationCaption()->isFrameDisplayed(
+            eng::SpriteFrameCache::getInstance()->findSpriteFrame(frame));
+    };
+    // A level alone does not say which sea this is.
+    const struct {
+        int location, level;
+        const char* caption;
+    } cases[] = {{1, 11, "word_31.png"}, {2, 10, "word_32.png"}, {2, 21, "word_32.png"}, {3, 31, "word_33.png"}};
+    for (const auto& c : cases) {
+        RunGame(c.level - 1, c.location);
+        LevelUpTo(c.level);
+        EXPECT_EQ(game_->GetLocationCaption(), c.caption) << c.location << " " << c.level;
+        EXPECT_TRUE(shows(c.caption)) << c.location << " " << c.level;
+    }
+    // Sailing on at level 10 from the coral sea names the wreck sea.
+    RunGame(9, 1);
+    LevelUpTo(10);
+    FinishAnnouncement();
+    ASSERT_TRUE(game_->getTipsLayer()->IsChgBGDialogVisable());
+    Tap(WorldCentre(game_->getTipsLayer()->getGoButton()));
+    EXPECT_EQ(game_->getNowGuankaIndex(), 2);
+    EXPECT_EQ(game_->GetLocationCaption(), "word_32.png");
+    EXPECT_TRUE(shows("word_32.png"));
+    EXPECT_EQ(UserDataMgr::GetInstance()->getCurrentLevel(), 2) << "the select reopens there";
+}
+
+TEST_F(GameSceneEventsTest, TheSpotlightSaysWhatToDoAndLeavesTheBetAndCannonInReach) {
+    int count = 0;
+    ItemMgr::GetInstance()->BuyOwnItem(4, 1, 5000, count);  // a thunder chain in stock
+    RunGame(9);
+    UserDataMgr::GetInstance()->setGold(0);
+    game_->cannonShootTo(eng::Vec2(568, 400));
+    ClipLayer* clip = game_->getClipLayer();
+    ASSERT_TRUE(clip->isVisible());
+    EXPECT_TRUE(clip->getLine()->isVisible());
+    EXPECT_EQ(clip->getLine()->getString(), "Tap your thunder chain to fire it");
+
+    const int bet = Cannon()->getCurrentBet();
+    Tap(WorldCentre(Hud()->getBetButton()));
+    EXPECT_NE(Cannon()->getCurrentBet(), bet) << "the bet steps under the darkness";
+    const int sn = Cannon()->getWeapon()->getCannon()->getSN();
+    Tap(WorldCentre(Cannon()->getPrevButton()));
+    EXPECT_NE(Cannon()->getWeapon()->getCannon()->getSN(), sn) << "so does the cannon";
+    EXPECT_TRUE(clip->isVisible()) << "the spotlight stays on its card";
+    Tap(WorldCentre(Hud()->getShopButton()));
+    EXPECT_TRUE(bridge_->events.empty()) << "everything else stays dark";
+}
+
+TEST_F(GameSceneEventsTest, ABigWinAndALevelUpThatComeTogetherPlayOneAfterTheOther) {
+    RunGame(4, 1);
+    GoldCounterLayer* counter = game_->getGoldCounterLayer();
+    TipsLayer* tips = game_->getTipsLayer();
+    // The win first: the level-up waits for it.
+    ShowWinValueMgr::GetInstance()->ShowWinValue(30000, 1000);
+    ASSERT_TRUE(counter->isShowingBigWin());
+    LevelUpTo(5);
+    EXPECT_FALSE(tips->isVisible()) << "no LEVEL UP! over the MEGA WIN!";
+    for (int i = 0; i < 600 && counter->isShowingBigWin(); ++i) Frames(1);
+    ASSERT_FALSE(counter->isShowingBigWin());
+    Frames(1);
+    EXPECT_TRUE(tips->isVisible()) << "then the level-up";
+
+    // The level-up first: the win waits for it.
+    ShowWinValueMgr::GetInstance()->ShowWinValue(30000, 1000);
+    EXPECT_FALSE(counter->isShowingBigWin());
+    EXPECT_EQ(counter->getWaitingBigWinCount(), 1u);
+    FinishAnnouncement();
+    ASSERT_FALSE(tips->isVisible());
+    Frames(1);
+    EXPECT_TRUE(counter->isShowingBigWin());
+    EXPECT_EQ(counter->getWaitingBigWinCount(), 0u);
+}

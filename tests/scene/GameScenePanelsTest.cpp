@@ -1,6 +1,8 @@
 // The fishing scene with the front end's panels: the shop, settings, gift and leave dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
 #include "frontend/DialogLayer.h"
@@ -9,6 +11,7 @@
 #include "items/ChannelPay.h"
 #include "scene/SceneEventsFixture.h"
 #include "shop/ShopUILayerNew.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 
@@ -236,4 +239,29 @@ TEST_F(GameScenePanelsTest, EnteringTheSceneAppliesTheChannelTable) {
         eng::Director::getInstance()->replaceScene(eng::Scene::create().get());
         Frames(2);
     }
+}
+
+TEST_F(GameScenePanelsTest, FlyingCoinsAndTheirAmountDrawUnderAnOpenDialog) {
+    RunGame(5);
+    game_->MyOnEvnet("MainGameUILayer", MainGameUILayer::EVENT_SHOP, "");
+    ASSERT_TRUE(game_->getShopLayer()->isVisible());
+    game_->getGoldCounterLayer()->setNumber(500, eng::Vec2(568, 320));
+    Step(1.3f);  // the coin on its way, its amount fading in
+    LayoutCheck drawn(game_.get());
+    size_t shopPanel = 0, lastCoin = 0, amount = 0;
+    for (const LayoutCheck::Element& e : drawn.Elements()) {
+        if (e.node == game_->getShopLayer()->getPanel()) shopPanel = e.order;
+        if (e.id.rfind("ef_c_", 0) == 0) lastCoin = std::max(lastCoin, e.order);
+        if (e.id == "\":500\"") amount = e.order;
+    }
+    ASSERT_GT(shopPanel, 0u);
+    ASSERT_GT(lastCoin, 0u);
+    ASSERT_GT(amount, 0u);
+    EXPECT_LT(lastCoin, shopPanel) << "the shop covers the coins flying to the counter";
+    EXPECT_LT(amount, shopPanel);
+    // Over the play they still draw above the HUD.
+    size_t hud = 0;
+    for (const LayoutCheck::Element& e : drawn.Elements())
+        if (e.node == Hud()->getShopButton()) hud = e.order;
+    EXPECT_GT(lastCoin, hud);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ShotFixture.h"
+#include "base/TextFormat.h"
 #include "economy/ShowWinValueMgr.h"
 #include "items/ItemMgr.h"
 #include "support/LogCapture.h"
@@ -118,6 +119,28 @@ TEST_F(CannonTest, SwitchingWrapsBothWaysAndTheBetWrapsToTheLowest) {
     const int bet = Cannon()->getCurrentBet();
     EXPECT_EQ(Cannon()->switchBet(), Cannon()->getBetList().front());
     EXPECT_NE(Cannon()->getCurrentBet(), bet);
+}
+
+TEST_F(CannonTest, TheCostShownByTheCannonIsWhatTheNextShotTakes) {
+    UserDataMgr::GetInstance()->setLevel(9);
+    Cannon()->notifyPlayerLevelUp(9, 1);
+    auto shown = [&] {
+        Frames(1);
+        return Cannon()->getShotCostLabel()->getString();
+    };
+    for (int step = 0; step < 4; ++step) {
+        if (step == 1) Cannon()->switchCannon(Cannon()->getNextButton());
+        if (step == 2) Cannon()->switchBet();
+        const int cost = Gun()->getCannon()->getCannonLV() * Cannon()->getCurrentBet();
+        EXPECT_EQ(shown(), "Shot " + TextFormat::GroupDigits(std::to_string(cost))) << step;
+        if (step == 3) {
+            const int gold = UserDataMgr::GetInstance()->getGold();
+            game_->cannonShootTo(Water());
+            EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), gold - cost);
+        }
+    }
+    ASSERT_EQ(Cannon()->switchSpecialBullet(4, 1, 300), 1);
+    EXPECT_EQ(shown(), "Free shot");
 }
 
 // The two arrows beside the cannon base, tapped where a player sees them: the left one steps back, the right
@@ -240,6 +263,33 @@ TEST_F(CannonTest, TheLockSkillAimsAtTheTouchedFishAndItsMarkGoesWhenTheSkillEnd
     EXPECT_EQ(Sea()->GetFocusMark()->getParent(), nullptr) << "the focus mark stays off";
     EXPECT_TRUE(game_->getTouchLayer()->getLockList().empty());
     EXPECT_NEAR(Hud()->getLock_UseCDTime(), 90, 0.2);
+}
+
+TEST_F(CannonTest, TheLockSkillHoldsFireOnceItsFishIsGoneUntilATouchPicksTheNext) {
+    Fish* locked = StillFish(0, {700, 400});
+    Fish* next = StillFish(1, {300, 450});
+    auto centre = [](Fish* f) { return f->getParent()->convertToWorldSpace(f->getPosition()); };
+    game_->MyOnEvnet(MainGameUILayer::NOTIFIER_NAME, MainGameUILayer::EVENT_SKILL_LOCK, "");
+    Touch(eng::EventTouch::EventCode::BEGAN, centre(locked));
+    Touch(eng::EventTouch::EventCode::ENDED, centre(locked));
+    Frames(30);
+    const int64_t whileLocked = game_->getLedger().shots;
+    ASSERT_GT(whileLocked, 0);
+
+    locked->setCanBeBeaten(false);  // caught: settlement marks it so
+    Frames(120);
+    EXPECT_LE(game_->getLedger().shots, whileLocked + 1) << "no shots at the point where the fish was";
+    const int64_t held = game_->getLedger().shots;
+    locked->setCanBeBeaten(true);  // the pool may send the same fish out again: it is another fish now
+    Frames(60);
+    EXPECT_EQ(game_->getLedger().shots, held);
+    EXPECT_TRUE(Hud()->getIsLockShootCD()) << "the skill's time runs on";
+
+    Touch(eng::EventTouch::EventCode::BEGAN, centre(next));
+    Touch(eng::EventTouch::EventCode::ENDED, centre(next));
+    Frames(30);
+    EXPECT_GT(game_->getLedger().shots, held);
+    EXPECT_EQ(game_->getTouchLayer()->getAimPoint(), centre(next));
 }
 
 TEST_F(CannonTest, SkillsStartFromTheHudAndAWaitingSkillOpensTheShop) {

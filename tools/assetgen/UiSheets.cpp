@@ -1018,6 +1018,7 @@ ASSETGEN_GENERATOR(uiDialogSheet, ctx) {
     s.add("dialog_btn_stay.png", glossyButton(170, 64, kBlue, "Stay", 28));
     s.add("dialog_btn_get.png", glossyButton(170, 64, kGreen, "Get it!", 28));
     s.add("dialog_btn_buy.png", glossyButton(170, 64, kGreen, "Buy", 28));
+    s.add("dialog_btn_cancel.png", glossyButton(170, 64, kBlue, "Cancel", 28));
     s.add("dialog_title_best.png", titleBanner("Starter Pack", 420));
     s.add("dialog_text_best.png", fitText("2,500 coins for new captains", 24, 340, 40, false));
     s.add("dialog_price_best.png", fitText("Special price!", 32, 300, 48, true));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -94,6 +96,30 @@ TEST_F(DesktopPlatformTest, DirectorFramesAreDrawnThroughTheGLRenderer) {
     EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), platform_->renderer()->getDrawCalls());
     EXPECT_GE(platform_->renderer()->getDrawCalls(), 1);
     EXPECT_FLOAT_EQ(platform_->renderer()->getTime(), 1.0f / 60);
+}
+
+TEST_F(DesktopPlatformTest, AScreenshotBeforeTheFirstFrameDrawsTheSceneWithoutSteppingIt) {
+    RecordingApp app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    int ticks = 0;
+    Director::getInstance()->getScheduler()->schedule([&](float) { ++ticks; }, &ticks, 0, false, "probe");
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("reefshot-first-shot-" + std::to_string(::getpid()) + ".png"))
+            .string();
+    std::string error;
+    ASSERT_TRUE(platform_->screenshotWriter()(path, error)) << error;
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 0u) << "no frame was run";
+    EXPECT_EQ(ticks, 0) << "no timer moved";
+    EXPECT_FLOAT_EQ(platform_->renderer()->getTime(), 0.0f);
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_TRUE(pixels);
+    const unsigned char* at = pixels + (static_cast<size_t>(h - 1 - 300) * w + 500) * 4;
+    EXPECT_NEAR(at[2], 160, 2) << "the scene is in the picture";
+    stbi_image_free(pixels);
+    std::filesystem::remove(path);
+    platform_->runFrame(1.0f / 60, false);
+    EXPECT_EQ(ticks, 1) << "the first frame is still the first step";
 }
 
 TEST_F(DesktopPlatformTest, ShaderClockFollowsTheDirectorHoweverItIsStepped) {
