@@ -1,5 +1,7 @@
 #include "engine/physics/ParentPoses.h"
 
+#include <algorithm>
+
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -11,6 +13,8 @@ ParentPoses::Entry& ParentPoses::entryFor(const Node* parent) {
     constexpr size_t kKept = 8;
     if (entries_.size() == kKept) entries_.erase(entries_.begin());
     entries_.push_back({parent, parent->getNodeToWorldTransform(), AffineTransform(), false});
+    for (const Node* n = parent; n; n = n->getParent())
+        if (std::find(lineage_.begin(), lineage_.end(), n) == lineage_.end()) lineage_.push_back(n);
     return entries_.back();
 }
 
@@ -27,6 +31,7 @@ const AffineTransform& ParentPoses::toParent(const Node* parent) {
 
 void ParentPoses::moved(const Node* node) {
     if (node->getChildrenCount() == 0 || entries_.empty()) return;  // a leaf is nobody's parent
+    if (std::find(lineage_.begin(), lineage_.end(), node) == lineage_.end()) return;
     for (size_t i = 0; i < entries_.size();) {
         bool under = false;
         for (const Node* n = entries_[i].parent; n && !under; n = n->getParent()) under = n == node;

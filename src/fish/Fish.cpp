@@ -200,13 +200,6 @@ void Fish::onHit(float) {
     ChgSpeed();
 }
 
-void Fish::onHitDuringStep(const void* world, uint64_t step) {
-    if (hitWorld_ == world && hitStep_ == step) return;
-    hitWorld_ = world;
-    hitStep_ = step;
-    onHit();
-}
-
 void Fish::ChgSpeed(float) {
     if (ownClock_->getTimeScale() == 1.0f) ownClock_->setTimeScale(onHitSpeed_);
 }
@@ -324,12 +317,10 @@ void Fish::RemoveFromFishList() {
 
 bool Fish::IsInWindow() { return SeaWindow::Shows(this); }
 
-bool Fish::IsInWindowDuringStep(const void* world, uint64_t step) {
-    if (inWindowWorld_ != world || inWindowStep_ != step) {
-        inWindowWorld_ = world;
-        inWindowStep_ = step;
-        inWindow_ = SeaWindow::Shows(this);
-    }
+bool Fish::WorkOutInWindow(const void* world, uint64_t step) {
+    inWindowWorld_ = world;
+    inWindowStep_ = step;
+    inWindow_ = SeaWindow::Shows(this);
     return inWindow_;
 }
 
