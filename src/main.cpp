@@ -163,6 +163,16 @@ const std::vector<OptionRow>& optionTable() {
              return true;
          },
          "--seed needs a whole number"},
+        {"--clock", kRun, "EPOCH",
+         "the wall clock starts at EPOCH (seconds since 1970) before any save is read or made, and runs on with "
+         "the game: the frames' time headless, real time in a window",
+         [](RunOptions& o, const std::string& v) {
+             long start = 0;
+             if (!parseLong(v, start) || start > 253402300799L) return false;  // the year 9999 at most
+             o.clock = start;
+             return true;
+         },
+         "--clock needs a time in seconds since 1970, up to the year 9999"},
         {"--data-dir", kRun, "DIR",
          "where the saves live (else $REEFSHOT_DATA_DIR, else $XDG_DATA_HOME/reefshot, else "
          "~/.local/share/reefshot)",

@@ -33,7 +33,8 @@ BonePose mix(const BonePose& a, const BonePose& b, double t) {
 // Pose and display of a track at a frame (fractional).
 void sample(const BoneTrackData& track, double frame, BonePose& pose, int& display) {
     const auto& keys = track.keys;
-    if (frame <= keys.front().frame) {
+    // Written so that a frame that is not a number takes the first key instead of searching past the end.
+    if (!(frame > keys.front().frame)) {
         pose = keys.front().pose;
         display = keys.front().display;
         return;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
@@ -66,7 +67,9 @@ private:
         errno = 0;
         double v = std::strtod(text, &end);
         while (end && (*end == ' ' || *end == '\t')) ++end;
-        if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+        // Past a float's range the value would turn infinite when stored.
+        if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(v) ||
+            std::fabs(v) > std::numeric_limits<float>::max())
             return bad(std::string("<") + node.name() + "> " + name + "=\"" + text + "\" is not a number");
         out = static_cast<float>(v);
         return true;
@@ -137,7 +140,8 @@ private:
             !integer(node, "loop", anim.loop) || !integer(node, "fadeIn", anim.fadeIn))
             return false;
         if (anim.duration < 1) return bad(where + ": duration must be at least 1 frame");
-        if (!(anim.frameRate > 0)) return bad(where + ": frameRate must be above 0");
+        if (!(anim.frameRate > 0) || !std::isfinite(anim.frameRate))
+            return bad(where + ": frameRate must be a number above 0");
         if (anim.loop < 0) return bad(where + ": loop must be 0 (forever) or a play count");
         if (anim.fadeIn < 0) return bad(where + ": fadeIn must not be negative");
 
@@ -257,7 +261,7 @@ int ArmatureDataManager::addArmaturesFromString(const std::string& xml, const st
         if (r) {
             char* end = nullptr;
             double v = std::strtod(r.value(), &end);
-            if (end == r.value() || *end != '\0' || !(v > 0) || !std::isfinite(v)) {
+            if (end == r.value() || *end != '\0' || !(v > 0) || !(v <= std::numeric_limits<float>::max())) {
                 log("ArmatureDataManager: %s: skeleton frameRate=\"%s\" is not a positive number", source.c_str(),
                     r.value());
                 return 0;

@@ -222,13 +222,19 @@ bool FileUtils::checkWritablePath(std::string& dir, std::string& error) const {
 }
 
 bool FileUtils::writeDataAtomically(const std::string& data, const std::string& fullPath) const {
-    std::string dir = ".";
-    if (auto slash = fullPath.rfind('/'); slash != std::string::npos) dir = fullPath.substr(0, slash);
+    std::string tmp;
+    int error = 0;
+    return writeTemporary(data, fullPath, tmp, error) && replaceWithTemporary(tmp, fullPath, error);
+}
+
+bool FileUtils::writeTemporary(const std::string& data, const std::string& fullPath, std::string& tmp,
+                               int& error) const {
     // A name of its own for every writer: two writers of one file never share a temporary file.
-    std::string tmp = fullPath + ".tmp-XXXXXX";
+    tmp = fullPath + ".tmp-XXXXXX";
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
-        log("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+        error = errno;
+        log("cannot write %s: %s", tmp.c_str(), std::strerror(error));
         return false;
     }
     ::fchmod(fd, 0644);
@@ -238,7 +244,8 @@ bool FileUtils::writeDataAtomically(const std::string& data, const std::string& 
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            log("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+            error = errno;
+            log("cannot write %s: %s", tmp.c_str(), std::strerror(error));
             ::close(fd);
             ::unlink(tmp.c_str());
             return false;
@@ -247,23 +254,37 @@ bool FileUtils::writeDataAtomically(const std::string& data, const std::string& 
         left -= static_cast<size_t>(n);
     }
     bool synced = ::fsync(fd) == 0;
+    if (!synced) error = errno;
     bool closed = ::close(fd) == 0;
+    if (synced && !closed) error = errno;
     if (!synced || !closed) {
-        log("cannot sync %s: %s", tmp.c_str(), std::strerror(errno));
+        log("cannot sync %s: %s", tmp.c_str(), std::strerror(error));
         ::unlink(tmp.c_str());
         return false;
     }
+    return true;
+}
+
+bool FileUtils::replaceWithTemporary(const std::string& tmp, const std::string& fullPath, int& error,
+                                     bool syncDirectory) const {
     if (::rename(tmp.c_str(), fullPath.c_str()) != 0) {
-        log("cannot replace %s: %s", fullPath.c_str(), std::strerror(errno));
+        error = errno;
+        log("cannot replace %s: %s", fullPath.c_str(), std::strerror(error));
         ::unlink(tmp.c_str());
         return false;
     }
+    if (syncDirectory) syncDirectoryOf(fullPath);
+    return true;
+}
+
+void FileUtils::syncDirectoryOf(const std::string& fullPath) const {
+    std::string dir = ".";
+    if (auto slash = fullPath.rfind('/'); slash != std::string::npos) dir = fullPath.substr(0, slash);
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return true;
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) const { return ::unlink(fullPath.c_str()) == 0; }

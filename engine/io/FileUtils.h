@@ -49,6 +49,14 @@ public:
     // renamed over the old file, then the directory synced. On failure the old file is untouched and
     // false is returned.
     bool writeDataAtomically(const std::string& data, const std::string& fullPath) const;
+    // The two halves of writeDataAtomically, for writing several files all or none: the data in a
+    // synced temporary file beside `fullPath` (its name in `tmp`), then that file renamed over
+    // `fullPath`. On failure nothing is left behind and `error` holds the errno.
+    bool writeTemporary(const std::string& data, const std::string& fullPath, std::string& tmp, int& error) const;
+    // `syncDirectory` false leaves the directory's sync to the caller (one syncDirectory for several files).
+    bool replaceWithTemporary(const std::string& tmp, const std::string& fullPath, int& error,
+                              bool syncDirectory = true) const;
+    void syncDirectoryOf(const std::string& fullPath) const;
     bool removeFile(const std::string& fullPath) const;
 
     static constexpr size_t kDefaultMaxBytes = 64u * 1024u * 1024u;

@@ -261,6 +261,8 @@ std::string ControlChannel::handleLine(const std::string& line) {
                 args[key] = v.GetInt();
             else if (v.IsNumber() && std::isfinite(v.GetDouble()))
                 args[key] = v.GetDouble();
+            else
+                args[key] = Value();  // given, but of no type an op takes: the op refuses it
         }
         ValueMap answer;
         std::string why;

@@ -33,7 +33,8 @@ public:
     // Steps one frame of dt seconds (default: a FrameStepper without a surface).
     using StepFunction = std::function<void(float dt)>;
     void setStepFunction(StepFunction step) { step_ = std::move(step); }
-    // The application's own ops: `args` holds the command's strings, numbers and booleans. Returns false for
+    // The application's own ops: `args` holds the command's strings, numbers and booleans (any other value as
+    // an empty Value, so that an op can tell it was given). Returns false for
     // an op it does not know; otherwise fills `answer`, or sets `error` to refuse the command.
     using OpHandler =
         std::function<bool(const std::string& op, const ValueMap& args, ValueMap& answer, std::string& error)>;

@@ -8,8 +8,10 @@ namespace eng {
 
 class DirectoryLock {
 public:
-    // Null with `error` set when the directory is locked by another process or cannot be locked.
-    static std::unique_ptr<DirectoryLock> acquire(const std::string& dir, std::string& error);
+    // Null with `error` set when the directory is locked by another process (then `held` is set true) or
+    // cannot be locked; for a lock file that cannot be used, `error` says what is wrong and how to mend it.
+    static std::unique_ptr<DirectoryLock> acquire(const std::string& dir, std::string& error,
+                                                  bool* held = nullptr);
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;

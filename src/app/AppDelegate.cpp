@@ -8,8 +8,10 @@
 #include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
+#include "economy/AutoSave.h"
 #include "economy/ChanceMgr.h"
 #include "economy/DataEncode.h"
+#include "economy/GameSaves.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
@@ -22,6 +24,7 @@
 #include "engine/scene/TransitionFade.h"
 #include "frontend/LoginScene.h"
 #include "frontend/ProgressBar.h"
+#include "frontend/ScreenNotice.h"
 #include "frontend/StoreSheet.h"
 #include "items/ItemMgr.h"
 #include "scene/GameScene.h"
@@ -158,6 +161,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     DataDefine::SetScreenScale(director->getVisibleSize().width / DESIGN_WIDTH);
     Init();
+    // Short notices over every scene (no sound device, a save that failed ...).
+    ScreenNotice::Install();
+    // The record and the odds reach the disk a few seconds after they change, not only at the end.
+    AutoSave::Install();
     // The first fishing scene of this run may offer the VIP gift as it opens.
     GameScene::SetFirstGameSceneOfRun(true);
 
@@ -184,8 +191,9 @@ void AppDelegate::Init() {
 void AppDelegate::Finish() {
     if (!gManagersAlive) return;
     gManagersAlive = false;  // first: a save that reaches Finish again must not run it twice
-    if (UserDataMgr::HasInstance()) UserDataMgr::GetInstance()->save();
-    if (ChanceMgr::HasInstance()) ChanceMgr::GetInstance()->save();
+    AutoSave::Uninstall();
+    GameSaves::SaveAll();  // the record and the odds, as one
     for (const ManagerStep& step : ManagerDestroyOrder())
         if (step.run) step.run();
+    ScreenNotice::Uninstall();
 }

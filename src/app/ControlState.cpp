@@ -71,6 +71,7 @@ void ControlState::Add(eng::ValueMap& state) {
     state["exp"] = user->getExp();
     state["signInCount"] = user->getDailySignInCount();
     state["lastSignInTime"] = static_cast<double>(user->getLastGetSignInRewardTime());
+    state["nextFreeGoldTime"] = static_cast<double>(user->getNextGetFreeGoldTime());
     state["payTimes"] = user->getPayTimes();
     state["location"] = user->getCurrentLevel();
     auto* game = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());

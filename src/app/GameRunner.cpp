@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "app/AppDelegate.h"
 #include "app/ControlState.h"
 #include "app/ReplayRecorder.h"
 #include "app/StateHash.h"
+#include "economy/GameSaves.h"
 #include "economy/UserDataMgr.h"
 #include "engine/cache/TextureCache.h"
 #include "engine/desktop/DesktopPlatform.h"
@@ -81,10 +83,11 @@ bool makeScreenshotDir(const std::string& dir) {
 // seeded session is the same session however fast the machine runs it.
 class SimulatedTime {
 public:
-    SimulatedTime() : clock_(std::make_shared<eng::FixedClock>(eng::SystemClock().now())) {
+    SimulatedTime()
+        : previous_(eng::Clock::getShared()), clock_(std::make_shared<eng::FixedClock>(previous_->now())) {
         eng::Clock::set(clock_);
     }
-    ~SimulatedTime() { eng::Clock::set(nullptr); }
+    ~SimulatedTime() { eng::Clock::set(previous_); }
     SimulatedTime(const SimulatedTime&) = delete;
     SimulatedTime& operator=(const SimulatedTime&) = delete;
     void frame() {
@@ -92,9 +95,24 @@ public:
     }
 
 private:
+    std::shared_ptr<eng::Clock> previous_;
     std::shared_ptr<eng::FixedClock> clock_;
     long frames_ = 0;
 };
+
+// The wall clock of --clock: from `start` on, with real time in a window, else with the frames run.
+void installStartClock(int64_t start, bool window) {
+    std::function<double()> elapsed;
+    if (window) {
+        const auto began = std::chrono::steady_clock::now();
+        elapsed = [began] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        };
+    } else {
+        elapsed = [] { return static_cast<double>(eng::Director::getInstance()->getTotalFrames()) / 60.0; };
+    }
+    eng::Clock::set(std::make_shared<eng::StartedClock>(start, std::move(elapsed)));
+}
 
 bool isMeasuring(RunMode mode) { return mode == RunMode::RtpReport || mode == RunMode::Soak; }
 
@@ -113,6 +131,8 @@ int GameRunner::Prepare(const std::vector<std::string>& gameOptions, const ReadO
                         const MakeEngineDemo& makeEngineDemo) {
     RunOptions& o = options_;
     setSearchPaths();
+    // --clock: before anything reads the time (the seed, the recording, the saves).
+    if (o.clock) installStartClock(*o.clock, o.mode == RunMode::Window);
     // The measuring runs play fresh players: they never touch the player's own saves.
     if (isMeasuring(o.mode) && o.dataDir.empty()) {
         char pattern[] = "/tmp/reefshot-measure-XXXXXX";
@@ -138,8 +158,8 @@ int GameRunner::Prepare(const std::vector<std::string>& gameOptions, const ReadO
             return rc;
         }
         if (int rc = UseReplay(*session_.GetReplay(), readRecorded)) return rc;
-    } else if (!o.record.empty() &&
-               !session_.Record(o.record, o.game, gameOptions, kSurfaceWidth, kSurfaceHeight, error)) {
+    } else if (!o.record.empty() && !session_.Record(o.record, o.game, gameOptions, GameSaves::FileNames(),
+                                                     kSurfaceWidth, kSurfaceHeight, error)) {
         std::fprintf(stderr, "reefshot: %s\n", error.c_str());
         return 1;
     }
@@ -152,11 +172,16 @@ int GameRunner::Prepare(const std::vector<std::string>& gameOptions, const ReadO
             std::fprintf(stderr, "reefshot: cannot use the data directory %s: %s\n", dir.c_str(), why.c_str());
             return 1;
         }
-        dataLock_ = eng::DirectoryLock::acquire(dir, why);
-        if (!dataLock_) {
+        bool held = false;
+        dataLock_ = eng::DirectoryLock::acquire(dir, why, &held);
+        if (!dataLock_ && held) {
             std::fprintf(stderr,
                          "reefshot: the data directory %s is not free (%s); one Reefshot at a time may use it\n",
                          dir.c_str(), why.c_str());
+            return 1;
+        }
+        if (!dataLock_) {
+            std::fprintf(stderr, "reefshot: cannot lock the data directory %s: %s\n", dir.c_str(), why.c_str());
             return 1;
         }
     }
@@ -172,7 +197,7 @@ int GameRunner::Prepare(const std::vector<std::string>& gameOptions, const ReadO
             AppDelegate::SetFirstSceneFactory([scene, location] { return openingScene(scene, location); });
         app_ = std::make_unique<AppDelegate>(o.game);
     }
-    session_.Attach(o.game);
+    session_.Attach(o.game, GameControlOps::Handle);
     return 0;
 }
 

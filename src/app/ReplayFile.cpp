@@ -4,6 +4,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -106,6 +110,9 @@ bool isWhole(const rapidjson::Value& v) { return v.IsInt64() || v.IsUint64(); }
 bool readRecord(const rapidjson::Value& a, ReplayRecord& r, std::string& why) {
     if (!a[0].IsUint64()) return (why = "the frame must be a whole number of frames", false);
     r.frame = a[0].GetUint64();
+    if (r.frame > ReplayFile::kMaxFrames)
+        return (why = "frame " + std::to_string(r.frame) + " is beyond what a session reaches (a year of play)",
+                false);
     if (a.Size() < 2 || !a[1].IsString()) return (why = "a record needs a kind", false);
     const std::string kind = a[1].GetString();
     auto count = [&](rapidjson::SizeType n) {
@@ -250,18 +257,34 @@ std::string ReplayFile::RecordLine(const ReplayRecord& r) {
 
 bool ReplayFile::Load(const std::string& path, ReplayFile& out, std::string& error) {
     out = ReplayFile();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the replay file " + path;
+    // Read at most the cap, whatever the file is (a device, a pipe): its size is what comes out of it.
+    // Opened without waiting (a pipe nobody writes to would hold the start for ever), then read waiting.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot read the replay file " + path + ": " + std::strerror(errno);
         return false;
     }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) {
-        error = path + ": not a replay file (too large)";
-        return false;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read the replay file " + path + ": " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+        if (bytes.size() > kMaxFileBytes) {
+            ::close(fd);
+            error = path + ": not a replay file (larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB)";
+            return false;
+        }
     }
+    ::close(fd);
+    std::istringstream in(std::move(bytes));
     std::string lineText;
     size_t number = 0;
     bool seed = false, args = false, view = false, clock = false, ended = false;

@@ -28,6 +28,8 @@ struct ReplayRecord {
 struct ReplayFile {
     static constexpr int kFormat = 1;
     static constexpr const char* kMagic = "reefshot-replay";
+    // No session runs longer than a year of frames.
+    static constexpr uint64_t kMaxFrames = 60ull * 60 * 60 * 24 * 366;
 
     std::string version;
     long seed = 0;

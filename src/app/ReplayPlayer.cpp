@@ -40,7 +40,8 @@ bool ReplayPlayer::WriteSaves(const std::string& dir) const {
     return true;
 }
 
-void ReplayPlayer::Attach(const GameSettings& settings) {
+void ReplayPlayer::Attach(const GameSettings& settings, eng::ControlChannel::OpHandler ops) {
+    channel_.setOpHandler(std::move(ops));
     ReplayBridge::Messages messages;
     for (const ReplayRecord& r : file_.records) {
         switch (r.kind) {

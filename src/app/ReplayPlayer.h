@@ -26,8 +26,9 @@ public:
     // Writes the saves the recording began with into `dir` (the run's writable directory).
     bool WriteSaves(const std::string& dir) const;
     const ReplayFile& GetFile() const { return file_; }
-    // Installs the player in the Director, the activity bridge and the clock. Before launching.
-    void Attach(const GameSettings& settings);
+    // Installs the player in the Director, the activity bridge and the clock, with the game's own
+    // control ops for the recorded commands. Before launching.
+    void Attach(const GameSettings& settings, eng::ControlChannel::OpHandler ops = {});
     // After the run: compares the final state with the recorded one. True when every check matched;
     // `report` says how it went.
     bool Finish(uint64_t stateHash, std::string& report);

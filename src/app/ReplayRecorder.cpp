@@ -1,7 +1,11 @@
 #include "app/ReplayRecorder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 
 #include "app/StateHash.h"
 #include "base/AndroidEventMgr.h"
@@ -14,9 +18,34 @@
 namespace {
 // Saves bigger than this are not carried in a replay (the game's are a few kilobytes).
 constexpr uintmax_t kMaxSavedFileBytes = 1u << 20;
+// The save at `path` when it is a plain file (not a link) of at most kMaxSavedFileBytes.
+bool readSave(const std::string& path, std::string& bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            eng::log("replay: %s is a link; a recording carries only plain save files", path.c_str());
+        return false;
+    }
+    struct stat st {};
+    bool plain =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) <= kMaxSavedFileBytes;
+    char buf[65536];
+    while (plain) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+        plain = bytes.size() <= kMaxSavedFileBytes;
+    }
+    ::close(fd);
+    if (!plain) eng::log("replay: %s is not a save of the game's; it stays out of the recording", path.c_str());
+    return plain;
+}
 }  // namespace
 
-bool ReplayRecorder::Start(const std::string& path, ReplayFile start, std::string& error) {
+bool ReplayRecorder::Start(const std::string& path, ReplayFile start, std::vector<std::string> saves,
+                           std::string& error) {
+    saves_ = std::move(saves);
     start.records.clear();
     start.files.clear();
     lastClock_ = start.startClock;
@@ -32,19 +61,14 @@ bool ReplayRecorder::Start(const std::string& path, ReplayFile start, std::strin
 
 void ReplayRecorder::writeStart() {
     // The run starts from the saves as they are now (the application has named its save folder by
-    // now); a replay starts from the same.
-    std::error_code ec;
-    std::filesystem::path dir = eng::FileUtils::getInstance()->getWritablePath();
-    std::vector<std::filesystem::path> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_regular_file(ec) && entry.path().filename().string()[0] != '.' &&
-            entry.file_size(ec) <= kMaxSavedFileBytes)
-            names.push_back(entry.path());
+    // now); a replay starts from the same. Only the game's own saves, each a plain file of its own: a
+    // link is not followed, and nothing else of the folder leaves it.
+    std::string dir = eng::FileUtils::getInstance()->getWritablePath();
+    std::vector<std::string> names = saves_;
     std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-        std::ifstream in(name, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        start_.files.emplace_back(name.filename().string(), bytes);
+    for (const std::string& name : names) {
+        std::string bytes;
+        if (readSave(dir + name, bytes)) start_.files.emplace_back(name, std::move(bytes));
     }
     out_ << start_.HeaderText();
     out_.flush();

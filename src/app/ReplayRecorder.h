@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ReplayFile.h"
 #include "engine/input/QueuedInput.h"
@@ -23,9 +24,10 @@ public:
     // Frames between two state checks.
     static constexpr uint64_t kCheckInterval = 60;
 
-    // Opens `path` for the recording that `start` begins (its records are ignored). False with `error`
-    // when the file cannot be written.
-    bool Start(const std::string& path, ReplayFile start, std::string& error);
+    // Opens `path` for the recording that `start` begins (its records are ignored). `saves`: the names of
+    // the game's own save files, the only files of the data directory a recording carries. False with
+    // `error` when the file cannot be written.
+    bool Start(const std::string& path, ReplayFile start, std::vector<std::string> saves, std::string& error);
     // Writes the start, with the saves of the writable directory as they are now, and installs the
     // recorder in the frame stepper, the Director's input queue, the activity bridge and the clock.
     // After the application is made (it names its save folder), before it launches.
@@ -48,6 +50,7 @@ private:
     uint64_t currentFrame() const;
 
     ReplayFile start_;
+    std::vector<std::string> saves_;
     std::ofstream out_;
     std::string path_;
     std::shared_ptr<eng::Clock> source_;  // the clock the game would have read

@@ -1,5 +1,7 @@
 #pragma once
 // What the command line asked for: how the game runs and what it starts with.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/AppDelegate.h"
@@ -26,6 +28,7 @@ struct RunOptions {
     long location = 0;  // 0: the player's current location
     std::string screenshot, screenshotDir = "demo", dataDir, record, replay;
     bool stateHash = false;
+    std::optional<int64_t> clock;                                // --clock: where the wall clock starts
     bool storeGiven = false;                                     // --store said how to answer: no store sheet asks
     int viewWidth = kSurfaceWidth, viewHeight = kSurfaceHeight;  // a replay takes the recorded size
     GameSettings game;

@@ -82,18 +82,13 @@ uint64_t StateHash::Compute() {
 
     if (UserDataMgr::HasInstance()) {
         UserDataMgr* u = UserDataMgr::GetInstance();
-        int ints[] = {u->getGold(),
-                      u->getLevel(),
-                      u->getExp(),
-                      u->getPoint(),
-                      u->getPlayerNextLvExp(),
-                      u->getDailySignInCount(),
-                      u->getPayTimes(),
-                      u->getLastPayGiftTimes(),
-                      u->getCurrentLevel(),
-                      u->getLastPayVIPGiftTimes(),
-                      u->getLastPayBestGiftTimes()};
+        int ints[] = {u->getGold(),     u->getLevel(),           u->getExp(),
+                      u->getPoint(),    u->getPlayerNextLvExp(), u->getDailySignInCount(),
+                      u->getPayTimes(), u->getCurrentLevel()};
         h.bytes(ints, sizeof ints);
+        h.value(u->getLastPayGiftTimes());
+        h.value(u->getLastPayVIPGiftTimes());
+        h.value(u->getLastPayBestGiftTimes());
         h.value(u->getNextGetFreeGoldTime());
         h.value(u->getLastGetSignInRewardTime());
         h.value(u->getLastSpecialPay_Time());

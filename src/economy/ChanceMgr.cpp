@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "data/DataDefine.h"
+#include "economy/GameSaves.h"
 #include "economy/SaveFile.h"
 #include "economy/UserDataMgr.h"
 #include "engine/base/Log.h"
@@ -146,8 +148,9 @@ void ChanceMgr::setNewData() {
     bonusCycle_.ResetCycle();
 }
 
-void ChanceMgr::save() {
-    rapidjson::Document doc;
+void ChanceMgr::save() { GameSaves::SaveAll(); }
+
+void ChanceMgr::WriteDocument(rapidjson::Document& doc) {
     doc.SetObject();
     auto& a = doc.GetAllocator();
     doc.AddMember("ItemBuffer", itemCycle_.Buffer, a);
@@ -155,14 +158,29 @@ void ChanceMgr::save() {
     doc.AddMember("NegtiveBuffer", NegtiveBuffer, a);
     doc.AddMember("DedicateBuffer", DedicateBuffer, a);
     doc.AddMember("NextLevel", NextLevel, a);
-    SaveFile::Save(kSaveFileName, doc);
 }
 
 void ChanceMgr::load() {
     setNewData();
     rapidjson::Document doc;
-    if (SaveFile::Load(kSaveFileName, doc) != SaveFile::LoadResult::Loaded) return;  // SaveFile logged it
-    // A member of the wrong type, or of a value play cannot reach, keeps its fresh value.
+    // A member of a type we never write makes the file not ours: SaveFile keeps it aside.
+    auto typed = [](const rapidjson::Document& d, std::string& why) {
+        static const std::pair<const char*, bool> kMembers[] = {{"ItemBuffer", false},
+                                                                {"BounsBuffer", false},
+                                                                {"NegtiveBuffer", false},
+                                                                {"DedicateBuffer", true},
+                                                                {"NextLevel", true}};
+        for (const auto& [key, whole] : kMembers) {
+            auto it = d.FindMember(key);
+            if (it != d.MemberEnd() && !(whole ? it->value.IsInt() : it->value.IsNumber())) {
+                why = std::string("member \"") + key + "\" is not " + (whole ? "a whole number" : "a number");
+                return false;
+            }
+        }
+        return true;
+    };
+    if (SaveFile::Load(kSaveFileName, doc, typed) != SaveFile::LoadResult::Loaded) return;  // SaveFile logged it
+    // A member of a value play cannot reach keeps its fresh value.
     auto outOfRange = [](const char* key) {
         eng::log("odds value out of range: %s; the fresh value is kept", key);
     };

@@ -1,6 +1,8 @@
 #pragma once
 // The odds engine: decides each netted fish's catch, and runs the item pool, the dedicated charges
 // and the tally of coins handed out beside the plain odds. Its state lives in the file "_1".
+#include <rapidjson/document.h>
+
 #include <string>
 
 #include "base/Notifier.h"
@@ -50,8 +52,11 @@ public:
     void AddBounsBufferCounter(int bet);
     void AddNegtiveBuffer(double amount);
     void setNewData();
+    // Saves the odds together with the player record (GameSaves::SaveAll).
     void save();
     void load();
+    // The odds as they are saved.
+    void WriteDocument(rapidjson::Document& doc);
 
     ChanceCycle& getItemCycle() { return itemCycle_; }
     ChanceCycle& getBonusCycle() { return bonusCycle_; }

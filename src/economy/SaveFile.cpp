@@ -206,7 +206,7 @@ std::string PathFor(const std::string& name) { return eng::FileUtils::getInstanc
 
 std::string BackupPathFor(const std::string& name) { return PathFor(name) + ".bak"; }
 
-ReadResult ReadFile(const std::string& fullPath, rapidjson::Document& doc, std::string& why) {
+ReadResult ReadFile(const std::string& fullPath, rapidjson::Document& doc, std::string& why, const Check& check) {
     std::string bytes;
     ReadResult r = readBytes(fullPath, bytes, why);
     if (r != ReadResult::Loaded) return r;
@@ -218,15 +218,19 @@ ReadResult ReadFile(const std::string& fullPath, rapidjson::Document& doc, std::
         why = !parsed ? "does not decode to a record" : "not a record";
         return ReadResult::Corrupt;
     }
+    if (check && !check(doc, why)) {
+        doc.SetNull();
+        return ReadResult::Corrupt;
+    }
     return ReadResult::Loaded;
 }
 
-LoadResult Load(const std::string& name, rapidjson::Document& doc) {
+LoadResult Load(const std::string& name, rapidjson::Document& doc, const Check& check) {
     blockedSaves().erase(name);
     removeStaleTemporaries(name);
     const std::string path = PathFor(name), backup = BackupPathFor(name);
     std::string why;
-    ReadResult main = ReadFile(path, doc, why);
+    ReadResult main = ReadFile(path, doc, why, check);
     if (main == ReadResult::Loaded) return LoadResult::Loaded;
     if (main == ReadResult::Corrupt) {
         eng::log("userData load error");
@@ -238,7 +242,7 @@ LoadResult Load(const std::string& name, rapidjson::Document& doc) {
     }
     rapidjson::Document fromBackup;
     std::string backupWhy;
-    ReadResult kept = ReadFile(backup, fromBackup, backupWhy);
+    ReadResult kept = ReadFile(backup, fromBackup, backupWhy, check);
     if (kept == ReadResult::Loaded) {
         eng::log("save %s restored from its backup %s", path.c_str(), backup.c_str());
         doc.Swap(fromBackup);
@@ -261,26 +265,81 @@ bool Write(const std::string& fullPath, const std::string& text) {
     return true;
 }
 
-bool Save(const std::string& name, const rapidjson::Document& doc) {
-    if (blockedSaves().count(name)) {
-        eng::log("save %s skipped: the file there could not be read, so it is not overwritten", name.c_str());
+namespace {
+std::string& lastFailure() {
+    static std::string text;
+    return text;
+}
+
+std::string inPlayersWords(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT: return "the disk is full";
+        case EROFS: return "the disk is read-only";
+        case EACCES:
+        case EPERM: return "the game may not write in its folder";
+        case ENOENT:
+        case ENOTDIR: return "its folder is gone";
+        default: return std::strerror(error);
+    }
+}
+}  // namespace
+
+const std::string& LastFailure() { return lastFailure(); }
+
+bool Save(const std::string& name, const rapidjson::Document& doc) { return SaveTogether({{name, &doc}}); }
+
+bool SaveTogether(const std::vector<std::pair<std::string, const rapidjson::Document*>>& saves) {
+    struct Pending {
+        std::string name, path, text, tmp;
+    };
+    lastFailure().clear();
+    std::vector<Pending> pending;
+    for (const auto& save : saves) {
+        const std::string& name = save.first;
+        if (blockedSaves().count(name)) {
+            eng::log("save %s skipped: the file there could not be read, so it is not overwritten", name.c_str());
+            continue;
+        }
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        // The writer refuses an infinite or not-a-number value and stops half-way: keep the old save then.
+        if (!save.second->Accept(writer)) {
+            eng::log("save failed: %s holds a value that cannot be written; the old save is kept", name.c_str());
+            lastFailure() = "the record holds a value that cannot be written";
+            return false;
+        }
+        if (buffer.GetSize() > kMaxBytes) {
+            eng::log(
+                "save failed: %s would be %zu bytes, over the %zu bytes a save may hold; the old save is kept",
+                name.c_str(), buffer.GetSize(), kMaxBytes);
+            lastFailure() = "the record is larger than a save may be";
+            return false;
+        }
+        pending.push_back({name, PathFor(name), DataEncode::GetInstance()->GetEncodeData(buffer.GetString()), {}});
+    }
+    if (pending.empty()) return false;
+    auto* files = eng::FileUtils::getInstance();
+    int error = 0;
+    for (Pending& p : pending) {
+        if (files->writeTemporary(p.text, p.path, p.tmp, error)) continue;
+        for (Pending& written : pending)
+            if (!written.tmp.empty() && &written != &p) ::unlink(written.tmp.c_str());
+        for (const Pending& kept : pending) eng::log("save failed: %s; the last save is kept", kept.path.c_str());
+        lastFailure() = inPlayersWords(error);
         return false;
     }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    // The writer refuses an infinite or not-a-number value and stops half-way: keep the old save then.
-    if (!doc.Accept(writer)) {
-        eng::log("save failed: %s holds a value that cannot be written; the old save is kept", name.c_str());
-        return false;
+    bool all = true;
+    for (Pending& p : pending) {
+        keepBackup(p.path, BackupPathFor(p.name));
+        if (!files->replaceWithTemporary(p.tmp, p.path, error, false)) {
+            eng::log("save failed: %s", p.path.c_str());
+            lastFailure() = inPlayersWords(error);
+            all = false;
+        }
     }
-    if (buffer.GetSize() > kMaxBytes) {
-        eng::log("save failed: %s would be %zu bytes, over the %zu bytes a save may hold; the old save is kept",
-                 name.c_str(), buffer.GetSize(), kMaxBytes);
-        return false;
-    }
-    const std::string path = PathFor(name);
-    keepBackup(path, BackupPathFor(name));
-    return Write(path, DataEncode::GetInstance()->GetEncodeData(buffer.GetString()));
+    files->syncDirectoryOf(pending.front().path);  // one directory holds them all
+    return all;
 }
 
 }  // namespace SaveFile

@@ -9,7 +9,10 @@
 // - the writer refuses a record larger than the reader accepts, keeping the last good save.
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace SaveFile {
 
@@ -24,15 +27,24 @@ std::string BackupPathFor(const std::string& name);
 enum class ReadResult { Missing, Unreadable, Corrupt, Loaded };
 // Reads one file: its last whitespace-separated word, unscrambled and parsed into `doc` (an object
 // when Loaded). Missing: no file, or nothing but white space in it. `why` says what went wrong.
-ReadResult ReadFile(const std::string& fullPath, rapidjson::Document& doc, std::string& why);
+// A record that decodes may still not be ours: `check` (when given) looks at it and says why not.
+using Check = std::function<bool(const rapidjson::Document& doc, std::string& why)>;
+ReadResult ReadFile(const std::string& fullPath, rapidjson::Document& doc, std::string& why,
+                    const Check& check = {});
 
 enum class LoadResult { Missing, Corrupt, Loaded };
-// Loads the save `name`: the file, else its backup. A corrupt file is moved aside and logged
-// ("userData load error"); an unreadable one is kept and blocks saving `name` in this run.
-LoadResult Load(const std::string& name, rapidjson::Document& doc);
+// Loads the save `name`: the file, else its backup. A corrupt file (or one `check` refuses) is moved
+// aside and logged ("userData load error"); an unreadable one is kept and blocks saving `name` in this run.
+LoadResult Load(const std::string& name, rapidjson::Document& doc, const Check& check = {});
 // Writes `doc` compactly, scrambled, as the save `name`, keeping the current file as the backup.
 // False (and a log line) when nothing was written; the last good save then stays.
 bool Save(const std::string& name, const rapidjson::Document& doc);
+// Writes several saves as one: every file is written out before any replaces its old one, so that
+// when one cannot be written (a full disk) all keep their last save. A save blocked in this run is
+// left out. False when nothing was written.
+bool SaveTogether(const std::vector<std::pair<std::string, const rapidjson::Document*>>& saves);
+// Why the last save that failed could not be written, in a player's words ("the disk is full").
+const std::string& LastFailure();
 // Replaces the file atomically; on failure the old file stays and the failure is logged.
 bool Write(const std::string& fullPath, const std::string& text);
 

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "data/DataDefine.h"
+#include "economy/GameSaves.h"
 #include "economy/SaveFile.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
@@ -14,7 +15,6 @@
 
 namespace {
 constexpr uint32_t kGoldMask = 0x5A17C3E9u;
-constexpr int64_t kDayLastSecond = 86399;
 constexpr int64_t kNoCooldownSeconds = 108000;  // 30 hours after the largest coin pack
 constexpr size_t kMaxOpenPurchases = 64;
 
@@ -22,11 +22,55 @@ int saturate(int64_t v) { return static_cast<int>(v < INT_MIN ? INT_MIN : (v > I
 
 int64_t now() { return eng::Clock::get().now(); }
 int64_t midnight(int64_t t) { return eng::Clock::get().localMidnight(t); }
-int localMonth(int64_t t) {
-    time_t tt = static_cast<time_t>(t);
-    struct tm lt {};
-    localtime_r(&tt, &lt);
-    return lt.tm_mon;
+int64_t dayOf(int64_t t) { return eng::Clock::localDay(t); }
+
+// The members of the record and the JSON type each is written with.
+enum class Kind { Int, Time, Double };
+struct Member {
+    const char* key;
+    Kind kind;
+};
+const Member kMembers[] = {
+    {"PlayerLevel", Kind::Int},
+    {"PlayerExp", Kind::Int},
+    {"PlayerNextLvExp", Kind::Int},
+    {"Gold", Kind::Int},
+    {"Point", Kind::Int},
+    {"NextFreeGoldTime", Kind::Time},
+    {"DailySignInCount", Kind::Int},
+    {"LastGetSignInRewardTime", Kind::Time},
+    {"Pause_UseCDTime", Kind::Double},
+    {"Lock_UseCDTime", Kind::Double},
+    {"Fast_UseCDTime", Kind::Double},
+    {"LastSpecialPayTime", Kind::Time},
+    {"PayTimes", Kind::Int},
+    {"LastPayGiftTimes", Kind::Time},
+    {"LastPayVIPGiftTimes", Kind::Time},
+    {"LastPayBestGiftTimes", Kind::Time},
+};
+
+// A record whose members do not have the types we write was not written by us (or was damaged): it
+// is treated as a file that does not decode, so that it is kept aside instead of being replaced.
+bool membersHaveTheirTypes(const rapidjson::Document& doc, std::string& why) {
+    for (const Member& m : kMembers) {
+        auto it = doc.FindMember(m.key);
+        if (it == doc.MemberEnd()) continue;
+        const rapidjson::Value& v = it->value;
+        bool ok = m.kind == Kind::Int ? v.IsInt() : m.kind == Kind::Time ? v.IsInt64() : v.IsNumber();
+        if (!ok) {
+            why = std::string("member \"") + m.key + "\" is not " +
+                  (m.kind == Kind::Double ? "a number" : "a whole number in range");
+            return false;
+        }
+    }
+    for (const char* list : {"ownitems", "OpenPurchases"}) {
+        auto it = doc.FindMember(list);
+        if (it != doc.MemberEnd() && !it->value.IsArray()) {
+            why = std::string("member \"") + list + "\" is not a list";
+            return false;
+        }
+    }
+    return true;
 }
 }  // namespace
 
@@ -77,7 +121,7 @@ void UserDataMgr::SetUserNewData() {
     nextLevelExp_ = 120;
     experience_ = 0;
     point_ = 0;
-    nextFreeGoldTime_ = static_cast<unsigned int>(now() + kFreeGoldInterval);
+    nextFreeGoldTime_ = now() + kFreeGoldInterval;
     dailySignInCount_ = 0;
     lastSignInRewardTime_ = 0;
     lastSpecialPayTime_ = 0;
@@ -104,62 +148,93 @@ void UserDataMgr::AddOpenPurchase(const OpenPurchase& purchase) {
     openPurchases_.push_back(purchase);
 }
 
+bool UserDataMgr::SettleFutureTimes() {
+    const int64_t t = now();
+    bool changed = false;
+    auto settle = [&](const char* key, int64_t& stored, int64_t asNow) {
+        if (stored - t <= kMostAhead) return;
+        eng::log("userData: %s %lld lies more than a day ahead of the clock (%lld); it is taken as now", key,
+                 static_cast<long long>(stored), static_cast<long long>(t));
+        stored = asNow;
+        changed = true;
+    };
+    const int64_t today = midnight(t);
+    settle("NextFreeGoldTime", nextFreeGoldTime_, t + kFreeGoldInterval);
+    // As if the last reward was collected yesterday: today's is due.
+    settle("LastGetSignInRewardTime", lastSignInRewardTime_, midnight(today - 1));
+    settle("LastSpecialPayTime", lastSpecialPayTime_, t);
+    settle("LastPayGiftTimes", lastPayGiftTime_, today);
+    settle("LastPayVIPGiftTimes", lastPayVipGiftTime_, today);
+    settle("LastPayBestGiftTimes", lastPayBestGiftTime_, t);
+    return changed;
+}
+
 bool UserDataMgr::CheckGetFreeGold() {
+    SettleFutureTimes();
     int64_t t = now();
-    if (static_cast<int32_t>(nextFreeGoldTime_ - static_cast<uint32_t>(t)) > 0) return false;
-    nextFreeGoldTime_ = static_cast<unsigned int>(t + kFreeGoldInterval);
+    if (nextFreeGoldTime_ > t) return false;
+    nextFreeGoldTime_ = t + kFreeGoldInterval;
     AddGold(kFreeGoldAmount);
     save();
     return true;
 }
 
 bool UserDataMgr::CheckSignInReward(int day) {
+    SettleFutureTimes();
     if (day == 1 && dailySignInCount_ == 0) return true;
     bool follows = day == dailySignInCount_ + 1;
     bool restartsWeek = day == 1 && dailySignInCount_ == 7;
     if (!follows && !restartsWeek) return false;
-    return midnight(now()) - midnight(lastSignInRewardTime_) > kDayLastSecond;
+    return dayOf(now()) > dayOf(lastSignInRewardTime_);  // collected on an earlier date
 }
 
 void UserDataMgr::GetSignInReward(int day) {
     dailySignInCount_ = day;
-    lastSignInRewardTime_ = static_cast<unsigned int>(midnight(now()));
+    lastSignInRewardTime_ = midnight(now());
     save();
 }
 
-bool UserDataMgr::IsTodayPaidGift() { return midnight(now()) - midnight(lastPayGiftTime_) <= kDayLastSecond; }
+// Bought on today's date (or on a later one: a day ahead at most, see SettleFutureTimes).
+bool UserDataMgr::IsTodayPaidGift() {
+    SettleFutureTimes();
+    return dayOf(now()) <= dayOf(lastPayGiftTime_);
+}
 
 bool UserDataMgr::IsToDayPaidVIPGift() {
-    return midnight(now()) - midnight(lastPayVipGiftTime_) <= kDayLastSecond;
+    SettleFutureTimes();
+    return dayOf(now()) <= dayOf(lastPayVipGiftTime_);
 }
 
 bool UserDataMgr::IsCurrentMonthPaidBestGift() {
+    SettleFutureTimes();
     if (lastPayBestGiftTime_ == 0) return false;
-    return localMonth(now()) == localMonth(lastPayBestGiftTime_);
+    return eng::Clock::localMonth(now()) == eng::Clock::localMonth(lastPayBestGiftTime_);
 }
 
 void UserDataMgr::SetTodayPaidGift() {
-    lastPayGiftTime_ = static_cast<int>(midnight(now()));
+    lastPayGiftTime_ = midnight(now());
     save();
 }
 
 void UserDataMgr::SetTodayPaidVIPGift() {
-    lastPayVipGiftTime_ = static_cast<int>(midnight(now()));
+    lastPayVipGiftTime_ = midnight(now());
     save();
 }
 
 void UserDataMgr::SetCurrentMonthPaidBestGift() {
-    lastPayBestGiftTime_ = static_cast<int>(now());
+    lastPayBestGiftTime_ = now();
     save();
 }
 
 bool UserDataMgr::IsNoUseCD() {
-    int64_t diff = now() - static_cast<int64_t>(lastSpecialPayTime_);
+    SettleFutureTimes();
+    int64_t diff = now() - lastSpecialPayTime_;
     return diff <= kNoCooldownSeconds;  // a negative difference counts too
 }
 
-void UserDataMgr::save() {
-    rapidjson::Document doc;
+void UserDataMgr::save() { GameSaves::SaveAll(); }
+
+void UserDataMgr::WriteDocument(rapidjson::Document& doc) {
     doc.SetObject();
     auto& a = doc.GetAllocator();
     doc.AddMember("PlayerLevel", level_, a);
@@ -190,13 +265,12 @@ void UserDataMgr::save() {
         open.PushBack(e, a);
     }
     doc.AddMember("OpenPurchases", open, a);
-    SaveFile::Save(kSaveFileName, doc);
 }
 
 void UserDataMgr::load() {
     SetUserNewData();
     rapidjson::Document doc;
-    SaveFile::LoadResult result = SaveFile::Load(kSaveFileName, doc);
+    SaveFile::LoadResult result = SaveFile::Load(kSaveFileName, doc, membersHaveTheirTypes);
     if (result != SaveFile::LoadResult::Loaded) return;  // SaveFile logged what was wrong
     // Each member is taken only when it has the type we write and a value the game can reach; anything
     // else keeps the new player's value.
@@ -213,8 +287,12 @@ void UserDataMgr::load() {
         if (v->GetInt() < low || v->GetInt() > high) return outOfRange(key);
         out = v->GetInt();
     };
-    auto readUint = [&](const char* key, unsigned int& out) {
-        if (auto* v = member(key); v && v->IsUint()) out = v->GetUint();
+    // Files of earlier versions hold 32-bit times: the same numbers.
+    auto readTime = [&](const char* key, int64_t& out) {
+        auto* v = member(key);
+        if (!v || !v->IsInt64()) return;
+        if (v->GetInt64() < 0 || v->GetInt64() > kMaxTime) return outOfRange(key);
+        out = v->GetInt64();
     };
     auto readDouble = [&](const char* key, double& out, double low, double high) {
         auto* v = member(key);
@@ -231,18 +309,19 @@ void UserDataMgr::load() {
     readInt("Gold", gold, INT_MIN, INT_MAX);
     setGold(gold);
     readInt("Point", point_, 0, INT_MAX);
-    readUint("NextFreeGoldTime", nextFreeGoldTime_);
+    readTime("NextFreeGoldTime", nextFreeGoldTime_);
     readInt("DailySignInCount", dailySignInCount_, 0, 7);
-    readUint("LastGetSignInRewardTime", lastSignInRewardTime_);
+    readTime("LastGetSignInRewardTime", lastSignInRewardTime_);
     readDouble("Pause_UseCDTime", pauseCd_, 0, kMaxCooldownSeconds);
     readDouble("Lock_UseCDTime", lockCd_, 0, kMaxCooldownSeconds);
     readDouble("Fast_UseCDTime", fastCd_, 0, kMaxCooldownSeconds);
-    readUint("LastSpecialPayTime", lastSpecialPayTime_);
+    readTime("LastSpecialPayTime", lastSpecialPayTime_);
     readInt("PayTimes", payTimes_, 0, INT_MAX);
-    readInt("LastPayGiftTimes", lastPayGiftTime_, 0, INT_MAX);
-    readInt("LastPayVIPGiftTimes", lastPayVipGiftTime_, 0, INT_MAX);
-    readInt("LastPayBestGiftTimes", lastPayBestGiftTime_, 0, INT_MAX);
+    readTime("LastPayGiftTimes", lastPayGiftTime_);
+    readTime("LastPayVIPGiftTimes", lastPayVipGiftTime_);
+    readTime("LastPayBestGiftTimes", lastPayBestGiftTime_);
     if (dailySignInCount_ == 7) dailySignInCount_ = 0;
+    SettleFutureTimes();
     ItemMgr::GetInstance()->ReadOwnItems(doc);
     readOpenPurchases(doc);
 }

@@ -195,7 +195,7 @@ void LoginScene::PayFinish(const std::string& text) {
             user->setSkill_Pause_UseCDTime(0);
             user->setSkill_Fast_UseCDTime(0);
             user->setSkill_Lock_UseCDTime(0);
-            user->setLastSpecialPay_Time(static_cast<unsigned int>(eng::Clock::get().now()));
+            user->setLastSpecialPay_Time(eng::Clock::get().now());
         }
     } else if (payMode == PAYMODE_ITEMS) {
         if (itemId == 17 || itemId == 18 || itemId == 21) {

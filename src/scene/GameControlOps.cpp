@@ -1,6 +1,7 @@
 #include "scene/GameControlOps.h"
 
 #include <map>
+#include <string>
 
 #include "engine/platform/Director.h"
 #include "items/ItemMgr.h"
@@ -44,6 +45,22 @@ int intArg(const eng::ValueMap& args, const char* key, int fallback) {
     return it != args.end() && it->second.getType() == eng::Value::Type::INTEGER ? it->second.asInt() : fallback;
 }
 
+// An argument that must be a whole number from `low` to `high` when it is given; `out` keeps its value
+// when it is not. False for anything else (a text, a fraction, a number out of range).
+bool wholeArg(const eng::ValueMap& args, const char* key, int low, int high, int& out) {
+    auto it = args.find(key);
+    if (it == args.end()) return true;
+    if (it->second.getType() != eng::Value::Type::INTEGER) return false;
+    const int v = it->second.asInt();
+    if (v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+// More than any bet or item the game hands out, less than an overflow.
+constexpr int kMostBet = 100000;
+constexpr int kMostValue = 100000000;
+
 }  // namespace
 
 bool GameControlOps::Handle(const std::string& op, const eng::ValueMap& args, eng::ValueMap& answer,
@@ -72,10 +89,14 @@ bool GameControlOps::Handle(const std::string& op, const eng::ValueMap& args, en
         error = "giveItem needs the \"item\" id of a weapon (4 thunder chain, 6 light sword, 8 torpedo)";
         return true;
     }
-    const int bet = intArg(args, "bet", game->getCannonLayer()->getCurrentBet());
-    const int value = intArg(args, "value", 1000 * bet);
-    if (bet < 1 || value < 1) {
-        error = "giveItem needs a positive \"bet\" and \"value\"";
+    int bet = game->getCannonLayer()->getCurrentBet();
+    if (!wholeArg(args, "bet", 1, kMostBet, bet)) {
+        error = "giveItem's \"bet\" is a whole number from 1 to " + std::to_string(kMostBet);
+        return true;
+    }
+    int value = 1000 * bet;
+    if (!wholeArg(args, "value", 1, kMostValue, value)) {
+        error = "giveItem's \"value\" is a whole number from 1 to " + std::to_string(kMostValue);
         return true;
     }
     ItemMgr::GetInstance()->AddOwnItem(itemId, bet, value, 0);

@@ -315,8 +315,7 @@ void GameScene::Save() {
         user->setSkill_Lock_UseCDTime(uiLayer_->getLock_UseCDTime());
         user->setSkill_Fast_UseCDTime(uiLayer_->getFast_UseCDTime());
     }
-    user->save();
-    ChanceMgr::GetInstance()->save();
+    user->save();  // the odds go with the record
 }
 
 bool GameScene::CheckObjectInWindow(const eng::Vec2& point, float width, float height) {

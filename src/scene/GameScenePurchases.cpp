@@ -217,7 +217,7 @@ void GameScene::PayFinish(const std::string& text) {
         if (itemId == 12 || itemId == 19) {
             // The largest pack ends every waiting time now and waives them for a while.
             if (uiLayer_) uiLayer_->SetSkill_UseCDTime(0, 0, 0);
-            user->setLastSpecialPay_Time(static_cast<unsigned int>(eng::Clock::get().now()));
+            user->setLastSpecialPay_Time(eng::Clock::get().now());
         }
     } else if (payMode == PAYMODE_ITEMS) {
         switch (itemId) {

@@ -1,5 +1,6 @@
 #include "scene/MainGameUILayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/DataDefine.h"
@@ -400,10 +401,10 @@ Vec2 MainGameUILayer::GetFreeGoldBtnPoint() const {
 
 // ------------------------------------------------------------------ free coins
 
-void MainGameUILayer::StartFreeGoldCountTime(unsigned int next) {
+void MainGameUILayer::StartFreeGoldCountTime(int64_t next) {
     // The count shows the seconds left; its first tick (at once) takes one off, so it starts one above.
     const int64_t now = eng::Clock::get().now();
-    freeGoldSeconds_ = static_cast<int>(static_cast<int64_t>(next) - now) + 1;
+    freeGoldSeconds_ = static_cast<int>(std::clamp<int64_t>(next - now, -1, 86400)) + 1;
     freeGoldBtn_->setVisible(false);
     freeGoldMark_->setVisible(false);
     unschedule(kFreeGoldKey);

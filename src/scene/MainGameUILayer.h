@@ -4,6 +4,7 @@
 // items with their counts and offers, the gift buttons and the coins-short hint. Every touch becomes an event
 // of the "MainGameUILayer" notifier; the scene drives the display.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "base/Notifier.h"
@@ -73,7 +74,7 @@ public:
     eng::Vec2 GetPosition_Item(int k) const;
     eng::Vec2 GetFreeGoldBtnPoint() const;
     // next: epoch seconds of the next free coins.
-    void StartFreeGoldCountTime(unsigned int next);
+    void StartFreeGoldCountTime(int64_t next);
     void StartSkillPauseCD();
     void StartSkillFastShootCD();
     void StartSkillLockShootCD();

@@ -91,7 +91,7 @@ bool SessionRunner::Open(int level, int maxLevel, int coins, int location) {
     user->setLevel(level);
     user->setExp(0);
     user->setGold(coins);
-    user->setNextGetFreeGoldTime(static_cast<unsigned int>(clock_->now() + UserDataMgr::kFreeGoldInterval));
+    user->setNextGetFreeGoldTime(clock_->now() + UserDataMgr::kFreeGoldInterval);
     // The odds engine's pools are sized by the level's biggest cannon, not by the one of the session before.
     std::vector<int> cannons;
     DataDefine::GetInstance()->setCannonRange(level, cannons);

@@ -2,6 +2,7 @@
 // one changed input ends elsewhere, and a damaged file is refused with a clear reason.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/StateHash.h"
 #include "base/AndroidEventMgr.h"
 #include "base/Observer.h"
+#include "economy/GameSaves.h"
 #include "economy/UserDataMgr.h"
 #include "engine/action/Actions.h"
 #include "engine/input/EventListener.h"
@@ -136,7 +138,7 @@ protected:
         start.startClock = clock_->now();
         ReplayRecorder recorder;
         std::string error;
-        EXPECT_TRUE(recorder.Start(path_, start, error)) << error;
+        EXPECT_TRUE(recorder.Start(path_, start, GameSaves::FileNames(), error)) << error;
         std::string hash;
         {
             AppDelegate app(settings);
@@ -280,6 +282,8 @@ TEST_F(ReplayTest, DamagedFilesAreClearErrors) {
     badRecord[badRecord.size() - 3] = "[12,\"touch\",\"sideways\",0,1,2]";
     std::vector<std::string> backwards = lines;
     backwards.insert(backwards.end() - 1, "[3,\"key\",6,true]");
+    std::vector<std::string> endless = lines;
+    endless.back() = "[18446744073709551615" + endless.back().substr(endless.back().find(','));
     std::vector<std::string> badFile = lines;
     badFile.insert(badFile.begin() + 2, "[\"file\",\"../_0\",\"AAAA\"]");
     struct Case {
@@ -296,6 +300,7 @@ TEST_F(ReplayTest, DamagedFilesAreClearErrors) {
         {"frames going backwards", join(backwards), "frames go backwards"},
         {"a saved file outside its directory", join(badFile), "plain file name"},
         {"another format", "[\"reefshot-replay\",9,\"x\"]\n", "format 9"},
+        {"a frame no session reaches", join(endless), "beyond what a session reaches"},
     };
     for (const Case& c : cases) {
         WriteFile(c.text);
@@ -310,6 +315,14 @@ TEST_F(ReplayTest, DamagedFilesAreClearErrors) {
     std::string error;
     EXPECT_TRUE(ReplayFile::Load(path_, file, error)) << error;
     EXPECT_EQ(file.frames(), 130u);
+    // What is not a file of its own is read up to the cap and no further, and a pipe nobody writes to
+    // is an empty file.
+    EXPECT_FALSE(ReplayFile::Load("/dev/zero", file, error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    const std::string pipe = dir_ + "/pipe.replay";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(ReplayFile::Load(pipe, file, error));
+    EXPECT_NE(error.find("empty"), std::string::npos) << error;
 }
 
 TEST_F(ReplayTest, FileRoundTripsEveryRecordExactly) {

@@ -233,8 +233,10 @@ TEST_F(ChanceMgrTest, BadSaveFilesGiveTheFreshState) {
     const Case cases[] = {
         {"{\"ItemBuffer\":", true, 200.0, 0},
         {"[1,2,3]", true, 200.0, 0},
-        {"{\"ItemBuffer\":\"lots\",\"DedicateBuffer\":1.5}", false, 200.0, 0},
-        {"{\"ItemBuffer\":{\"x\":1},\"DedicateBuffer\":14}", false, 200.0, 14},
+        // A member of a type we never write: not our record.
+        {"{\"ItemBuffer\":\"lots\",\"DedicateBuffer\":1.5}", true, 200.0, 0},
+        {"{\"ItemBuffer\":{\"x\":1},\"DedicateBuffer\":14}", true, 200.0, 0},
+        {"{\"ItemBuffer\":1e300,\"DedicateBuffer\":14}", false, 200.0, 14},  // out of range: that value only
     };
     for (const Case& k : cases) {
         ChanceMgr::DestroyInstance();

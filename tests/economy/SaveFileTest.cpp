@@ -1,11 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "base/NoticeBoard.h"
+#include "base/Observer.h"
+#include "economy/GameSaves.h"
 #include "economy/SaveFile.h"
 #include "support/GameTestEnv.h"
 #include "support/LogCapture.h"
@@ -59,6 +66,8 @@ TEST_F(SaveFileTest, AnUnusableSaveIsMovedAsideAndKept) {
         {"over the size limit", std::string(SaveFile::kMaxBytes + 1, 'a')},
         {"a JSON array", Encode("[1,2,3]")},
         {"binary", std::string("\x01\x02\xff\xfe{", 5)},
+        {"coins written as a text", Encode("{\"PlayerLevel\":7,\"Gold\":\"1000000\"}")},
+        {"a time that is not a number", Encode("{\"Gold\":12345,\"NextFreeGoldTime\":true}")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,6 +265,114 @@ TEST_F(SaveFileTest, OpenPurchasesThatCannotBeReadAreSkipped) {
     ASSERT_EQ(open.size(), 1u);
     EXPECT_TRUE(open[0].paid);
     EXPECT_EQ(open[0].itemId, 7);
+}
+
+// Hears the notices put up for the player.
+class SaveFailureListener : public Observer {
+public:
+    SaveFailureListener() { RegediterNotifier(NoticeBoard::GetInstance()); }
+    ~SaveFailureListener() override { UnRegediterAllNotifier(); }
+    void MyOnEvnet(const std::string& name, uint32_t event, const std::string& text) override {
+        if (name == "NoticeBoard" && event == NoticeBoard::EVENT_SHOW) notices.push_back(text);
+    }
+    std::vector<std::string> notices;
+};
+
+// A folder that gave way to a file under the game: every save fails, the player is told once, and
+// told again only after a save went through and a later one failed.
+TEST_F(SaveFileTest, AFailedSaveIsToldOnceUntilASaveSucceeds) {
+    GameSaves::Reset();
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    SaveFailureListener listener;
+    auto folderGone = [&] {
+        std::filesystem::remove_all(dir_);
+        std::ofstream(dir_) << "not a folder";
+    };
+    auto folderBack = [&] {
+        std::filesystem::remove(dir_);
+        std::filesystem::create_directories(dir_);
+    };
+    folderGone();
+    LogCapture logs;
+    user->save();
+    user->save();
+    ASSERT_EQ(listener.notices.size(), 1u);
+    EXPECT_EQ(listener.notices[0], "Your progress could not be saved: its folder is gone");
+    EXPECT_TRUE(logs.contains("save failed"));
+    folderBack();
+    user->save();
+    EXPECT_EQ(listener.notices.size(), 1u);
+    folderGone();
+    user->save();
+    EXPECT_EQ(listener.notices.size(), 2u);
+    folderBack();
+}
+
+// A small file system of its own (a tmpfs: needs the right to mount), filled so that one more page
+// fits: the player record's new file would fit, the odds' would not.
+class NearlyFullDiskTest : public SaveFileTest {
+protected:
+    void SetUp() override {
+        SaveFileTest::SetUp();
+        disk_ = dir_ + "/disk";
+        std::filesystem::create_directories(disk_);
+        if (::mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=256k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        mounted_ = true;
+        eng::FileUtils::getInstance()->setWritablePath(disk_);
+    }
+    void TearDown() override {
+        DestroyManagers();
+        if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
+        SaveFileTest::TearDown();
+    }
+    // Fills the disk, then frees `pages` pages of it.
+    void FillLeaving(int pages) {
+        int fd = ::open((disk_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        std::string page(4096, 'x');
+        off_t size = 0;
+        for (;;) {
+            ssize_t n = ::write(fd, page.data(), page.size());
+            if (n <= 0) break;
+            size += n;
+        }
+        ASSERT_EQ(::ftruncate(fd, (size / 4096 - pages) * 4096), 0);
+        ::close(fd);
+    }
+    void FreeTheDisk() { ::unlink((disk_ + "/filler").c_str()); }
+    std::string Read(const char* name) { return ReadRaw(disk_ + "/" + name); }
+
+    std::string disk_;
+    bool mounted_ = false;
+};
+
+TEST_F(NearlyFullDiskTest, BothSavesAreWrittenOrBothKept) {
+    GameSaves::Reset();
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    ChanceMgr* odds = ChanceMgr::GetInstance();
+    user->setGold(1000);
+    user->save();
+    const std::string user0 = Read("_0"), odds0 = Read("_1");
+    ASSERT_FALSE(user0.empty());
+    ASSERT_FALSE(odds0.empty());
+    SaveFailureListener listener;
+    FillLeaving(1);
+    user->setGold(2000);
+    odds->getItemCycle().Buffer = 77.5;
+    LogCapture logs;
+    EXPECT_FALSE(GameSaves::SaveAll());
+    EXPECT_EQ(Read("_0"), user0) << "the record keeps its last save";
+    EXPECT_EQ(Read("_1"), odds0) << "and so do the odds";
+    ASSERT_EQ(listener.notices.size(), 1u);
+    EXPECT_EQ(listener.notices[0], "Your progress could not be saved: the disk is full");
+    for (const auto& e : std::filesystem::directory_iterator(disk_))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    FreeTheDisk();
+    EXPECT_TRUE(GameSaves::SaveAll());
+    DestroyManagers();
+    EXPECT_EQ(UserDataMgr::GetInstance()->getGold(), 2000);
+    EXPECT_DOUBLE_EQ(ChanceMgr::GetInstance()->getItemCycle().Buffer, 77.5);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -169,6 +172,145 @@ TEST_F(UserDataMgrTest, GiftMarksByDayAndMonth) {
     EXPECT_FALSE(u->IsCurrentMonthPaidBestGift());
 }
 
+// Epoch seconds of a local time in `zone`, which becomes the zone in use.
+int64_t LocalTime(const char* zone, int year, int month, int day, int hour, int minute) {
+    setenv("TZ", zone, 1);
+    tzset();
+    struct tm t {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(mktime(&t));
+}
+
+// The day rules go by calendar dates: a day of 23 or 25 hours (the clock changes) is one day, in
+// zones on either side of Greenwich.
+TEST_F(UserDataMgrTest, DayRulesFollowTheCalendarThroughClockChanges) {
+    struct Case {
+        const char* what;
+        const char* zone;
+        int lastDay[3];  // year, month, day of the last sign-in and of the gift bought
+        int now[5];      // year, month, day, hour, minute
+        bool nextDay;    // the sign-in is due and the gift no longer bought today
+    };
+    const Case cases[] = {
+        {"Berlin, the day after the spring change", "Europe/Berlin", {2027, 3, 28}, {2027, 3, 29, 0, 30}, true},
+        {"Berlin, late on the spring change day", "Europe/Berlin", {2027, 3, 28}, {2027, 3, 28, 23, 50}, false},
+        {"Berlin, late on the autumn change day", "Europe/Berlin", {2027, 10, 31}, {2027, 10, 31, 23, 50}, false},
+        {"Berlin, the day after the autumn change", "Europe/Berlin", {2027, 10, 31}, {2027, 11, 1, 0, 10}, true},
+        {"Sydney, the day after the spring change", "Australia/Sydney", {2027, 10, 3}, {2027, 10, 4, 0, 30}, true},
+        {"Sydney, late on the autumn change day", "Australia/Sydney", {2027, 4, 4}, {2027, 4, 4, 23, 50}, false},
+        {"Sydney, the day after the autumn change", "Australia/Sydney", {2027, 4, 4}, {2027, 4, 5, 0, 5}, true},
+        {"New York, the day after the spring change",
+         "America/New_York",
+         {2027, 3, 14},
+         {2027, 3, 15, 0, 30},
+         true},
+    };
+    UserDataMgr* u = UserDataMgr::GetInstance();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Collected at noon of that day, as the game stores it: that day's midnight.
+        clock_->setNow(LocalTime(k.zone, k.lastDay[0], k.lastDay[1], k.lastDay[2], 12, 0));
+        u->setDailySignInCount(2);
+        u->GetSignInReward(3);
+        u->SetTodayPaidGift();
+        u->SetTodayPaidVIPGift();
+        clock_->setNow(LocalTime(k.zone, k.now[0], k.now[1], k.now[2], k.now[3], k.now[4]));
+        EXPECT_EQ(u->CheckSignInReward(4), k.nextDay);
+        EXPECT_EQ(u->IsTodayPaidGift(), !k.nextDay);
+        EXPECT_EQ(u->IsToDayPaidVIPGift(), !k.nextDay);
+    }
+}
+
+// A clock set years ahead once (a flat battery, a wrong setting) and then put right: the times it left
+// are taken as now, each logged once, so the player is not locked out until that date.
+TEST_F(UserDataMgrTest, TimesLeftByAClockSetAheadAreTakenAsNow) {
+    UserDataMgr* u = UserDataMgr::GetInstance();
+    const int64_t wrong = kNoon + 4 * 365 * kDay;  // 2030
+    clock_->setNow(wrong);
+    u->GetSignInReward(1);
+    clock_->advance(600);
+    ASSERT_TRUE(u->CheckGetFreeGold());
+    u->SetTodayPaidGift();
+    u->SetTodayPaidVIPGift();
+    u->SetCurrentMonthPaidBestGift();
+    u->setLastSpecialPay_Time(wrong);
+    u->save();
+    DestroyManagers();
+
+    clock_->setNow(kNoon);
+    LogCapture logs;
+    u = UserDataMgr::GetInstance();
+    EXPECT_TRUE(u->CheckSignInReward(2)) << "the next sign-in is due";
+    EXPECT_EQ(u->getNextGetFreeGoldTime(), kNoon + 300) << "the free-coin countdown starts again";
+    EXPECT_TRUE(u->IsTodayPaidGift());
+    u->GetSignInReward(2);
+    EXPECT_FALSE(u->CheckSignInReward(3));
+    clock_->advance(kDay);
+    EXPECT_TRUE(u->CheckSignInReward(3)) << "and the days go on from today";
+    EXPECT_FALSE(u->IsTodayPaidGift());
+    EXPECT_FALSE(u->IsToDayPaidVIPGift());
+    EXPECT_TRUE(u->IsNoUseCD());
+    clock_->advance(7 * 3600);
+    EXPECT_FALSE(u->IsNoUseCD()) << "30 hours from the moment the clock was put right";
+    long told = std::count_if(logs.lines.begin(), logs.lines.end(), [](const std::string& l) {
+        return l.find("more than a day ahead") != std::string::npos;
+    });
+    EXPECT_EQ(told, 6) << "each time once";
+
+    // Within a day ahead (a trip across time zones) nothing changes.
+    u->setLastGetSignInRewardTime(eng::Clock::get().localMidnight(kNoon + 2 * kDay));
+    EXPECT_FALSE(u->SettleFutureTimes());
+}
+
+// Times past 2106 do not fit 32 bits: they are kept and compared whole, and the files of earlier
+// versions, with their 32-bit numbers, load as they were.
+TEST_F(UserDataMgrTest, TimesBeyondThirtyTwoBitsStayWhole) {
+    UserDataMgr* u = UserDataMgr::GetInstance();
+    const int64_t noon2107 = LocalTime("Asia/Shanghai", 2107, 1, 1, 12, 0);
+    ASSERT_GT(noon2107, int64_t{UINT32_MAX});
+    clock_->setNow(noon2107);
+    EXPECT_TRUE(u->CheckSignInReward(1));
+    u->GetSignInReward(1);
+    for (int minutes = 0; minutes < 60; minutes += 20) {
+        clock_->advance(20 * 60);
+        EXPECT_FALSE(u->CheckSignInReward(2)) << "once a day, after " << minutes + 20 << " minutes";
+    }
+    clock_->setNow(noon2107 + 300);
+    EXPECT_TRUE(u->CheckGetFreeGold());
+    EXPECT_FALSE(u->CheckGetFreeGold());
+    u->save();
+    DestroyManagers();
+    u = UserDataMgr::GetInstance();
+    EXPECT_EQ(u->getLastGetSignInRewardTime(), eng::Clock::get().localMidnight(noon2107));
+    EXPECT_EQ(u->getNextGetFreeGoldTime(), noon2107 + 600);
+    EXPECT_FALSE(u->CheckSignInReward(2));
+
+    DestroyManagers();
+    clock_->setNow(kNoon);
+    const std::string old =
+        "{\"NextFreeGoldTime\":1773115400,\"LastGetSignInRewardTime\":1773072000,"
+        "\"LastSpecialPayTime\":1773000000,\"LastPayGiftTimes\":1772985600,"
+        "\"LastPayBestGiftTimes\":1773100000}";
+    WriteSave(old);
+    u = UserDataMgr::GetInstance();
+    EXPECT_EQ(u->getNextGetFreeGoldTime(), 1773115400);
+    EXPECT_EQ(u->getLastGetSignInRewardTime(), 1773072000);
+    EXPECT_EQ(u->getLastSpecialPay_Time(), 1773000000);
+    EXPECT_EQ(u->getLastPayGiftTimes(), 1772985600);
+    EXPECT_EQ(u->getLastPayBestGiftTimes(), 1773100000);
+    u->save();
+    std::ifstream in(SavePath("_0"));
+    std::string written = DataEncode::GetInstance()->GetDecodeData(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    EXPECT_NE(written.find("\"NextFreeGoldTime\":1773115400,"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"LastPayGiftTimes\":1772985600,"), std::string::npos) << written;
+}
+
 TEST_F(UserDataMgrTest, NoCooldownForThirtyHoursAfterTheBigPack) {
     UserDataMgr* u = UserDataMgr::GetInstance();
     u->setLastSpecialPay_Time(static_cast<unsigned>(kNoon - 108000));
@@ -250,14 +392,16 @@ TEST_F(UserDataMgrTest, MalformedSavesGiveTheNewPlayer) {
         int gold;
     };
     const Case cases[] = {
-        {"{\"Gold\":77", true, true, 500},                            // truncated
-        {"", false, false, 500},                                      // empty file
-        {"   \n\t ", false, false, 500},                              // only white space
-        {"\"just a string\"", true, true, 500},                       // not an object
-        {"{\"Gold\":\"lots\",\"PlayerLevel\":3}", true, false, 500},  // wrong type keeps the fresh value
-        {"{\"Gold\":1e99,\"PlayerLevel\":[1]}", true, false, 500},
-        {"{\"Gold\":-20,\"ownitems\":{\"a\":1}}", true, false, -20},
-        {std::string(300000, '['), true, true, 500},  // nesting beyond any stack
+        {"{\"Gold\":77", true, true, 500},       // truncated
+        {"", false, false, 500},                 // empty file
+        {"   \n\t ", false, false, 500},         // only white space
+        {"\"just a string\"", true, true, 500},  // not an object
+        // A member of a type we never write: not our record.
+        {"{\"Gold\":\"lots\",\"PlayerLevel\":3}", true, true, 500},
+        {"{\"Gold\":1e99,\"PlayerLevel\":[1]}", true, true, 500},
+        {"{\"Gold\":-20,\"ownitems\":{\"a\":1}}", true, true, 500},
+        {"{\"Gold\":-20,\"PlayerLevel\":100000}", true, false, -20},  // out of range: that value only
+        {std::string(300000, '['), true, true, 500},                  // nesting beyond any stack
         {"\xff\xfe\x01garbage", false, true, 500},
     };
     for (const Case& k : cases) {

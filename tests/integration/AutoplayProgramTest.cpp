@@ -12,15 +12,16 @@
 
 namespace {
 
-// Runs ./reefshot with a fresh save folder; returns its standard output.
-std::string RunGame(const std::string& args, int& status) {
+// Runs ./reefshot with a fresh save folder (and `input` on standard input); returns its standard output.
+std::string RunGame(const std::string& args, int& status, const std::string& input = "") {
     const std::string dir =
         std::filesystem::temp_directory_path() / ("reefshot-autoplay-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string out = dir + "/out.txt";
+    const std::string out = dir + "/out.txt", in = dir + "/in.txt";
+    std::ofstream(in) << input;
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ./reefshot " + args + " --data-dir " + dir + "/data > " +
-                            out + " 2>/dev/null </dev/null";
+                            out + " 2>/dev/null <" + in;
     status = std::system(cmd.c_str());
     std::ifstream f(out);
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -31,7 +32,7 @@ std::string RunGame(const std::string& args, int& status) {
 TEST(AutoplayProgram, PlaysAndPrintsWhatItShotCaughtSpentAndWon) {
     if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
     int status = 0;
-    const std::string out = RunGame("--headless --autoplay --seconds 40 --seed 3", status);
+    const std::string out = RunGame("--headless --autoplay --seconds 40 --seed 3 --clock 1773115200", status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     std::smatch m;
     const std::regex line(
@@ -46,9 +47,36 @@ TEST(AutoplayProgram, PlaysAndPrintsWhatItShotCaughtSpentAndWon) {
     EXPECT_EQ(std::stoi(m[6]), 500 - std::stoi(m[3]) + std::stoi(m[4]) + std::stoi(m[5]) + rewards)
         << "a fresh player's 500";
     // The same seed plays the same session (the speed of the machine aside).
-    const std::string again = RunGame("--headless --autoplay --seconds 40 --seed 3", status);
+    const std::string again = RunGame("--headless --autoplay --seconds 40 --seed 3 --clock 1773115200", status);
     auto played = [](const std::string& s) { return s.substr(0, s.rfind(';')); };
     EXPECT_EQ(played(again), played(out));
+}
+
+// One seeded session run twice, seconds apart, ends in one state: with a start clock nothing in the
+// player record comes from the moment the run began. Autoplay, and a control session that sets the
+// clock first.
+TEST(AutoplayProgram, ASeededSessionWithAStartClockEndsInOneStateWheneverItRuns) {
+    if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
+    auto hash = [](const std::string& out) {
+        size_t at = out.rfind("state-hash ");
+        return at == std::string::npos ? std::string() : out.substr(at, 27);
+    };
+    const std::string session = "{\"op\":\"clock\",\"now\":1773115200}\n{\"op\":\"step\",\"frames\":600}\n";
+    struct Run {
+        const char* args;
+        const std::string& input;
+    };
+    const std::string none;
+    for (const Run& run :
+         {Run{"--headless --autoplay --seconds 20 --seed 1 --clock 1773115200 --state-hash", none},
+          Run{"--headless --control --seed 1 --clock 1773115200 --state-hash", session}}) {
+        int status = 0;
+        const std::string first = hash(RunGame(run.args, status, run.input));
+        ::sleep(2);
+        const std::string second = hash(RunGame(run.args, status, run.input));
+        EXPECT_EQ(first.size(), 27u) << run.args;
+        EXPECT_EQ(first, second) << run.args;
+    }
 }
 
 TEST(AutoplayProgram, GoesOnlyWithHeadlessAndAlone) {

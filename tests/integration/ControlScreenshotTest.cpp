@@ -34,7 +34,7 @@ protected:
         std::filesystem::remove_all(dir_ + "/data");
         const std::string cmd =
             "TZ=Asia/Shanghai ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ./reefshot --headless --control "
-            "--render --seed 7 --scene game --data-dir " +
+            "--render --seed 7 --clock 1773115200 --scene game --data-dir " +
             dir_ + "/data < " + in + " > " + out + " 2>" + dir_ + "/" + name + ".err";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         std::ifstream f(out);

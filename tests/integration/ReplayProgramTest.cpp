@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +143,77 @@ TEST_F(ReplayProgram, ForeignAndDamagedFilesAreRefused) {
 
     ProgramRun both = Start("--headless --replay " + file + " --record " + dir_ + "/again.replay");
     EXPECT_EQ(both.exitCode(), 2);
+}
+
+// A recording carries the game's own saves and nothing else of the data folder: no other file, and no
+// save that is a link to somewhere else.
+TEST_F(ReplayProgram, ARecordingCarriesOnlyTheGamesOwnSaves) {
+    ASSERT_EQ(Start("--headless --control --seed 4 --data-dir " + dir_ + "/data", kDriven).exitCode(), 0);
+    ASSERT_TRUE(std::filesystem::exists(dir_ + "/data/_0"));
+    std::ofstream(dir_ + "/private.txt") << "the player's own notes";
+    std::filesystem::create_symlink(dir_ + "/private.txt", dir_ + "/data/notes.txt");
+    std::ofstream(dir_ + "/data/picture.png", std::ios::binary) << std::string(900 * 1024, 'p');
+    std::filesystem::remove(dir_ + "/data/_1");
+    std::filesystem::create_symlink(dir_ + "/private.txt", dir_ + "/data/_1");
+    std::string file = dir_ + "/session.replay";
+    ProgramRun recorded =
+        Start("--headless --frames 30 --seed 5 --record " + file + " --data-dir " + dir_ + "/data");
+    ASSERT_EQ(recorded.exitCode(), 0) << recorded.err;
+    std::string text = Read(file);
+    EXPECT_NE(text.find("[\"file\",\"_0\","), std::string::npos);
+    EXPECT_EQ(text.find("notes.txt"), std::string::npos);
+    EXPECT_EQ(text.find("picture.png"), std::string::npos);
+    EXPECT_EQ(text.find("[\"file\",\"_1\","), std::string::npos) << "a save that is a link stays out";
+    EXPECT_EQ(text.find("[\"file\",\"lock\""), std::string::npos);
+}
+
+// A replay works in a scratch folder of its own: a TMPDIR that is not there gives /tmp (and says so),
+// the folders that killed replays left behind are cleared, and its own is gone when it ends.
+TEST_F(ReplayProgram, AReplayKeepsToItsScratchFolder) {
+    std::string file = dir_ + "/session.replay";
+    ASSERT_EQ(
+        Start("--headless --frames 30 --seed 5 --record " + file + " --data-dir " + dir_ + "/data").exitCode(), 0);
+    ProgramRun lost = Start("TMPDIR=" + dir_ + "/no-such-folder ./reefshot --headless --replay " + file);
+    EXPECT_EQ(lost.exitCode(), 0) << lost.err;
+    EXPECT_NE(lost.err.find("TMPDIR=" + dir_ + "/no-such-folder"), std::string::npos) << lost.err;
+    EXPECT_NE(lost.err.find("/tmp"), std::string::npos) << lost.err;
+
+    const std::string tmp = dir_ + "/tmp";
+    std::filesystem::create_directories(tmp + "/reefshot-replay-saves-killed/inside");
+    std::filesystem::create_directories(tmp + "/reefshot-replay-saves-young");
+    std::filesystem::create_directories(tmp + "/something-else");
+    const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(tmp + "/reefshot-replay-saves-killed", hourAgo);
+    std::filesystem::last_write_time(tmp + "/something-else", hourAgo);
+    ProgramRun replayed = Start("TMPDIR=" + tmp + " ./reefshot --headless --replay " + file);
+    EXPECT_EQ(replayed.exitCode(), 0) << replayed.err;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(tmp)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"reefshot-replay-saves-young", "something-else"}))
+        << "the stale one is cleared, a young one may be starting, the replay's own is gone";
+}
+
+// Every op a control session used runs again in its replay, the game's own ones too.
+TEST_F(ReplayProgram, TheGamesOwnControlOpsAreReplayed) {
+    const char* session =
+        "{\"op\":\"step\",\"frames\":30}\n"
+        "{\"op\":\"giveItem\",\"item\":4,\"bet\":2,\"value\":3000}\n"
+        "{\"op\":\"hud\",\"event\":\"item1\"}\n"
+        "{\"op\":\"step\",\"frames\":20}\n"
+        "{\"op\":\"hud\",\"event\":\"skillPause\"}\n"
+        "{\"op\":\"touch\",\"phase\":\"began\",\"x\":568,\"y\":420}\n"
+        "{\"op\":\"step\",\"frames\":120}\n"
+        "{\"op\":\"quit\"}\n";
+    std::string file = dir_ + "/ops.replay";
+    ProgramRun recorded = Start("--headless --control --scene game --seed 21 --record " + file +
+                                    " --state-hash --data-dir " + dir_ + "/data",
+                                session);
+    ASSERT_EQ(recorded.exitCode(), 0) << recorded.err;
+    ASSERT_EQ(recorded.out.find("\"ok\":false"), std::string::npos) << recorded.out;
+    ProgramRun replayed = Start("--headless --replay " + file + " --state-hash");
+    EXPECT_EQ(replayed.exitCode(), 0) << replayed.err;
+    EXPECT_EQ(replayed.hash(), recorded.hash()) << replayed.err;
 }
 
 }  // namespace

@@ -2,17 +2,24 @@
 // client that goes away; and it refuses a data directory it cannot use or that another instance holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "economy/AutoSave.h"
+#include "economy/SaveFile.h"
 
 namespace {
 
@@ -129,6 +136,46 @@ TEST_F(SaveOnExitTest, AStopSignalSavesAndExitsCleanly) {
     EXPECT_TRUE(Saved());
 }
 
+// Killed without a chance to save after a minute of play, the game has lost at most the autosave's
+// few seconds: the record on disk is the one of a frame in the last interval.
+TEST_F(SaveOnExitTest, AKillAfterAMinuteOfPlayLosesAtMostTheAutosaveInterval) {
+    std::vector<std::string> args = Control();
+    for (const char* a : {"--scene", "game", "--clock", "1773115200"}) args.emplace_back(a);
+    Program game(args, err_);
+    // A minute and a bit: the kill falls between two autosaves.
+    const int played = 3600 + 173, interval = static_cast<int>(AutoSave::INTERVAL_SECONDS * 60),
+              watched = interval + 60;
+    // The cannon fires as long as the touch is held.
+    game.send(R"({"op":"touch","phase":"began","x":568,"y":420})");
+    ASSERT_NE(game.readLine().find("\"ok\":true"), std::string::npos) << Errors();
+    game.send("{\"op\":\"step\",\"frames\":" + std::to_string(played - watched) + "}");
+    ASSERT_NE(game.readLine().find("\"ok\":true"), std::string::npos);
+    std::vector<int> coins;  // after each of the last watched frames
+    for (int f = 0; f < watched; ++f) {
+        game.send(R"({"op":"step","frames":1})");
+        game.readLine();
+        game.send(R"({"op":"state"})");
+        rapidjson::Document state;
+        state.Parse(game.readLine().c_str());
+        ASSERT_TRUE(state.IsObject() && state.HasMember("coins"));
+        coins.push_back(state["coins"].GetInt());
+    }
+    game.signal(SIGKILL);
+    EXPECT_EQ(game.wait(), -1);
+    rapidjson::Document saved;
+    std::string why;
+    ASSERT_EQ(SaveFile::ReadFile(dir_ + "/data/_0", saved, why), SaveFile::ReadResult::Loaded) << why;
+    const int gold = saved["Gold"].GetInt();
+    std::set<int> lastInterval(coins.end() - interval, coins.end());
+    EXPECT_GT(lastInterval.size(), 1u) << "the coins moved while the game played";
+    EXPECT_TRUE(lastInterval.count(gold)) << "saved " << gold << " coins; the last frames had " << coins.back();
+    // The frames between the last one that had the saved coins and the kill.
+    auto last = std::find(coins.rbegin(), coins.rend(), gold);
+    if (last != coins.rend())
+        std::printf("killed after %d frames of play: the save holds the coins of %ld frames before the end\n",
+                    played, static_cast<long>(last - coins.rbegin()));
+}
+
 TEST_F(SaveOnExitTest, AClientThatClosesThePipeEndsTheSessionWithASave) {
     Program game(Control(), err_);
     game.send(R"({"op":"state"})");
@@ -163,6 +210,16 @@ TEST_F(SaveOnExitTest, ASecondInstanceOnOneDataDirectorySaysSoAndExits) {
     first.send(R"({"op":"quit"})");
     EXPECT_EQ(first.wait(), 0);
     EXPECT_TRUE(Saved());
+}
+
+// A lock file that cannot be a lock is no other instance: the game says what is wrong with it.
+TEST_F(SaveOnExitTest, ABrokenLockFileIsNamedNotTakenForAnotherInstance) {
+    fs::create_directory(dir_ + "/data/lock");
+    Program game(Control(), err_);
+    game.closeInput();
+    EXPECT_EQ(game.wait(), 1);
+    EXPECT_NE(Errors().find("is a directory; remove it (rmdir"), std::string::npos) << Errors();
+    EXPECT_EQ(Errors().find("one Reefshot at a time"), std::string::npos) << Errors();
 }
 
 }  // namespace

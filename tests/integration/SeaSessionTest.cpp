@@ -39,8 +39,7 @@ protected:
     SessionReport Play(long seed, long frames) {
         SessionReport report;
         // A new player each time: a saved level changes the odds engine's first draws.
-        std::filesystem::remove(SavePath("_0"));
-        std::filesystem::remove(SavePath("_1"));
+        for (const char* save : {"_0", "_1", "_0.bak", "_1.bak"}) std::filesystem::remove(SavePath(save));
         eng::Director::destroyInstance();
         AppDelegate::SetFirstSceneFactory([] { return eng::RefPtr<eng::Scene>(GameScene::createForLocation(1)); });
         GameSettings settings;

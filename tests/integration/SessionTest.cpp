@@ -115,17 +115,28 @@ TEST(Program, SameSeedSameAnswers) {
     if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
     const std::string input = "{\"op\":\"step\",\"frames\":120}\n{\"op\":\"state\"}\n{\"op\":\"quit\"}\n";
     int a = 0, b = 0;
-    EXPECT_EQ(RunProgram("--headless --control --seed 9", input, a),
-              RunProgram("--headless --control --seed 9", input, b));
+    // The start clock too: the record's times come from it.
+    EXPECT_EQ(RunProgram("--headless --control --seed 9 --clock 1773115200", input, a),
+              RunProgram("--headless --control --seed 9 --clock 1773115200", input, b));
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);
 }
 
 TEST(Program, BadOptionsAreRefused) {
     if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
-    const char* cases[] = {"--frames",         "--frames -3", "--store maybe", "--render",
-                           "--no-such-option", "--seed x",    "--scene lobby", "--scene game --location 5",
-                           "--location 2"};
+    const char* cases[] = {"--frames",
+                           "--frames -3",
+                           "--store maybe",
+                           "--render",
+                           "--no-such-option",
+                           "--seed x",
+                           "--scene lobby",
+                           "--scene game --location 5",
+                           "--location 2",
+                           "--clock",
+                           "--clock -5",
+                           "--clock 1e9",
+                           "--clock 999999999999"};
     for (const char* args : cases) {
         int status = 0;
         RunProgram(std::string(args), "", status);
@@ -161,6 +172,30 @@ std::string Field(const std::string& answer, const char* key) {
     if (v.IsBool()) return v.GetBool() ? "true" : "false";
     if (v.IsInt()) return std::to_string(v.GetInt());
     return "?";
+}
+
+// A bet or a value that is not a whole number in range is refused, never replaced by a default.
+TEST(Program, GiveItemRefusesABetOrValueItCannotUse) {
+    if (!std::filesystem::exists("reefshot")) GTEST_SKIP() << "the game program is not beside the tests";
+    const char* bad[] = {"\"bet\":2.5",     "\"bet\":\"5\"",  "\"bet\":0",         "\"bet\":-3",
+                         "\"bet\":1e12",    "\"bet\":null",   "\"value\":[1]",     "\"value\":0",
+                         "\"value\":1.5e9", "\"value\":true", "\"value\":\"1000\""};
+    std::string input = "{\"op\":\"step\",\"frames\":10}\n";
+    for (const char* args : bad) input += std::string("{\"op\":\"giveItem\",\"item\":4,") + args + "}\n";
+    input += "{\"op\":\"giveItem\",\"item\":4,\"bet\":3,\"value\":900}\n{\"op\":\"quit\"}\n";
+    int status = 0;
+    const std::string out = RunProgram("--headless --control --seed 5 --scene game", input, status);
+    EXPECT_EQ(status, 0);
+    std::istringstream lines(out);
+    std::vector<std::string> answers;
+    for (std::string line; std::getline(lines, line);) answers.push_back(line);
+    ASSERT_EQ(answers.size(), 1u + std::size(bad) + 2) << out;
+    for (size_t i = 0; i < std::size(bad); ++i) {
+        EXPECT_NE(answers[1 + i].find("\"ok\":false"), std::string::npos) << bad[i] << ": " << answers[1 + i];
+        EXPECT_NE(answers[1 + i].find("whole number"), std::string::npos) << bad[i] << ": " << answers[1 + i];
+    }
+    EXPECT_NE(answers[1 + std::size(bad)].find("\"count\":1"), std::string::npos)
+        << "only the good one gave an item";
 }
 
 TEST(Program, TheControlChannelArmsAndFiresEachWeaponThroughTheHudsEvents) {

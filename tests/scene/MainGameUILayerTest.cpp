@@ -201,6 +201,15 @@ TEST_F(MainGameUILayerTest, FreeCoinCountdownReachesZeroWhenTheCoinsAreDue) {
     EXPECT_TRUE(UserDataMgr::GetInstance()->CheckGetFreeGold());
 }
 
+// Past 2106 a time no longer fits 32 bits; the countdown still counts from the whole time.
+TEST_F(MainGameUILayerTest, FreeCoinCountdownBeyondThirtyTwoBitTimes) {
+    const int64_t noon2107 = kNoon + 81LL * 365 * 86400;
+    clock_->setNow(noon2107);
+    hud_->StartFreeGoldCountTime(noon2107 + 125);
+    EXPECT_EQ(hud_->getCountDownLabel()->getString(), "02:05");
+    EXPECT_FALSE(hud_->getFreeGoldButton()->isVisible());
+}
+
 TEST_F(MainGameUILayerTest, FreeCoinsAlreadyDueShowTheButtonAtOnce) {
     hud_->StartFreeGoldCountTime(static_cast<unsigned>(kNoon - 10));
     EXPECT_TRUE(hud_->getFreeGoldButton()->isVisible());

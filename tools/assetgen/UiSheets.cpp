@@ -38,6 +38,16 @@ Canvas skillStrip() {
     return c;
 }
 
+// A round gold knob with a highlight, for the volume sliders.
+Canvas sliderKnob() {
+    Canvas c(40, 40);
+    cairo_t* cr = c.cr();
+    ellipsePath(cr, 20, 20, 17, 17);
+    setRadial(cr, 15, 14, 2, 20, 20, 17, {{0, kWhite}, {0.35, kGoldLight}, {1, kOrange}});
+    fillAndOutline(cr, kBrown, 2.5);
+    return c;
+}
+
 // ------------------------------------------------------------------ text pictures
 
 // A red ribbon with the title in gold; fixedWidth > 0 gives an exact width (the layout files name sizes).
@@ -962,6 +972,15 @@ ASSETGEN_GENERATOR(uiCommonSheet, ctx) {
     s.add("image_4.png", badgeDot());
     s.add("VIPIcon.png", vipIcon(false));
     s.add("VIPIcon_black.png", vipIcon(true));
+    // The desktop's own pieces: the short notice's plate, the pause and help panels, the volume sliders.
+    s.add("notice_bg.png", panelFrame(72, 56, 18, {0.07, 0.20, 0.40}, {0.02, 0.08, 0.20}, kGold, 3));
+    s.add("title_paused.png", titleBanner("Paused"));
+    s.add("title_help.png", titleBanner("How to play"));
+    s.add("button_resume.png", glossyButton(220, 70, kGreen, "Resume", 30));
+    s.add("button_help.png", glossyButton(220, 70, kOrange, "How to play", 26));
+    s.add("slider_track.png", panelFrame(60, 20, 9, {0.02, 0.10, 0.24}, {0.06, 0.20, 0.40}, {0.55, 0.85, 1.0}, 2));
+    s.add("slider_fill.png", panelFrame(60, 20, 9, {1.0, 0.90, 0.45}, {0.95, 0.62, 0.12}, kGoldDark, 2));
+    s.add("slider_knob.png", sliderKnob());
     if (!s.write(ctx)) ctx.fail("image/common_ui.plist");
 }
 

@@ -432,6 +432,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "duration=\"9\"><track bone=\"b\">"
                 "<key frame=\"1\" ease=\"bounce\"/></track></animation></armature></skeleton>",
                 "unknown ease"},
+        BadFile{"frameRateBeyondAFloat",
+                "<skeleton><armature name=\"A\"><bone name=\"b\"/><animation name=\"x\" duration=\"9\" "
+                "frameRate=\"1e39\"><track bone=\"b\"><key frame=\"0\"/><key frame=\"5\"/></track>"
+                "</animation></armature></skeleton>",
+                "is not a number"},
+        BadFile{"skeletonFrameRateBeyondAFloat",
+                "<skeleton frameRate=\"1e39\"><armature name=\"A\"><bone name=\"b\"/></armature></skeleton>",
+                "not a positive number"},
         BadFile{"unknownDefault",
                 "<skeleton><armature name=\"A\" default=\"go\"><bone name=\"b\"/></armature></skeleton>",
                 "default animation 'go'"}),
