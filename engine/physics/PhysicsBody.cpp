@@ -439,18 +439,36 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation, ParentPoses& pa
 
 namespace {
 // Chipmunk's setters wake the body, work the transform out again and check it; most bodies keep most of
-// their state from step to step.
+// their state from step to step. Nothing sleeps in our spaces, so the finite values every step sets here go
+// straight into the body, the angle with the transform worked out as Chipmunk's setter does it; anything
+// else goes through the setter and its checks.
 void changeVelocity(cpBody* body, cpVect v) {
-    if (!cpveql(cpBodyGetVelocity(body), v)) cpBodySetVelocity(body, v);
+    if (cpveql(body->v, v)) return;
+    if (std::isfinite(v.x) && std::isfinite(v.y))
+        body->v = v;
+    else
+        cpBodySetVelocity(body, v);
 }
 void changeAngularVelocity(cpBody* body, double w) {
-    if (cpBodyGetAngularVelocity(body) != w) cpBodySetAngularVelocity(body, w);
+    if (body->w == w) return;
+    if (std::isfinite(w))
+        body->w = w;
+    else
+        cpBodySetAngularVelocity(body, w);
 }
 void changePosition(cpBody* body, cpVect p) {
     if (!cpveql(cpBodyGetPosition(body), p)) cpBodySetPosition(body, p);
 }
 void changeAngle(cpBody* body, double a) {
-    if (cpBodyGetAngle(body) != a) cpBodySetAngle(body, a);
+    if (body->a == a) return;
+    if (!std::isfinite(a)) {
+        cpBodySetAngle(body, a);
+        return;
+    }
+    body->a = a;
+    const cpVect rot = cpvforangle(a), c = body->cog, p = body->p;
+    body->transform = cpTransformNewTranspose(rot.x, -rot.y, p.x - (c.x * rot.x - c.y * rot.y), rot.y, rot.x,
+                                              p.y - (c.x * rot.y + c.y * rot.x));
 }
 
 bool finite(const AffineTransform& t) {
