@@ -33,6 +33,7 @@ private:
     // Every node on the way up from each parent kept (and perhaps some kept no more): a node that is none of
     // them moves nothing kept.
     std::vector<const Node*> lineage_;
+    size_t last_ = 0;  // the entry asked for last
 };
 
 }  // namespace eng
