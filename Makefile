@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test demo asan-test soak bench contact-sheets format format-check include-graph clean fuzz fuzz-build
+.PHONY: all bootstrap configure build game run test demo deb install asan-test soak bench contact-sheets format format-check include-graph clean fuzz fuzz-build web web-serve web-test
 
 all: build
 
@@ -16,14 +16,38 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@scripts/run-game $(BUILD)
+# Only the game and its assets (the tests are built by `make test`); ARGS="..." go to the game.
+game: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target reefshot
 
-demo: build
-	@scripts/run-game $(BUILD) --demo
+run: game
+	@scripts/run-game $(BUILD) $(ARGS)
+
+demo: game
+	@scripts/run-game $(BUILD) --demo $(ARGS)
+
+# A Debian package of the game in $(BUILD)/package/ (CPack), and an install under PREFIX.
+deb: game
+	@cd $(BUILD) && cpack -G DEB
+
+PREFIX ?= /usr/local
+install: game
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# The browser version in build/web (emscripten; the libraries are built once from Debian's sources).
+web:
+	@PRESET=$(PRESET) NATIVE=$(BUILD) JOBS=$(JOBS) scripts/build-web
+
+WEB_PORT ?= 8080
+web-serve: web
+	@node web/serve.mjs build/web $(WEB_PORT)
+
+# Plays the browser version in headless Chromium; prints its frame rates, first frame and download size.
+web-test: web
+	@NATIVE_REEFSHOT=$(BUILD)/reefshot node --experimental-websocket web/test/web-test.mjs
 
 asan-test:
 	@$(MAKE) test PRESET=asan
@@ -58,7 +82,7 @@ contact-sheets: build
 	@echo "contact sheets in $(BUILD)/contact-sheets/"
 
 format:
-	@find engine src tests tools bench examples fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@find engine src tests tools bench examples fuzz web -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 # Lists the files that differ from .clang-format; fails when there are any.
 format-check: bootstrap

@@ -13,6 +13,10 @@ public:
     static AudioEngine* getInstance();
     // Installs a backend (the engine takes it); nullptr restores the default silent backend.
     static void setInstance(std::unique_ptr<AudioEngine> engine);
+    // Whether a run that wanted sound found no device to play it on (the game goes on silently and may
+    // tell the player). A headless run wants none, so it never counts as missing.
+    static bool isDeviceMissing() { return deviceMissing_; }
+    static void setDeviceMissing(bool missing) { deviceMissing_ = missing; }
 
     virtual void preloadBackgroundMusic(const std::string& path) = 0;
     virtual void playBackgroundMusic(const std::string& path, bool loop) = 0;
@@ -34,6 +38,9 @@ public:
 
     // Stops everything and frees what was loaded.
     virtual void end() = 0;
+
+private:
+    static inline bool deviceMissing_ = false;
 };
 
 }  // namespace eng

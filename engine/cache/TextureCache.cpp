@@ -98,6 +98,10 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     }
     pending_[key].push_back(std::move(done));
     ensurePoll();
+    if (decodeOnMainThread_) {
+        mainThreadQueue_.push_back(key);
+        return;
+    }
     startWorker();
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
@@ -137,6 +141,17 @@ void TextureCache::workerLoop() {
     }
 }
 
+void TextureCache::decodeQueuedOnMainThread() {
+    for (size_t n = waitForAsyncLoads_ ? mainThreadQueue_.size() : 1; n > 0 && !mainThreadQueue_.empty(); --n) {
+        Result r;
+        r.fullPath = std::move(mainThreadQueue_.front());
+        mainThreadQueue_.pop_front();
+        r.ok = r.image.initWithFile(r.fullPath);
+        std::lock_guard<std::mutex> lock(inbox_->mutex);
+        inbox_->results.push_back(std::move(r));
+    }
+}
+
 void TextureCache::ensurePoll() {
     const RuntimeServices& runtime = Runtime::get();
     // A destroyed director dropped our queued poll with its tasks; its successor needs a new one.
@@ -151,7 +166,8 @@ void TextureCache::ensurePoll() {
 
 void TextureCache::pollTick() {
     pollQueuedOn_ = 0;
-    if (waitForAsyncLoads_ && !pending_.empty()) {
+    if (!mainThreadQueue_.empty()) decodeQueuedOnMainThread();
+    if (waitForAsyncLoads_ && !pending_.empty() && worker_.joinable()) {
         // One decode is queued per pending path; a broken worker must not hang the run for ever.
         std::unique_lock<std::mutex> lock(inbox_->mutex);
         inbox_->arrived.wait_for(lock, std::chrono::seconds(30),

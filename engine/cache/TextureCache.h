@@ -2,7 +2,8 @@
 // Textures by file, decoded once. Asynchronous loads decode on one worker thread; their completions run
 // on the main thread at the start of a frame (through the runtime's main-thread queue). While loads are
 // pending the cache looks for finished ones at the start of every frame; only the main thread ever
-// touches the queue.
+// touches the queue. Where there are no threads (the browser) they decode on the main thread instead,
+// one file at the start of each frame, so a scene change never stalls a frame by more than one picture.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -53,6 +54,10 @@ public:
     // decode, so completions arrive at the same frame whatever the machine's speed. Off by default.
     void setWaitForAsyncLoads(bool wait) { waitForAsyncLoads_ = wait; }
     bool isWaitingForAsyncLoads() const { return waitForAsyncLoads_; }
+    // Decodes asynchronous loads on the main thread, one file per frame (all of them at once when waiting
+    // for loads), instead of on the worker. On by default where the platform has no threads.
+    void setDecodeOnMainThread(bool on) { decodeOnMainThread_ = on; }
+    bool isDecodingOnMainThread() const { return decodeOnMainThread_; }
     // Loads queued or decoding on the worker, plus decoded ones awaiting delivery.
     size_t getPendingAsyncCount() const { return pending_.size(); }
 
@@ -73,6 +78,7 @@ private:
     std::string keyFor(const std::string& path) const;
     void startWorker();
     void workerLoop();
+    void decodeQueuedOnMainThread();
     void deliver();
     // Asks the main-thread queue (from the main thread only) to run pollTick at the start of the next frame.
     void ensurePoll();
@@ -89,6 +95,12 @@ private:
     std::deque<std::string> queue_;
     bool stop_ = false;
     bool waitForAsyncLoads_ = false;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    bool decodeOnMainThread_ = true;
+#else
+    bool decodeOnMainThread_ = false;
+#endif
+    std::deque<std::string> mainThreadQueue_;
     uint64_t pollQueuedOn_ = 0;  // serial of the director holding our queued poll; 0 = none
 };
 

@@ -13,7 +13,9 @@
 #include "engine/desktop/DesktopGLView.h"
 #include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/input/Event.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AspectFit.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FrameStepper.h"
 #include "engine/render/HeadlessRenderer.h"
@@ -40,12 +42,84 @@ private:
     GLRenderer* r_;
 };
 
+using Key = EventKeyboard::KeyCode;
+
+// The keys a game may bind; anything else is not passed on.
+bool keyFromSdl(SDL_Keycode sym, Key& key) {
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+        key = static_cast<Key>(static_cast<int>(Key::KEY_A) + (sym - SDLK_a));
+        return true;
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9) {
+        key = static_cast<Key>(static_cast<int>(Key::KEY_0) + (sym - SDLK_0));
+        return true;
+    }
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
+        key = static_cast<Key>(static_cast<int>(Key::KEY_1) + (sym - SDLK_KP_1));
+        return true;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
+        key = static_cast<Key>(static_cast<int>(Key::KEY_F1) + (sym - SDLK_F1));
+        return true;
+    }
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: key = Key::KEY_BACK; return true;
+        case SDLK_SPACE: key = Key::KEY_SPACE; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: key = Key::KEY_ENTER; return true;
+        case SDLK_TAB: key = Key::KEY_TAB; return true;
+        case SDLK_BACKSPACE: key = Key::KEY_BACKSPACE; return true;
+        case SDLK_LEFT: key = Key::KEY_LEFT_ARROW; return true;
+        case SDLK_RIGHT: key = Key::KEY_RIGHT_ARROW; return true;
+        case SDLK_UP: key = Key::KEY_UP_ARROW; return true;
+        case SDLK_DOWN: key = Key::KEY_DOWN_ARROW; return true;
+        case SDLK_PAGEUP: key = Key::KEY_PG_UP; return true;
+        case SDLK_PAGEDOWN: key = Key::KEY_PG_DOWN; return true;
+        case SDLK_PAUSE: key = Key::KEY_PAUSE; return true;
+        default: return false;
+    }
+}
+
+bool buttonFromSdl(Uint8 button, Key& key) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: key = Key::KEY_PAD_A; return true;
+        case SDL_CONTROLLER_BUTTON_B: key = Key::KEY_PAD_B; return true;
+        case SDL_CONTROLLER_BUTTON_X: key = Key::KEY_PAD_X; return true;
+        case SDL_CONTROLLER_BUTTON_Y: key = Key::KEY_PAD_Y; return true;
+        case SDL_CONTROLLER_BUTTON_BACK: key = Key::KEY_PAD_BACK; return true;
+        case SDL_CONTROLLER_BUTTON_START: key = Key::KEY_PAD_START; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = Key::KEY_PAD_LEFT_SHOULDER; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = Key::KEY_PAD_RIGHT_SHOULDER; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: key = Key::KEY_PAD_DPAD_UP; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = Key::KEY_PAD_DPAD_DOWN; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = Key::KEY_PAD_DPAD_LEFT; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = Key::KEY_PAD_DPAD_RIGHT; return true;
+        default: return false;
+    }
+}
+
+// A stick inside this share of its travel is at rest (worn sticks never quite centre).
+constexpr float kStickDeadZone = 0.2f;
+// Stick positions are passed on in steps this fine, so a trembling thumb does not flood the queue.
+constexpr float kStickStep = 1.0f / 64;
+
+float stickAxis(Sint16 raw) {
+    float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+    return std::round(v / kStickStep) * kStickStep;
+}
+
 }  // namespace
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::install(std::unique_ptr<DesktopWindow> window) {
     if (!window) return nullptr;
     std::unique_ptr<DesktopPlatform> p(new DesktopPlatform());
     p->window_ = std::move(window);
+    // Gamepads come and go at any time; the ones already plugged in arrive as "added" events too.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        p->controllersOn_ = true;
+    else
+        log("gamepad: no game controller support (%s)", SDL_GetError());
     Director* director = Director::getInstance();
     GLView* old = director->getOpenGLView();
     p->view_ = DesktopGLView::create(p->window_.get());
@@ -60,7 +134,50 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::install(std::unique_ptr<Deskto
 }
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::createWindowed(const WindowOptions& options) {
-    return install(DesktopWindow::create(options));
+    std::unique_ptr<DesktopWindow> window = DesktopWindow::create(options);
+    if (!window) return nullptr;
+    if (window && !options.icon.empty()) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(options.icon);
+        if (path.empty())
+            log("window: no icon \"%s\"", options.icon.c_str());
+        else
+            window->setIcon(path);
+    }
+    std::unique_ptr<DesktopPlatform> p = install(std::move(window));
+    if (p) {
+        p->windowed_ = WindowState{options.width, options.height, options.x, options.y, options.fullscreen};
+        p->rememberWindowedPlace();
+    }
+    return p;
+}
+
+void DesktopPlatform::rememberWindowedPlace() {
+    if (window_->isFullscreen()) return;
+    SDL_Window* w = window_->sdlWindow();
+    if (SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
+        return;
+    int width = 0, height = 0, x = 0, y = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    SDL_GetWindowPosition(w, &x, &y);
+    // A window manager puts the frame where the window is asked to open and reports the inside: the place
+    // kept is the frame's, so a window opens again where it was instead of creeping by its title bar.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, nullptr, nullptr) == 0) {
+        x -= left;
+        y -= top;
+    }
+    if (width > 0 && height > 0) {
+        windowed_.width = width;
+        windowed_.height = height;
+    }
+    windowed_.x = std::max(0, x);
+    windowed_.y = std::max(0, y);
+}
+
+WindowState DesktopPlatform::windowState() const {
+    WindowState s = windowed_;
+    s.fullscreen = window_->isFullscreen();
+    return s;
 }
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::createOffscreen(int width, int height) {
@@ -68,6 +185,9 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::createOffscreen(int width, int
 }
 
 DesktopPlatform::~DesktopPlatform() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+    pads_.clear();
+    if (controllersOn_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     Director* director = Director::getInstance();
     if (director->getOpenGLView() == view_.get()) {
         RefPtr<GLView> plain = GLView::create();
@@ -84,8 +204,17 @@ void DesktopPlatform::syncViewport() {
     window_->drawableSize(pw, ph);
     if (pw <= 0 || ph <= 0) return;
     view_->syncFrameSize();
-    // What the Director lays out (design units) is what the renderer shows.
-    window_->renderer()->setViewport(pw, ph, view_->getVisibleSize());
+    // What the Director lays out (design units) is what the renderer shows: the whole drawable, or with
+    // the show-all policy the same centred rectangle the mouse maps through, in drawable pixels.
+    AspectFit fit =
+        AspectFit::compute(Size(static_cast<float>(pw), static_cast<float>(ph)), view_->getVisibleSize());
+    if (view_->getResolutionPolicy() != ResolutionPolicy::SHOW_ALL) {
+        fit.x = fit.y = 0;
+        fit.width = pw;
+        fit.height = ph;
+    }
+    window_->renderer()->setViewport(pw, ph, fit.x, fit.y, fit.width, fit.height, view_->getVisibleSize(),
+                                     view_->getBarColor());
 }
 
 bool DesktopPlatform::screenshot(const std::string& path) {
@@ -114,7 +243,11 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
         case SDL_QUIT: director->end(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: syncViewport(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    syncViewport();
+                    rememberWindowedPlace();
+                    break;
+                case SDL_WINDOWEVENT_MOVED: rememberWindowedPlace(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!background_) {
@@ -141,6 +274,15 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
                         Vec2 p = view_->convertFramePointToDesign(static_cast<float>(x), static_cast<float>(y));
                         director->queueTouch(EventTouch::EventCode::CANCELLED, 0, p.x, p.y);
                     }
+                    // Keys held now are released somewhere else.
+                    for (Key k : heldKeys_) director->queueKey(k, false);
+                    heldKeys_.clear();
+                    if (focused_) director->queueFocus(false);
+                    focused_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!focused_) director->queueFocus(true);
+                    focused_ = true;
                     break;
                 default: break;
             }
@@ -171,13 +313,95 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             bool pressed = e.type == SDL_KEYDOWN;
-            SDL_Keycode key = e.key.keysym.sym;
-            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-                if (!(pressed && e.key.repeat)) director->queueKey(EventKeyboard::KeyCode::KEY_BACK, pressed);
-            } else if (key == SDLK_F11 && pressed && !e.key.repeat) {
-                window_->setFullscreen(!window_->isFullscreen());
-                syncViewport();
+            SDL_Keycode sym = e.key.keysym.sym;
+            if (sym == SDLK_F11) {
+                if (pressed && !e.key.repeat) {
+                    window_->setFullscreen(!window_->isFullscreen());
+                    syncViewport();
+                }
+                break;
             }
+            Key key;
+            // A held key is one press: the game keeps its own state between press and release.
+            if (!keyFromSdl(sym, key) || (pressed && e.key.repeat)) break;
+            if (pressed)
+                heldKeys_.insert(key);
+            else if (!heldKeys_.erase(key))
+                break;  // let go already (focus left while it was down)
+            director->queueKey(key, pressed);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            if (!controllersOn_) break;
+            SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which);
+            if (!controller) {
+                log("gamepad: cannot open device %d (%s)", e.cdevice.which, SDL_GetError());
+                break;
+            }
+            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            if (pads_.count(id)) {
+                SDL_GameControllerClose(controller);  // already open (SDL may report a pad twice)
+                break;
+            }
+            pads_[id].controller = controller;
+            const char* name = SDL_GameControllerName(controller);
+            log("gamepad: %s connected", name ? name : "a gamepad");
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = pads_.find(e.cdevice.which);
+            if (it == pads_.end()) break;
+            // What it held is let go, and its stick rests.
+            for (Key k : it->second.held) director->queueKey(k, false);
+            if (it->second.stick != Vec2::ZERO) director->queueStick(0, 0, 0);
+            SDL_GameControllerClose(it->second.controller);
+            pads_.erase(it);
+            log("gamepad: disconnected");
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            auto it = pads_.find(e.cbutton.which);
+            Key key;
+            if (it == pads_.end() || !buttonFromSdl(e.cbutton.button, key)) break;
+            bool pressed = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (pressed == (it->second.held.count(key) > 0)) break;
+            if (pressed)
+                it->second.held.insert(key);
+            else
+                it->second.held.erase(key);
+            director->queueKey(key, pressed);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto it = pads_.find(e.caxis.which);
+            if (it == pads_.end()) break;
+            Pad& pad = it->second;
+            const Uint8 axis = e.caxis.axis;
+            if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                Key key = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? Key::KEY_PAD_LEFT_TRIGGER
+                                                                  : Key::KEY_PAD_RIGHT_TRIGGER;
+                bool pressed = e.caxis.value > 16384;
+                if (pressed == (pad.held.count(key) > 0)) break;
+                if (pressed)
+                    pad.held.insert(key);
+                else
+                    pad.held.erase(key);
+                director->queueKey(key, pressed);
+                break;
+            }
+            if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+            Vec2 raw = pad.rawStick;
+            // SDL counts the stick's y downward; the game's y is up.
+            if (axis == SDL_CONTROLLER_AXIS_LEFTX)
+                raw.x = stickAxis(e.caxis.value);
+            else
+                raw.y = -stickAxis(e.caxis.value);
+            pad.rawStick = raw;
+            Vec2 stick = raw.length() < kStickDeadZone ? Vec2::ZERO : raw;
+            if (stick == pad.stick) break;
+            pad.stick = stick;
+            director->queueStick(0, stick.x, stick.y);
             break;
         }
         default: break;
@@ -198,11 +422,13 @@ void DesktopPlatform::presentFrame() { window_->present(); }
 
 void DesktopPlatform::runFrame(float dt, bool present) { FrameStepper(this).step(dt, present); }
 
-int DesktopApplication::runWindowed(Application& app, const WindowOptions& options) {
+int DesktopApplication::runWindowed(Application& app, const WindowOptions& options, WindowState* closed) {
     std::unique_ptr<DesktopPlatform> platform = DesktopPlatform::createWindowed(options);
     if (!platform) return 1;
     // Sound through the speakers when there are any; the silent engine otherwise.
-    if (auto mixer = SdlMixerAudioEngine::create()) AudioEngine::setInstance(std::move(mixer));
+    auto mixer = SdlMixerAudioEngine::create();
+    AudioEngine::setDeviceMissing(!mixer);
+    if (mixer) AudioEngine::setInstance(std::move(mixer));
     if (!launch(app)) return 1;
     Director* director = Director::getInstance();
     FrameStepper stepper(platform.get());
@@ -225,6 +451,7 @@ int DesktopApplication::runWindowed(Application& app, const WindowOptions& optio
         double wait = director->getAnimationInterval() - spent;
         if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
+    if (closed) *closed = platform->windowState();
     return 0;
 }
 

@@ -4,15 +4,20 @@
 // touches, keys and application hooks.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/base/Ref.h"
 #include "engine/desktop/DesktopWindow.h"
+#include "engine/input/Event.h"
 #include "engine/platform/ControlChannel.h"
 #include "engine/platform/FrameStepper.h"
 
 union SDL_Event;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
 
 namespace eng {
 
@@ -38,8 +43,9 @@ public:
     GLRenderer* renderer() const { return window_->renderer(); }
     DesktopWindow* window() const { return window_.get(); }
 
-    // Handles every pending window event: touches and keys to the Director, minimise / restore to the
-    // application's hooks (app may be null), F11 full screen, close asks the Director to end.
+    // Handles every pending window event: touches, keys, gamepad buttons and the left stick, and focus
+    // changes to the Director, minimise / restore to the application's hooks (app may be null), F11 full
+    // screen, close asks the Director to end. Gamepads are opened as they are plugged in.
     void pumpEvents(Application* app);
     // One event (tests feed synthetic ones).
     void handleEvent(const SDL_Event& event, Application* app);
@@ -50,6 +56,8 @@ public:
     void prepareFrame() override;
     void presentFrame() override;
     bool isInBackground() const { return background_; }
+    // The window's size and place out of full screen (as last seen) and whether it is full screen now.
+    WindowState windowState() const;
 
     // Frames longer than this pass as this much time (a breakpoint or a dragged window is no time warp).
     static constexpr float kMaxFrameTime = 1.0f / 15;
@@ -59,10 +67,22 @@ private:
     static std::unique_ptr<DesktopPlatform> install(std::unique_ptr<DesktopWindow> window);
     void syncViewport();
 
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        std::set<EventKeyboard::KeyCode> held;
+        Vec2 rawStick, stick;  // the left stick as read, and as passed on (zero inside the dead zone)
+    };
+
     std::unique_ptr<DesktopWindow> window_;
     RefPtr<DesktopGLView> view_;
     bool mouseDown_ = false;
     bool background_ = false;
+    bool focused_ = true;
+    bool controllersOn_ = false;
+    std::set<EventKeyboard::KeyCode> heldKeys_;
+    std::map<int, Pad> pads_;  // by joystick instance id
+    WindowState windowed_;
+    void rememberWindowedPlace();
 };
 
 // The run modes a main() picks from; each steps its frames through a FrameStepper.
@@ -74,7 +94,9 @@ public:
     // Opens the window, launches the application and runs it at the Director's animation interval with
     // measured, clamped frame times until the Director ends or the window closes. 0 on a normal end,
     // 1 when there is no window or launching failed.
-    static int runWindowed(Application& app, const WindowOptions& options = WindowOptions());
+    // `closed`, when given, receives the window's state as it closed.
+    static int runWindowed(Application& app, const WindowOptions& options = WindowOptions(),
+                           WindowState* closed = nullptr);
     // Launches the application on an offscreen surface, runs `frames` frames of exactly 1/60 s and writes
     // the last one to `screenshotPath` (nothing written when empty). 0 on success, 1 on failure.
     static int runHeadlessRender(Application& app, long frames, const std::string& screenshotPath,

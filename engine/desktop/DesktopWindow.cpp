@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <stb/stb_image.h>
+
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -40,8 +42,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::create(const WindowOptions& option
     const bool esFirst = std::getenv("REEFSHOT_GLES") != nullptr;
     for (bool gles : {esFirst, !esFirst}) {
         setContextAttributes(gles);
-        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
+        const int x = options.x >= 0 ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        const int y = options.y >= 0 ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
         if (!w->window_) continue;
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_) {
@@ -101,6 +104,24 @@ void DesktopWindow::updateViewport() {
     drawableSize(pw, ph);
     if (pw <= 0 || ph <= 0) return;  // minimised
     renderer_->setViewport(pw, ph, renderer_->getVisibleSize());
+}
+
+bool DesktopWindow::setIcon(const std::string& fullPath) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(fullPath.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        log("window: cannot read the icon %s", fullPath.c_str());
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    } else {
+        log("window: cannot use the icon %s (%s)", fullPath.c_str(), SDL_GetError());
+    }
+    stbi_image_free(pixels);
+    return surface != nullptr;
 }
 
 void DesktopWindow::makeCurrent() {

@@ -12,10 +12,20 @@ namespace eng {
 
 struct WindowOptions {
     std::string title = "My Game";
+    std::string icon;  // a PNG found through FileUtils; empty for the system's default icon
     int width = kDefaultDesignWidth, height = kDefaultDesignHeight;  // pixels
+    int x = -1, y = -1;  // the window's place on the screen; -1: centred
     bool resizable = true;
     bool hidden = false;
     bool vsync = true;
+    bool fullscreen = false;
+};
+
+// Where a window was and how big, out of full screen, and whether it was full screen (to open it the same
+// way next time).
+struct WindowState {
+    int width = kDefaultDesignWidth, height = kDefaultDesignHeight;
+    int x = -1, y = -1;
     bool fullscreen = false;
 };
 
@@ -42,6 +52,9 @@ public:
     // Shows the finished frame (swaps buffers).
     void present();
     void setFullscreen(bool on);
+    // The task bar's and title bar's picture, from a PNG file (full path); false and a log line when it
+    // cannot be read.
+    bool setIcon(const std::string& fullPath);
     bool isFullscreen() const { return fullscreen_; }
     bool hasVsync() const { return vsync_; }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,14 +16,30 @@ namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
 float clampVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// ALSA prints a screen of its own errors when there is no sound card; our one log line says it all. Its
+// handler is set through the library SDL loads itself (when it is there at all).
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void silenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(quietAlsa);
+    // The library stays loaded: the handler must outlive every call SDL makes into it.
+}
 int mixVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
 }  // namespace
 
 std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::create() {
     std::unique_ptr<SdlMixerAudioEngine> e(new SdlMixerAudioEngine());
+    silenceAlsa();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            log("audio: no audio device (%s)", SDL_GetError());
+            log("audio: no sound device, playing silently (%s)", SDL_GetError());
             return nullptr;
         }
         e->ownsAudioSubsystem_ = true;
@@ -30,7 +47,7 @@ std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::create() {
     int formats = Mix_Init(MIX_INIT_OGG);
     if (!(formats & MIX_INIT_OGG)) log("audio: no OGG decoder (%s)", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: cannot open the audio device (%s)", Mix_GetError());
+        log("audio: no sound device, playing silently (%s)", Mix_GetError());
         Mix_Quit();
         if (e->ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         e->ownsAudioSubsystem_ = false;

@@ -43,7 +43,8 @@ private:
 
 class EventKeyboard : public Event {
 public:
-    // Key codes. KEY_BACK is 6; the window maps Esc to it, so KEY_ESCAPE is the same code.
+    // Key codes. KEY_BACK is 6; the window maps Esc to it, so KEY_ESCAPE is the same code. Codes are stable:
+    // replay files store them as numbers.
     enum class KeyCode : int {
         KEY_NONE = 0,
         KEY_PAUSE = 1,
@@ -116,6 +117,21 @@ public:
         KEY_X,
         KEY_Y,
         KEY_Z,
+        // A gamepad's buttons (the game-controller layout); the triggers count as buttons past half way.
+        KEY_PAD_A = 100,
+        KEY_PAD_B,
+        KEY_PAD_X,
+        KEY_PAD_Y,
+        KEY_PAD_BACK,
+        KEY_PAD_START,
+        KEY_PAD_LEFT_SHOULDER,
+        KEY_PAD_RIGHT_SHOULDER,
+        KEY_PAD_LEFT_TRIGGER,
+        KEY_PAD_RIGHT_TRIGGER,
+        KEY_PAD_DPAD_UP,
+        KEY_PAD_DPAD_DOWN,
+        KEY_PAD_DPAD_LEFT,
+        KEY_PAD_DPAD_RIGHT,
     };
     EventKeyboard(KeyCode code, bool pressed) : Event(Type::Keyboard), keyCode_(code), pressed_(pressed) {}
     KeyCode getKeyCode() const { return keyCode_; }

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "engine/base/Log.h"
+#include "engine/input/KeyNames.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FrameStepper.h"
@@ -190,18 +191,37 @@ std::string ControlChannel::handleLine(const std::string& line) {
     }
     if (name == "key") {
         std::string key, p = "released";
-        if (!stringMember(doc, "key", key) || key != "back") return error("only the \"back\" key is known");
+        EventKeyboard::KeyCode code = EventKeyboard::KeyCode::KEY_NONE;
+        if (!stringMember(doc, "key", key) || !keyCodeFromName(key, code))
+            return error("unknown key (back, space, left, right, p, a..z, 0..9, f1..f12, pad_a, pad_start ...)");
         if (doc.HasMember("phase") && !stringMember(doc, "phase", p)) return error("\"phase\" must be a string");
         if (p == "pressed") {
-            director->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
+            director->queueKey(code, true);
         } else if (p == "released") {
-            director->queueKey(EventKeyboard::KeyCode::KEY_BACK, false);
+            director->queueKey(code, false);
         } else if (p == "tap") {
-            director->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
-            director->queueKey(EventKeyboard::KeyCode::KEY_BACK, false);
+            director->queueKey(code, true);
+            director->queueKey(code, false);
         } else {
             return error("key phase must be pressed, released or tap");
         }
+        return okWith({});
+    }
+    if (name == "stick") {
+        double x = 0, y = 0, stick = 0;
+        if (!numberMember(doc, "x", x) || !numberMember(doc, "y", y) || !(std::fabs(x) <= 1) ||
+            !(std::fabs(y) <= 1))
+            return error("stick needs \"x\" and \"y\" within -1..1");
+        if (doc.HasMember("stick") && (!numberMember(doc, "stick", stick) || (stick != 0 && stick != 1)))
+            return error("\"stick\" is 0 (left) or 1 (right)");
+        director->queueStick(static_cast<int>(stick), static_cast<float>(x), static_cast<float>(y));
+        return okWith({});
+    }
+    if (name == "focus") {
+        std::string state;
+        if (!stringMember(doc, "state", state) || (state != "lost" && state != "gained"))
+            return error("focus needs \"state\": lost or gained");
+        director->queueFocus(state == "gained");
         return okWith({});
     }
     if (name == "state") {

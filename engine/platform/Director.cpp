@@ -185,9 +185,24 @@ void Director::queueTouch(EventTouch::EventCode phase, int id, float x, float y)
 
 void Director::queueKey(EventKeyboard::KeyCode code, bool pressed) {
     QueuedInput in;
-    in.isKey = true;
+    in.kind = QueuedInput::Kind::Key;
     in.key = code;
     in.pressed = pressed;
+    queueInput(in);
+}
+
+void Director::queueStick(int stick, float x, float y) {
+    QueuedInput in;
+    in.kind = QueuedInput::Kind::Stick;
+    in.id = stick;
+    in.location = Vec2(x, y);
+    queueInput(in);
+}
+
+void Director::queueFocus(bool gained) {
+    QueuedInput in;
+    in.kind = QueuedInput::Kind::Focus;
+    in.pressed = gained;
     queueInput(in);
 }
 
@@ -205,10 +220,16 @@ void Director::dispatchInput() {
     }
     using Code = EventTouch::EventCode;
     for (const QueuedInput& in : input) {
-        // Input is off while scenes change.
-        if (isInTransition()) continue;
-        if (in.isKey) {
+        // Input is off while scenes change; a change of focus is news whatever runs.
+        if (isInTransition() && in.kind != QueuedInput::Kind::Focus) continue;
+        if (in.kind == QueuedInput::Kind::Key) {
             eventDispatcher_->dispatchKey(in.key, in.pressed);
+            continue;
+        }
+        if (in.kind == QueuedInput::Kind::Stick || in.kind == QueuedInput::Kind::Focus) {
+            QueuedInput copy = in;
+            eventDispatcher_->dispatchCustomEvent(in.kind == QueuedInput::Kind::Stick ? kStickEvent : kFocusEvent,
+                                                  &copy);
             continue;
         }
         auto it = activeTouches_.find(in.id);

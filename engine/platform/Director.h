@@ -75,6 +75,16 @@ public:
     // Input for the next frame, in design units. The window and the control protocol feed these.
     void queueTouch(EventTouch::EventCode phase, int id, float x, float y);
     void queueKey(EventKeyboard::KeyCode code, bool pressed);
+    // A gamepad stick's position (-1..1 each axis, y up; 0 the left stick), heard as the custom event
+    // kStickEvent whose user data is the QueuedInput.
+    void queueStick(int stick, float x, float y);
+    // The window gained or lost the keyboard focus, heard as the custom event kFocusEvent (user data: the
+    // QueuedInput, `pressed` true when gained).
+    void queueFocus(bool gained);
+    static constexpr const char* kStickEvent = "eng.gamepad.stick";
+    static constexpr const char* kFocusEvent = "eng.window.focus";
+    // Any of the above, as recorded (a replay feeds them back).
+    void queueInput(const QueuedInput& in);
 
     // One frame of dt seconds: main-thread tasks, scene change, input, scheduler, scene change, draw
     // (beginFrame, visit, endFrame). Presenting the frame is the window loop's job (it may read it back
@@ -105,8 +115,6 @@ private:
     void applyNextScene();
     void dispatchInput();
     void cancelActiveTouches();
-
-    void queueInput(const QueuedInput& in);
 
     static Director* instance_;
     RefPtr<Scheduler> scheduler_;

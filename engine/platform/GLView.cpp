@@ -34,14 +34,24 @@ void GLView::update() {
         scaleY_ = frameSize_.height / designSize_.height;
         scaleX_ = scaleY_;
         visibleSize_ = Size(frameSize_.width / scaleX_, designSize_.height);
+        fit_ = AspectFit::compute(frameSize_, visibleSize_);
+    } else if (policy_ == ResolutionPolicy::SHOW_ALL) {
+        visibleSize_ = designSize_;
+        fit_ = AspectFit::compute(frameSize_, designSize_);
+        scaleX_ = fit_.scaleX();
+        scaleY_ = fit_.scaleY();
     } else {
         scaleX_ = frameSize_.width / designSize_.width;
         scaleY_ = frameSize_.height / designSize_.height;
         visibleSize_ = designSize_;
+        // Stretched over the whole frame: no bars.
+        fit_ = AspectFit::compute(frameSize_, frameSize_);
+        fit_.content = designSize_;
     }
 }
 
 Vec2 GLView::convertFramePointToDesign(float px, float py) const {
+    if (policy_ == ResolutionPolicy::SHOW_ALL) return fit_.frameToDesign(px, py);
     return Vec2(px / scaleX_, (frameSize_.height - py) / scaleY_);
 }
 

@@ -24,6 +24,7 @@ using GLintptr = std::ptrdiff_t;
     X(GLenum, GetError, (void)) \
     X(void, GetIntegerv, (GLenum pname, GLint* data)) \
     X(void, Viewport, (GLint x, GLint y, GLsizei w, GLsizei h)) \
+    X(void, Scissor, (GLint x, GLint y, GLsizei w, GLsizei h)) \
     X(void, ClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a)) \
     X(void, ClearStencil, (GLint s)) \
     X(void, Clear, (GLbitfield mask)) \

@@ -79,8 +79,18 @@ Size GLRenderer::fixedHeightVisibleSize(int pixelWidth, int pixelHeight, float d
 }
 
 void GLRenderer::setViewport(int pixelWidth, int pixelHeight, Size visible) {
-    viewportW_ = std::max(1, pixelWidth);
-    viewportH_ = std::max(1, pixelHeight);
+    setViewport(pixelWidth, pixelHeight, 0, 0, pixelWidth, pixelHeight, visible, bars_);
+}
+
+void GLRenderer::setViewport(int framebufferWidth, int framebufferHeight, int x, int y, int width, int height,
+                             Size visible, const Color4F& bars) {
+    framebufferW_ = std::max(1, framebufferWidth);
+    framebufferH_ = std::max(1, framebufferHeight);
+    viewportX_ = std::max(0, x);
+    viewportY_ = std::max(0, y);
+    viewportW_ = std::max(1, width);
+    viewportH_ = std::max(1, height);
+    bars_ = bars;
     visible_ = visible;
     float w = visible.width > 0 ? visible.width : 1, h = visible.height > 0 ? visible.height : 1;
     // Orthographic: (0, 0)-(w, h) in design units onto clip space, column-major.
@@ -106,16 +116,26 @@ void GLRenderer::beginFrame(const Color4F& clear) {
     frameDrawCalls_ = frameTriangles_ = 0;
 
     if (vao_) gl_.BindVertexArray(vao_);
-    gl_.Viewport(0, 0, viewportW_, viewportH_);
     gl_.Disable(gl::kDepthTest);
     gl_.Disable(gl::kCullFace);
     gl_.Disable(gl::kScissorTest);
     gl_.Disable(gl::kStencilTest);
     gl_.ColorMask(1, 1, 1, 1);
     gl_.StencilMask(0xFF);
-    gl_.ClearColor(clear.r, clear.g, clear.b, clear.a);
     gl_.ClearStencil(0);
+    const bool bars = viewportX_ > 0 || viewportY_ > 0 || viewportW_ < framebufferW_ || viewportH_ < framebufferH_;
+    if (bars) {
+        // The whole window in the bar colour, then the picture's rectangle in the clear colour.
+        gl_.Viewport(0, 0, framebufferW_, framebufferH_);
+        gl_.ClearColor(bars_.r, bars_.g, bars_.b, bars_.a);
+        gl_.Clear(gl::kColorBufferBit | gl::kStencilBufferBit | gl::kDepthBufferBit);
+        gl_.Enable(gl::kScissorTest);
+        gl_.Scissor(viewportX_, viewportY_, viewportW_, viewportH_);
+    }
+    gl_.Viewport(viewportX_, viewportY_, viewportW_, viewportH_);
+    gl_.ClearColor(clear.r, clear.g, clear.b, clear.a);
     gl_.Clear(gl::kColorBufferBit | gl::kStencilBufferBit | gl::kDepthBufferBit);
+    if (bars) gl_.Disable(gl::kScissorTest);
 }
 
 void GLRenderer::addTriangles(const TrianglesCommand& cmd) {

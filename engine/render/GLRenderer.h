@@ -31,6 +31,10 @@ public:
 
     // The viewport in pixels and the design-unit rectangle (0, 0)-(visible) it shows.
     void setViewport(int pixelWidth, int pixelHeight, Size visibleDesignSize);
+    // The same on part of a larger framebuffer (x, y from its bottom left, pixels); each frame fills the
+    // rest with `bars` before the picture is drawn.
+    void setViewport(int framebufferWidth, int framebufferHeight, int x, int y, int width, int height,
+                     Size visibleDesignSize, const Color4F& bars);
     // Fixed-height policy: the visible width follows the aspect ratio of the pixels.
     static Size fixedHeightVisibleSize(int pixelWidth, int pixelHeight, float designHeight);
     Size getVisibleSize() const { return visible_; }
@@ -139,6 +143,9 @@ private:
     gl::GLuint quadIbo_ = 0;
     uint32_t quadIboQuads_ = 0;
     int viewportW_ = kDefaultDesignWidth, viewportH_ = kDefaultDesignHeight;
+    int viewportX_ = 0, viewportY_ = 0;
+    int framebufferW_ = kDefaultDesignWidth, framebufferH_ = kDefaultDesignHeight;
+    Color4F bars_{0, 0, 0, 1};
     Size visible_{kDefaultDesignWidth, kDefaultDesignHeight};
     float mvp_[16] = {};
     float time_ = 0;

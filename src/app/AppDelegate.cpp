@@ -5,6 +5,8 @@
 #include "base/AndroidEventMgr.h"
 #include "base/AppRoutes.h"
 #include "base/DesktopBridge.h"
+#include "base/DesktopSettings.h"
+#include "base/NoticeBoard.h"
 #include "base/PersonalAudioEngine.h"
 #include "data/DataDefine.h"
 #include "data/FishAnimationCache.h"
@@ -14,6 +16,7 @@
 #include "economy/GameSaves.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/io/FileUtils.h"
@@ -129,11 +132,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     eng::Director* director = eng::Director::getInstance();
     if (!director->getOpenGLView()) {
-        eng::RefPtr<eng::GLView> view = eng::GLView::create("My Game");
+        eng::RefPtr<eng::GLView> view = eng::GLView::create(WINDOW_TITLE);
         director->setOpenGLView(view.get());
     }
+    // Every screen is laid out for the design size once, when it is made; a window of any other shape
+    // shows all of it, centred, with the deep sea's colour beside or above it, so nothing is ever cut off
+    // when the window is resized or goes full screen.
     director->getOpenGLView()->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT,
-                                                       eng::ResolutionPolicy::FIXED_HEIGHT);
+                                                       eng::ResolutionPolicy::SHOW_ALL);
+    director->getOpenGLView()->setBarColor(eng::Color4F(0.02f, 0.07f, 0.15f, 1));
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
 
@@ -163,6 +170,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Init();
     // Short notices over every scene (no sound device, a save that failed ...).
     ScreenNotice::Install();
+    if (const DesktopSettings* desktop = DesktopSettings::Current()) desktop->ApplyAudio();
+    if (eng::AudioEngine::isDeviceMissing()) NoticeBoard::Post("No sound device");
     // The record and the odds reach the disk a few seconds after they change, not only at the end.
     AutoSave::Install();
     // The first fishing scene of this run may offer the VIP gift as it opens.
@@ -192,6 +201,7 @@ void AppDelegate::Finish() {
     if (!gManagersAlive) return;
     gManagersAlive = false;  // first: a save that reaches Finish again must not run it twice
     AutoSave::Uninstall();
+    if (DesktopSettings* desktop = DesktopSettings::Current()) desktop->CaptureAudio();
     GameSaves::SaveAll();  // the record and the odds, as one
     for (const ManagerStep& step : ManagerDestroyOrder())
         if (step.run) step.run();

@@ -20,6 +20,9 @@ public:
     // The saves' folder under the user's data directory, and the variable that may put them elsewhere.
     static constexpr const char* SAVE_FOLDER = "reefshot";
     static constexpr const char* SAVE_DIR_VARIABLE = "REEFSHOT_DATA_DIR";
+    // The window's title and icon (an asset name).
+    static constexpr const char* WINDOW_TITLE = "Reefshot";
+    static constexpr const char* WINDOW_ICON = "icon/reefshot.png";
 
     explicit AppDelegate(GameSettings settings = {});
     // Runs Finish (which does nothing when it already ran).

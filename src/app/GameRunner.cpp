@@ -13,6 +13,7 @@
 #include "app/ControlState.h"
 #include "app/ReplayRecorder.h"
 #include "app/StateHash.h"
+#include "base/DesktopSettings.h"
 #include "economy/GameSaves.h"
 #include "economy/UserDataMgr.h"
 #include "engine/cache/TextureCache.h"
@@ -37,12 +38,20 @@ namespace {
 constexpr int kSurfaceWidth = RunOptions::kSurfaceWidth;
 constexpr int kSurfaceHeight = RunOptions::kSurfaceHeight;
 
-// The assets sit beside the binary in the build tree; the hand-written ones in the source tree follow.
+// An installed game (bin/reefshot) reads only its own assets in share/reefshot/assets beside bin. In the build
+// tree they sit beside the binary; the hand-written ones in the source tree follow.
 void setSearchPaths() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     auto* files = eng::FileUtils::getInstance();
-    if (!ec) files->addSearchPath((exe.parent_path() / "assets").string());
+    if (!ec) {
+        std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "reefshot" / "assets";
+        if (exe.parent_path().filename() == "bin" && std::filesystem::is_directory(installed, ec)) {
+            files->addSearchPath(installed.string());
+            return;
+        }
+        files->addSearchPath((exe.parent_path() / "assets").string());
+    }
     files->addSearchPath(REEFSHOT_BUILD_ASSET_DIR);
     files->addSearchPath(REEFSHOT_SOURCE_ASSET_DIR);
 }
@@ -221,9 +230,19 @@ int GameRunner::UseReplay(const ReplayFile& file, const ReadOptions& readRecorde
 
 int GameRunner::PlayInWindow() {
     eng::WindowOptions window;
+    window.title = AppDelegate::WINDOW_TITLE;
+    window.icon = AppDelegate::WINDOW_ICON;
     window.width = options_.viewWidth;
     window.height = options_.viewHeight;
-    return eng::DesktopApplication::runWindowed(*app_, window);
+    // The player's window and sound as last left (a replay keeps its recorded size); saved in Finish.
+    const bool replay = !options_.replay.empty();
+    DesktopSettings settings = DesktopSettings::Load(DesktopSettings::DefaultPath());
+    if (!replay) settings.ToWindow(window);
+    DesktopSettings::SetCurrent(&settings);
+    eng::WindowState closed;
+    int rc = eng::DesktopApplication::runWindowed(*app_, window, &closed);
+    if (!replay && rc == 0) DesktopSettings::Current()->FromWindow(closed);
+    return rc;
 }
 
 int GameRunner::RunHeadless() {
@@ -335,6 +354,10 @@ int GameRunner::Finish(int rc) {
     if (options_.stateHash && options_.mode != RunMode::Control)
         std::printf("state-hash %s\n", StateHash::ToHex(hash).c_str());
     app_.reset();  // the delegate's Finish saves while the engine still stands
+    if (DesktopSettings* desktop = DesktopSettings::Current()) {
+        desktop->Save(DesktopSettings::DefaultPath());
+        DesktopSettings::SetCurrent(nullptr);
+    }
     eng::Director::destroyInstance();
     if (!scratchDir_.empty()) {
         std::error_code ec;

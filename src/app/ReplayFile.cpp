@@ -140,9 +140,24 @@ bool readRecord(const rapidjson::Value& a, ReplayRecord& r, std::string& why) {
         if (!count(4)) return false;
         if (!a[2].IsInt() || !a[3].IsBool()) return (why = "a key needs a key code and pressed or not", false);
         r.kind = Kind::Key;
-        r.input.isKey = true;
+        r.input.kind = eng::QueuedInput::Kind::Key;
         r.input.key = static_cast<eng::EventKeyboard::KeyCode>(a[2].GetInt());
         r.input.pressed = a[3].GetBool();
+    } else if (kind == "stick") {
+        if (!count(5)) return false;
+        if (!a[2].IsInt() || !a[3].IsNumber() || !a[4].IsNumber() || !(std::fabs(a[3].GetDouble()) <= 1) ||
+            !(std::fabs(a[4].GetDouble()) <= 1))
+            return (why = "a stick needs its number and a position within -1..1", false);
+        r.kind = Kind::Stick;
+        r.input.kind = eng::QueuedInput::Kind::Stick;
+        r.input.id = a[2].GetInt();
+        r.input.location = eng::Vec2(static_cast<float>(a[3].GetDouble()), static_cast<float>(a[4].GetDouble()));
+    } else if (kind == "focus") {
+        if (!count(3)) return false;
+        if (!a[2].IsBool()) return (why = "a focus record says gained or not", false);
+        r.kind = Kind::Focus;
+        r.input.kind = eng::QueuedInput::Kind::Focus;
+        r.input.pressed = a[2].GetBool();
     } else if (kind == "control") {
         if (!count(3)) return false;
         if (!a[2].IsString()) return (why = "a control record holds the command line", false);
@@ -228,6 +243,16 @@ std::string ReplayFile::RecordLine(const ReplayRecord& r) {
             case Kind::Key:
                 w.String("key");
                 w.Int(static_cast<int>(r.input.key));
+                w.Bool(r.input.pressed);
+                break;
+            case Kind::Stick:
+                w.String("stick");
+                w.Int(r.input.id);
+                w.Double(r.input.location.x);
+                w.Double(r.input.location.y);
+                break;
+            case Kind::Focus:
+                w.String("focus");
                 w.Bool(r.input.pressed);
                 break;
             case Kind::Control:

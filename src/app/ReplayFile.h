@@ -16,7 +16,7 @@
 #include "engine/input/QueuedInput.h"
 
 struct ReplayRecord {
-    enum class Kind { Dt, Touch, Key, Control, Bridge, Clock, Check, End };
+    enum class Kind { Dt, Touch, Key, Control, Bridge, Clock, Check, End, Stick, Focus };
     uint64_t frame = 0;
     Kind kind = Kind::End;
     double number = 0;       // Dt: seconds; Clock: epoch seconds

@@ -20,7 +20,8 @@ bool replaysItself(const std::string& line) {
     d.Parse(line.c_str(), line.size());
     if (d.HasParseError() || !d.IsObject() || !d.HasMember("op") || !d["op"].IsString()) return true;
     const std::string op = d["op"].GetString();
-    return op == "step" || op == "touch" || op == "key" || op == "state" || op == "screenshot" || op == "quit";
+    return op == "step" || op == "touch" || op == "key" || op == "stick" || op == "focus" || op == "state" ||
+           op == "screenshot" || op == "quit";
 }
 }  // namespace
 
@@ -75,7 +76,9 @@ float ReplayPlayer::beginFrame(uint64_t frame, float) {
             case ReplayRecord::Kind::Touch:
                 director->queueTouch(r.input.phase, r.input.id, r.input.location.x, r.input.location.y);
                 break;
-            case ReplayRecord::Kind::Key: director->queueKey(r.input.key, r.input.pressed); break;
+            case ReplayRecord::Kind::Key:
+            case ReplayRecord::Kind::Stick:
+            case ReplayRecord::Kind::Focus: director->queueInput(r.input); break;
             case ReplayRecord::Kind::Control:
                 if (!replaysItself(r.text)) channel_.handleLine(r.text);
                 break;

@@ -142,7 +142,12 @@ void ReplayRecorder::endFrame(uint64_t frames) {
 bool ReplayRecorder::acceptInput(const eng::QueuedInput& input) {
     ReplayRecord r;
     r.frame = currentFrame();
-    r.kind = input.isKey ? ReplayRecord::Kind::Key : ReplayRecord::Kind::Touch;
+    switch (input.kind) {
+        case eng::QueuedInput::Kind::Touch: r.kind = ReplayRecord::Kind::Touch; break;
+        case eng::QueuedInput::Kind::Key: r.kind = ReplayRecord::Kind::Key; break;
+        case eng::QueuedInput::Kind::Stick: r.kind = ReplayRecord::Kind::Stick; break;
+        case eng::QueuedInput::Kind::Focus: r.kind = ReplayRecord::Kind::Focus; break;
+    }
     r.input = input;
     write(r);
     return true;

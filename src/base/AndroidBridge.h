@@ -20,4 +20,7 @@ public:
     virtual int GetCN_SimServiceType() = 0;
     // Advances the bridge's own timers by dt seconds (the desktop store answers after a delay).
     virtual void Tick(float /*dt*/) {}
+    // Whether the activity answers the customer-service message (a phone does; the desktop shows its own
+    // "How to play" instead).
+    virtual bool HasCustomerService() const { return true; }
 };

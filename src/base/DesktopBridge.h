@@ -11,6 +11,7 @@
 
 class DesktopBridge : public AndroidBridge {
 public:
+    bool HasCustomerService() const override { return false; }
     // Delivers an activity message on the main thread; AndroidEventMgr::OnNativeMessage by default.
     using Deliver = std::function<void(int type, const std::string& text)>;
 

@@ -1,5 +1,6 @@
 #include "base/PersonalAudioEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/audio/AudioEngine.h"
@@ -57,12 +58,27 @@ void PersonalAudioEngine::stopLoopEffect(int number) {
     loops_.erase(it);
 }
 
-void PersonalAudioEngine::setBackgroundMusicVolume(float volume) { getEngine()->setBackgroundMusicVolume(volume); }
-void PersonalAudioEngine::setEffectsVolume(float volume) { getEngine()->setEffectsVolume(volume); }
+void PersonalAudioEngine::setBackgroundMusicVolume(float volume) {
+    musicSwitch_ = volume;
+    getEngine()->setBackgroundMusicVolume(musicSwitch_ * musicLevel_);
+}
+void PersonalAudioEngine::setEffectsVolume(float volume) {
+    soundSwitch_ = volume;
+    getEngine()->setEffectsVolume(soundSwitch_ * soundLevel_);
+}
+void PersonalAudioEngine::setMusicLevel(float level) {
+    musicLevel_ = std::clamp(level, 0.0f, 1.0f);
+    getEngine()->setBackgroundMusicVolume(musicSwitch_ * musicLevel_);
+}
+void PersonalAudioEngine::setSoundLevel(float level) {
+    soundLevel_ = std::clamp(level, 0.0f, 1.0f);
+    getEngine()->setEffectsVolume(soundSwitch_ * soundLevel_);
+}
 void PersonalAudioEngine::pauseBackgroundMusic() { getEngine()->pauseBackgroundMusic(); }
 void PersonalAudioEngine::resumeBackgroundMusic() { getEngine()->resumeBackgroundMusic(); }
-bool PersonalAudioEngine::GetMusicVolumeOnState() { return getEngine()->getBackgroundMusicVolume() != 0.0f; }
-bool PersonalAudioEngine::GetSoundVolumeOnState() { return getEngine()->getEffectsVolume() != 0.0f; }
+// The switch, not the engine: a switch on with its level at zero is still on.
+bool PersonalAudioEngine::GetMusicVolumeOnState() { return musicSwitch_ != 0.0f; }
+bool PersonalAudioEngine::GetSoundVolumeOnState() { return soundSwitch_ != 0.0f; }
 
 eng::AudioEngine* PersonalAudioEngine::getEngine() { return eng::AudioEngine::getInstance(); }
 

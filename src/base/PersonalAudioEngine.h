@@ -32,6 +32,12 @@ public:
     void resumeBackgroundMusic();
     bool GetMusicVolumeOnState();
     bool GetSoundVolumeOnState();
+    // The player's volume levels (0..1, the desktop's sliders): what the switches' full volume plays at.
+    // The switches keep their 1 and 0; the engine hears switch x level.
+    void setMusicLevel(float level);
+    void setSoundLevel(float level);
+    float getMusicLevel() const { return musicLevel_; }
+    float getSoundLevel() const { return soundLevel_; }
 
     eng::AudioEngine* getEngine();
     void end();
@@ -43,4 +49,6 @@ public:
 private:
     std::map<int, std::string> sounds_;
     std::map<int, unsigned int> loops_;
+    float musicSwitch_ = 1, soundSwitch_ = 1;
+    float musicLevel_ = 1, soundLevel_ = 1;
 };

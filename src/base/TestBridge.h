@@ -16,6 +16,7 @@ public:
     std::string channel = "null";
     int sim = 4;
     bool hasActivity = true;
+    bool customerService = true;  // false: as the desktop, which shows its own help
 
     bool InitActivityObj() override {
         if (!hasActivity) eng::log("no mActivity");
@@ -25,6 +26,7 @@ public:
     void OnQ7_Event(const std::string& name, int value) override { events.emplace_back(name, value); }
     std::string GetChannelID() override { return channel; }
     int GetCN_SimServiceType() override { return sim; }
+    bool HasCustomerService() const override { return customerService; }
 
     // The activity sends a message.
     static void Deliver(int type, const std::string& text) { AndroidEventMgr::OnNativeMessage(type, text); }

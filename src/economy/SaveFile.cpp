@@ -257,6 +257,17 @@ LoadResult Load(const std::string& name, rapidjson::Document& doc, const Check& 
     return main == ReadResult::Missing && kept == ReadResult::Missing ? LoadResult::Missing : LoadResult::Corrupt;
 }
 
+namespace {
+std::function<void(const std::string&)>& savedListener() {
+    static std::function<void(const std::string&)> listener;
+    return listener;
+}
+}  // namespace
+
+void SetSavedListener(std::function<void(const std::string& name)> listener) {
+    savedListener() = std::move(listener);
+}
+
 bool Write(const std::string& fullPath, const std::string& text) {
     if (!eng::FileUtils::getInstance()->writeDataAtomically(text, fullPath)) {
         eng::log("save failed: %s", fullPath.c_str());
@@ -292,6 +303,7 @@ bool Save(const std::string& name, const rapidjson::Document& doc) { return Save
 bool SaveTogether(const std::vector<std::pair<std::string, const rapidjson::Document*>>& saves) {
     struct Pending {
         std::string name, path, text, tmp;
+        bool written = false;
     };
     lastFailure().clear();
     std::vector<Pending> pending;
@@ -336,9 +348,14 @@ bool SaveTogether(const std::vector<std::pair<std::string, const rapidjson::Docu
             eng::log("save failed: %s", p.path.c_str());
             lastFailure() = inPlayersWords(error);
             all = false;
+        } else {
+            p.written = true;
         }
     }
     files->syncDirectoryOf(pending.front().path);  // one directory holds them all
+    if (savedListener())
+        for (const Pending& p : pending)
+            if (p.written) savedListener()(p.name);
     return all;
 }
 

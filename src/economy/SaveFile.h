@@ -45,6 +45,9 @@ bool Save(const std::string& name, const rapidjson::Document& doc);
 bool SaveTogether(const std::vector<std::pair<std::string, const rapidjson::Document*>>& saves);
 // Why the last save that failed could not be written, in a player's words ("the disk is full").
 const std::string& LastFailure();
+// Runs after every save that was written (Save and SaveTogether), with the save's name (the browser copies
+// the files to lasting storage there). Null for none.
+void SetSavedListener(std::function<void(const std::string& name)> listener);
 // Replaces the file atomically; on failure the old file stays and the failure is logged.
 bool Write(const std::string& fullPath, const std::string& text);
 

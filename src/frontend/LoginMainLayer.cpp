@@ -18,6 +18,7 @@
 #include "engine/scene/ParticleFire.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "frontend/HelpLayer.h"
 #include "frontend/LoginSprite.h"
 #include "frontend/ProgressBar.h"
 #include "items/ChannelPay.h"
@@ -521,7 +522,7 @@ void LoginMainLayer::onTouchEnded(eng::Touch* touch) {
     auto hit = [&](eng::Node* b) { return b->isVisible() && TouchHit::Hits(b, touch); };
     if (hit(sideButtons_[0])) {
         PersonalAudioEngine::GetInstance()->playSound(3, false);
-        bridge->SendMessageToJava(TO_ANDROID_SERVICE, "");
+        HelpLayer::OpenOrAskForService(eng::Director::getInstance()->getRunningScene());
     } else if (hit(sideButtons_[1])) {
         bridge->SendMessageToJava(TO_ANDROID_MORE_GAMES, "");
     } else if (hit(sideButtons_[2])) {

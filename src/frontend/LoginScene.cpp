@@ -25,6 +25,7 @@
 #include "frontend/LoginMainLayer.h"
 #include "frontend/PanelLayer.h"
 #include "frontend/SignInLayer.h"
+#include "frontend/VisibleDialogs.h"
 #include "items/ChannelPay.h"
 #include "items/ItemMgr.h"
 
@@ -72,7 +73,9 @@ bool LoginScene::init() {
 
     auto keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode key, eng::Event*) {
-        if (key == eng::EventKeyboard::KeyCode::KEY_BACK) dialogLayer_->ShowLeaveDailog();
+        // Back closes the panel on top (sign-in, gifts, help); with none open it asks to leave.
+        if (key == eng::EventKeyboard::KeyCode::KEY_BACK && !VisibleDialogs::CloseTopmost(this))
+            dialogLayer_->ShowLeaveDailog();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys.get(), this);
 

@@ -1,12 +1,17 @@
 #include "frontend/SettingLayer.h"
 
+#include <cstdio>
+
 #include "base/TouchHit.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "frontend/SaveTransfer.h"
+#include "frontend/VolumeSlider.h"
 
 namespace {
 
@@ -38,7 +43,8 @@ bool SettingLayer::init() {
     setVisible(false);
 
     auto panel = eng::Scale9Sprite::createWithSpriteFrameName("Common_Bg.png");
-    panel->setContentSize(eng::Size(554, 429));
+    // Tall enough for the volume sliders under the switches.
+    panel->setContentSize(eng::Size(554, 520));
     panel->setPosition(size.width / 2, size.height / 2);
     addChild(panel.get(), 3);
     panel_ = panel.get();
@@ -56,7 +62,7 @@ bool SettingLayer::init() {
     auto box = [&](float x, const char* caption, eng::Sprite*& switchOut) {
         auto b = eng::Scale9Sprite::createWithSpriteFrameName("backgruond_11.png");
         b->setContentSize(eng::Size(140, 130));
-        b->setPosition(x, 250);
+        b->setPosition(x, 340);
         panel->addChild(b.get(), 3);
         auto text = eng::Sprite::createWithSpriteFrameName(caption);
         text->setPosition(70, 90);
@@ -69,6 +75,21 @@ bool SettingLayer::init() {
     };
     musicBox_ = box((ps.width - 280) / 3 + 70, "text_4.png", musicSwitch_);
     soundBox_ = box(2 * (ps.width - 280) / 3 + 70 + 140, "text_3.png", soundSwitch_);
+
+    // ---- the volume sliders, one under each switch: events 7 (music) and 8 (sound) with the volume
+    auto slider = [&](eng::Node* under, uint32_t event) {
+        auto s = VolumeSlider::create(170, [this, event](float value, bool) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.2f", value);
+            Notify(event, text);
+        });
+        s->setPosition(under->getPositionX(), under->getPositionY() - 65 - 38);
+        panel->addChild(s.get(), 3);
+        return s.get();
+    };
+    musicSlider_ = slider(musicBox_, 7);
+    soundSlider_ = slider(soundBox_, 8);
+    // ---- end of the volume sliders
 
     auto bar = eng::Scale9Sprite::createWithSpriteFrameName("backgruond_2.png");
     bar->setContentSize(eng::Size(458, 136));
@@ -96,6 +117,7 @@ bool SettingLayer::init() {
     bar->addChild(service.get(), 3);
     return_ = ret.get();
     service_ = service.get();
+    if (SaveTransfer::Get()) addTransferButtons(size);
 
     auto listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
@@ -112,6 +134,10 @@ bool SettingLayer::init() {
             On_Off_Music();
         } else if (TouchHit::Hits(soundBox_, touch)) {
             On_Off_Sound();
+        } else if (export_ && SaveTransfer::Get() && TouchHit::Hits(export_, touch)) {
+            SaveTransfer::Get()->ExportSaves();
+        } else if (import_ && SaveTransfer::Get() && TouchHit::Hits(import_, touch)) {
+            SaveTransfer::Get()->ImportSaves();
         }
         return false;
     };
@@ -119,9 +145,31 @@ bool SettingLayer::init() {
     return true;
 }
 
+// Moving the saves out and in (where the platform has a way): two buttons under the panel.
+void SettingLayer::addTransferButtons(const eng::Size& visible) {
+    auto button = [&](const char* caption, float x) {
+        auto b = eng::Sprite::createWithSpriteFrameName("button.png");
+        const eng::Size s = b->getContentSize();
+        if (auto text = eng::LabelTTF::create(caption, "fonts/Marker Felt.ttf", 22)) {
+            text->setPosition(s.width / 2, s.height / 2);
+            b->addChild(text.get());
+        }
+        b->setPosition(x, (visible.height - panel_->getContentSize().height) / 4);
+        addChild(b.get(), 3);
+        return b.get();
+    };
+    export_ = button("Export saves", visible.width / 2 - 130);
+    import_ = button("Import saves", visible.width / 2 + 130);
+}
+
 void SettingLayer::showSwitches() {
     musicSwitch_->setSpriteFrame(IsMusicOn ? "on.png" : "off.png");
     soundSwitch_->setSpriteFrame(IsSoundOn ? "on.png" : "off.png");
+}
+
+void SettingLayer::initVolumes(float music, float sound) {
+    if (musicSlider_) musicSlider_->setValue(music);
+    if (soundSlider_) soundSlider_->setValue(sound);
 }
 
 void SettingLayer::initMusicSoundSetting(bool music, bool sound) {

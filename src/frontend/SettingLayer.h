@@ -1,13 +1,16 @@
 #pragma once
-// The settings panel: music and sound switches, the return and customer-service buttons. It keeps the two
-// switch states for display and reports on the notifier "SettingLayer" (empty texts): 0 return, 1 customer
-// service, 2 close, 3 sound on, 4 sound off, 5 music on, 6 music off. The owning scene applies them.
+// The settings panel: music and sound switches with a volume slider under each, the return and
+// customer-service buttons. It keeps the two switch states for display and reports on the notifier
+// "SettingLayer" (empty texts but for 7 and 8): 0 return, 1 customer service, 2 close, 3 sound on, 4 sound
+// off, 5 music on, 6 music off, 7 music volume and 8 sound volume ("0.00" to "1.00", while the finger
+// moves). The owning scene applies them.
 #include "base/Notifier.h"
 #include "engine/scene/LayerColor.h"
 
 namespace eng {
 class Sprite;
 }
+class VolumeSlider;
 
 class SettingLayer : public eng::LayerColor, public Notifier {
 public:
@@ -17,6 +20,10 @@ public:
     void Close() { setVisible(false); }
     // Sets both states and switch pictures without raising anything.
     void initMusicSoundSetting(bool music, bool sound);
+    // The sliders' positions (0..1), without raising anything.
+    void initVolumes(float music, float sound);
+    VolumeSlider* getMusicSlider() const { return musicSlider_; }
+    VolumeSlider* getSoundSlider() const { return soundSlider_; }
     // Set one state and its picture and raise its event.
     void SetMusicBtn(bool on);
     void SetSoundBtn(bool on);
@@ -37,6 +44,9 @@ public:
     eng::Node* getSoundBox() const { return soundBox_; }
     eng::Sprite* getMusicSwitch() const { return musicSwitch_; }
     eng::Sprite* getSoundSwitch() const { return soundSwitch_; }
+    // Null unless a save transfer is installed (the browser build).
+    eng::Node* getExportButton() const { return export_; }
+    eng::Node* getImportButton() const { return import_; }
 
 protected:
     SettingLayer() = default;
@@ -44,6 +54,7 @@ protected:
 
 private:
     void showSwitches();
+    void addTransferButtons(const eng::Size& visible);
 
     bool IsMusicOn = true;
     bool IsSoundOn = true;
@@ -56,4 +67,8 @@ private:
     eng::Node* soundBox_ = nullptr;
     eng::Sprite* musicSwitch_ = nullptr;
     eng::Sprite* soundSwitch_ = nullptr;
+    eng::Node* export_ = nullptr;
+    eng::Node* import_ = nullptr;
+    VolumeSlider* musicSlider_ = nullptr;
+    VolumeSlider* soundSlider_ = nullptr;
 };

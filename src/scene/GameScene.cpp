@@ -25,8 +25,10 @@
 #include "frontend/GiftLayer.h"
 #include "frontend/PanelLayer.h"
 #include "frontend/SettingLayer.h"
+#include "frontend/VisibleDialogs.h"
 #include "items/ItemMgr.h"
 #include "scene/BackgroundLayer.h"
+#include "scene/DesktopControls.h"
 #include "scene/MainGameUILayer.h"
 #include "scene/TipsLayer.h"
 #include "shop/PaymentMgr.h"
@@ -95,6 +97,9 @@ bool GameScene::initWithLocation(const std::string& locationName, int locationNu
         if (code == eng::EventKeyboard::KeyCode::KEY_BACK) OnBackKey();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyListener_.get(), this);
+    // Keys, the gamepad and the pause, beside the pointer.
+    controls_ = DesktopControls::create();
+    addChild(controls_.get());
 
     // 6.
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
@@ -341,7 +346,9 @@ void GameScene::ChangeBGFinishCB() {
     if (fishLayer_) fishLayer_->ResumeCreateFishes();
 }
 
+// Back closes the panel on top, as its close button would; with none open it asks to leave.
 void GameScene::OnBackKey() {
+    if (VisibleDialogs::CloseTopmost(this)) return;
     if (dialogLayer_) dialogLayer_->ShowLeaveDailog();
 }
 

@@ -28,6 +28,7 @@ class Sprite;
 class BackgroundLayer;
 class Cannon;
 class CannonLayer;
+class DesktopControls;
 class ClipLayer;
 class DialogLayer;
 class Fish;
@@ -146,6 +147,7 @@ public:
     void resetSpecialWeapon() override;
 
     TouchLayer* getTouchLayer() const override { return touchLayer_; }
+    DesktopControls* getDesktopControls() const { return controls_.get(); }
     MainGameUILayer* getMainGameUILayer() const { return uiLayer_; }
     CannonLayer* getCannonLayer() const override { return cannonLayer_; }
     PanelLayer* getPanelLayer() const { return panelLayer_; }
@@ -289,6 +291,7 @@ private:
     BackgroundLayer* backgroundLayer_ = nullptr;
     FishLayer* fishLayer_ = nullptr;
     TouchLayer* touchLayer_ = nullptr;
+    eng::RefPtr<DesktopControls> controls_;
     MainGameUILayer* uiLayer_ = nullptr;
     CannonLayer* cannonLayer_ = nullptr;
     PanelLayer* panelLayer_ = nullptr;

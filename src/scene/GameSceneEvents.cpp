@@ -1,5 +1,7 @@
 #include "scene/GameScene.h"
 
+#include <cstdlib>
+
 #include "base/AndroidEventMgr.h"
 #include "base/AppRoutes.h"
 #include "base/PersonalAudioEngine.h"
@@ -14,6 +16,7 @@
 #include "fish/FishLayer.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/GiftLayer.h"
+#include "frontend/HelpLayer.h"
 #include "frontend/PanelLayer.h"
 #include "frontend/SettingLayer.h"
 #include "items/ChannelPay.h"
@@ -41,7 +44,14 @@ void GameScene::MyOnEvnet(const std::string& name, uint32_t event, const std::st
     } else if (name == "ShopUILayerNew") {
         if (playing) OnShopEvent(event, text);
     } else if (name == "SettingLayer") {
-        if (playing) OnSettingEvent(event);
+        // The volume sliders (7 music, 8 sound) set what the switches' "on" plays at, in any state.
+        PersonalAudioEngine* audio = PersonalAudioEngine::GetInstance();
+        if (event == 7)
+            audio->setMusicLevel(static_cast<float>(std::atof(text.c_str())));
+        else if (event == 8)
+            audio->setSoundLevel(static_cast<float>(std::atof(text.c_str())));
+        else if (playing)
+            OnSettingEvent(event);
     } else if (name == "GiftLayer") {
         if (playing) OnGiftEvent(event);
     } else if (name == "AndroidEventMgr") {
@@ -132,6 +142,7 @@ bool GameScene::addPanelLayers() {
         shopLayer_->ShowPayGiftTips();
     PersonalAudioEngine* audio = PersonalAudioEngine::GetInstance();
     settingLayer_->initMusicSoundSetting(audio->GetMusicVolumeOnState(), audio->GetSoundVolumeOnState());
+    settingLayer_->initVolumes(audio->getMusicLevel(), audio->getSoundLevel());
     return true;
 }
 
@@ -398,7 +409,7 @@ void GameScene::OnSettingEvent(uint32_t event) {
             break;
         case 1:
             playSound(kSoundClose);
-            AndroidEventMgr::GetInstance()->SendMessageToJava(TO_ANDROID_SERVICE, "");
+            HelpLayer::OpenOrAskForService(this);
             break;
         case 2:
             if (settingLayer_) settingLayer_->Close();

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "base/ClosablePanel.h"
 #include "base/Notifier.h"
 #include "engine/scene/LayerColor.h"
 
@@ -14,13 +15,16 @@ class LabelBMFont;
 class Sprite;
 }  // namespace eng
 
-class ShopUILayerNew : public eng::LayerColor, public Notifier {
+class ShopUILayerNew : public eng::LayerColor, public Notifier, public ClosablePanel {
 public:
     static eng::RefPtr<ShopUILayerNew> create();
 
     void Show() { setVisible(true); }
     // Hides the shop and raises event 0.
     void Close();
+    // The Back key closes the shop as its close button does.
+    void ClosePanel() override { Close(); }
+    const char* PanelName() const override { return "ShopUILayerNew"; }
     // Recomputes every label for the level.
     void ResetShopItem(int level);
     void ShowPayGiftTips();

@@ -29,7 +29,8 @@ bool TouchLayer::init() {
     listener_->onTouchBegan = [this](eng::Touch* t, eng::Event*) { return onTouchBegan(t); };
     listener_->onTouchMoved = [this](eng::Touch* t, eng::Event*) { onTouchMoved(t); };
     listener_->onTouchEnded = [this](eng::Touch* t, eng::Event*) { onTouchEnded(t); };
-    listener_->onTouchCancelled = [this](eng::Touch* t, eng::Event*) { onTouchEnded(t); };
+    // A touch taken away (focus lost, a scene change) is no tap.
+    listener_->onTouchCancelled = [this](eng::Touch* t, eng::Event*) { onTouchEnded(t, true); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
     return true;
 }
@@ -46,6 +47,8 @@ void TouchLayer::stopShooting() { unschedule(kShootKey); }
 bool TouchLayer::onTouchBegan(eng::Touch* touch) {
     stopShooting();
     touching_ = true;
+    tapPending_ = false;
+    shotSinceBegan_ = false;
     lockLost_ = false;
     aimPoint_ = touch->getLocation();
     ShotHost* scene = getGameScene();
@@ -62,9 +65,15 @@ bool TouchLayer::onTouchBegan(eng::Touch* touch) {
 
 void TouchLayer::onTouchMoved(eng::Touch* touch) { aimPoint_ = touch->getLocation(); }
 
-void TouchLayer::onTouchEnded(eng::Touch* touch) {
+void TouchLayer::onTouchEnded(eng::Touch* touch, bool cancelled) {
     (void)touch;
     touching_ = false;
+    // A touch that began and ended before the firing step ran (a click, a tap, a slow frame) still fires
+    // once, at the next step, as a press held that long would.
+    if (!cancelled && !shotSinceBegan_ && isShooting()) {
+        tapPending_ = true;
+        return;
+    }
     ShotHost* scene = getGameScene();
     CannonLayer* cannon = scene ? scene->getCannonLayer() : nullptr;
     if (!cannon || !cannon->getIsAutoShootCD()) stopShooting();
@@ -72,11 +81,16 @@ void TouchLayer::onTouchEnded(eng::Touch* touch) {
 
 void TouchLayer::Shoot(float dt) {
     (void)dt;
+    shotSinceBegan_ = true;
+    const bool tap = tapPending_;
+    tapPending_ = false;
     ShotHost* scene = getGameScene();
     CannonLayer* cannon = scene ? scene->getCannonLayer() : nullptr;
+    // The tap's one step is over: fire no more unless the lock skill keeps the cannon going.
+    if (tap && (!cannon || !cannon->getIsAutoShootCD())) stopShooting();
     if (!cannon) return;
-    // Special bullets are fired only by a finger.
-    if (!touching_ && cannon->getIsSpecialArmed()) return;
+    // Special bullets are fired only by a finger (a tap is one).
+    if (!touching_ && !tap && cannon->getIsSpecialArmed()) return;
     if (disableShoot_) return;
     if (cannon->getIsAutoShootCD() && !lockList_.empty()) {
         Fish* fish = lockList_.front().get();

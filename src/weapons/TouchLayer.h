@@ -39,12 +39,14 @@ private:
     void stopShooting();
     bool onTouchBegan(eng::Touch* touch);
     void onTouchMoved(eng::Touch* touch);
-    void onTouchEnded(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch, bool cancelled = false);
 
     ShotHost* scene_ = nullptr;
     bool disableShoot_ = false;
     eng::Vec2 aimPoint_;
     bool touching_ = false;
+    bool shotSinceBegan_ = false;  // the firing step ran since the touch began
+    bool tapPending_ = false;      // the touch ended before that: one step still fires for it
     std::vector<eng::RefPtr<Fish>> lockList_;
     bool lockLost_ = false;  // the locked fish was caught or left: no shot until a touch
     eng::RefPtr<eng::EventListenerTouchOneByOne> listener_;

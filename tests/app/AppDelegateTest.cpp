@@ -21,12 +21,14 @@
 #include "economy/DataEncode.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "frontend/ProgressBar.h"
+#include "frontend/ScreenNotice.h"
 #include "items/ItemMgr.h"
 #include "shop/PaymentMgr.h"
 #include "support/LogCapture.h"
@@ -116,7 +118,8 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheEngineManagersAndFirstScene) {
     ASSERT_NE(d->getOpenGLView(), nullptr);
     EXPECT_EQ(d->getOpenGLView()->getDesignResolutionSize().width, 1136);
     EXPECT_EQ(d->getOpenGLView()->getDesignResolutionSize().height, 640);
-    EXPECT_EQ(d->getOpenGLView()->getResolutionPolicy(), eng::ResolutionPolicy::FIXED_HEIGHT);
+    // The whole design size shows at any window shape (bars fill the rest).
+    EXPECT_EQ(d->getOpenGLView()->getResolutionPolicy(), eng::ResolutionPolicy::SHOW_ALL);
     EXPECT_FALSE(d->isDisplayStats());
     EXPECT_FLOAT_EQ(d->getAnimationInterval(), 1.0f / 60);
     EXPECT_EQ(built, 1);
@@ -264,3 +267,24 @@ TEST_F(AppDelegateTest, TheTwoSharedSheetsAreLoadedAtLaunch) {
 }
 
 }  // namespace
+
+// A window that found no sound device tells the player once, on the first screen; a run with sound says
+// nothing.
+TEST_F(AppDelegateTest, MissingSoundDeviceIsToldOnTheFirstScreen) {
+    for (bool missing : {true, false}) {
+        eng::AudioEngine::setDeviceMissing(missing);
+        {
+            AppDelegate app;
+            ASSERT_TRUE(app.applicationDidFinishLaunching());
+            eng::Director::getInstance()->mainLoop(1.0f / 60);
+            ASSERT_NE(ScreenNotice::GetInstance(), nullptr);
+            EXPECT_EQ(ScreenNotice::GetInstance()->getText(), missing ? "No sound device" : "") << missing;
+            eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+            EXPECT_EQ(scene->getChildByName(ScreenNotice::NODE_NAME) != nullptr, missing);
+            AppDelegate::Finish();
+        }
+        EXPECT_EQ(ScreenNotice::GetInstance(), nullptr);  // gone with the managers
+        eng::Director::destroyInstance();
+    }
+    eng::AudioEngine::setDeviceMissing(false);
+}

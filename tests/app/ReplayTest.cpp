@@ -365,4 +365,41 @@ TEST_F(ReplayTest, FileRoundTripsEveryRecordExactly) {
     EXPECT_EQ(back.endHash(), "0123456789abcdef");
 }
 
+// The gamepad's stick and the window's focus are inputs a replay feeds back; a bad one is refused.
+TEST_F(ReplayTest, StickAndFocusRecordsRoundTripAndBadOnesAreRefused) {
+    ReplayFile f;
+    f.version = "v";
+    f.seed = 1;
+    std::string header = f.HeaderText();
+    ReplayRecord stick;
+    stick.frame = 2;
+    stick.kind = ReplayRecord::Kind::Stick;
+    stick.input.kind = eng::QueuedInput::Kind::Stick;
+    stick.input.location = eng::Vec2(-0.703125f, 1.0f);
+    ReplayRecord focus;
+    focus.frame = 3;
+    focus.kind = ReplayRecord::Kind::Focus;
+    focus.input.kind = eng::QueuedInput::Kind::Focus;
+    focus.input.pressed = false;
+    ReplayRecord end;
+    end.frame = 4;
+    end.text = "0123456789abcdef";
+    WriteFile(header + ReplayFile::RecordLine(stick) + ReplayFile::RecordLine(focus) +
+              ReplayFile::RecordLine(end));
+    ReplayFile back;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Load(path_, back, error)) << error;
+    ASSERT_EQ(back.records.size(), 3u);
+    EXPECT_EQ(back.records[0].kind, ReplayRecord::Kind::Stick);
+    EXPECT_EQ(back.records[0].input.kind, eng::QueuedInput::Kind::Stick);
+    EXPECT_EQ(back.records[0].input.location, stick.input.location);
+    EXPECT_EQ(back.records[1].kind, ReplayRecord::Kind::Focus);
+    EXPECT_EQ(back.records[1].input.kind, eng::QueuedInput::Kind::Focus);
+    EXPECT_FALSE(back.records[1].input.pressed);
+    for (const char* bad : {"[2,\"stick\",0,1.5,0]", "[2,\"stick\",0,\"x\",0]", "[2,\"focus\",1]"}) {
+        WriteFile(header + bad + "\n" + ReplayFile::RecordLine(end));
+        EXPECT_FALSE(ReplayFile::Load(path_, back, error)) << bad;
+    }
+}
+
 }  // namespace

@@ -497,8 +497,9 @@ TEST_F(AssetTree, EveryNameInTheSourcesAndHandWrittenAssetsResolves) {
     const bool play = playArtPresent();
     int checked = 0;
     for (const auto& [name, file] : names) {
-        // The plist header's DTD and similar URLs are not assets.
+        // The plist header's DTD and similar URLs are not assets, nor what the game writes in its data directory.
         if (name.find("://") != std::string::npos) continue;
+        if (name == "desktop-settings.json") continue;
         if (!play && isFrameName(name) && !resolves(name, file)) continue;  // may be play art, not drawn here
         ++checked;
         EXPECT_TRUE(resolves(name, file)) << name << " (named in " << file << ")";

@@ -376,3 +376,21 @@ TEST_F(NearlyFullDiskTest, BothSavesAreWrittenOrBothKept) {
 }
 
 }  // namespace
+
+// The listener hears of the saves that reached the disk, after the file is there, and of no refused one.
+TEST_F(SaveFileTest, TheSavedListenerHearsOfWrittenSavesOnly) {
+    std::vector<std::string> heard;
+    SaveFile::SetSavedListener([&](const std::string& name) {
+        heard.push_back(name + (std::filesystem::exists(SavePath(name.c_str())) ? " on disk" : " missing"));
+    });
+    UserDataMgr::GetInstance();
+    ChanceMgr::GetInstance();
+    GameSaves::SaveAll();  // both as one
+    rapidjson::Document record;
+    UserDataMgr::GetInstance()->WriteDocument(record);
+    SaveFile::Save("_0", record);  // one alone
+    for (int i = 0; i < 30000; ++i) ItemMgr::GetInstance()->AddOwnItem(4, 1000, 100000, 1, nullptr);
+    GameSaves::SaveAll();  // too large: refused as a whole
+    SaveFile::SetSavedListener(nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"_0 on disk", "_1 on disk", "_0 on disk"}));
+}

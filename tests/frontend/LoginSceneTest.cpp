@@ -408,6 +408,26 @@ TEST_F(LoginSceneTest, BackShowsTheLeaveDialogAndQuitEndsTheGame) {
     EXPECT_FALSE(UserDataMgr::HasInstance()) << "Finish saved and destroyed the managers";
 }
 
+// Back closes the panel on top first (the sign-in, How to play), and only then asks to leave; on the desktop
+// the tool button opens How to play instead of calling the phone's customer service.
+TEST_F(LoginSceneTest, BackClosesTheSignInAndTheHelpBeforeAskingToLeave) {
+    LoginScene* scene = Open(3, 0);
+    bridge_->customerService = false;
+    Seconds(2.5f);
+    ASSERT_TRUE(scene->getSignInLayer()->isVisible());
+    TapNode(scene->getSignInLayer()->getCloseButton());
+    TapNode(Main()->getToolButton());
+    EXPECT_TRUE(bridge_->sent.empty() || bridge_->sent.back().first != TO_ANDROID_SERVICE);
+    ASSERT_EQ(VisibleDialogs::List(scene), std::vector<std::string>{"HelpLayer"});
+    BackKey();
+    EXPECT_TRUE(VisibleDialogs::List(scene).empty());
+    EXPECT_FALSE(scene->getDialogLayer()->IsLeaveDialogShown());
+    BackKey();
+    EXPECT_TRUE(scene->getDialogLayer()->IsLeaveDialogShown());
+    BackKey();  // Back again closes the leave dialog itself
+    EXPECT_FALSE(scene->getDialogLayer()->IsLeaveDialogShown());
+}
+
 TEST_F(LoginSceneTest, QuitOnACarrierExitChannelLeavesItToTheActivity) {
     UseChannel("egame");
     LoginScene* scene = Open(1, 1);

@@ -4,6 +4,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/Sprite.h"
 #include "frontend/FrontFixture.h"
+#include "frontend/SaveTransfer.h"
 #include "frontend/SettingLayer.h"
 
 namespace {
@@ -74,6 +75,35 @@ TEST_F(SettingLayerTest, SetButtonsReportAndTapsOutsideStopAtThePanel) {
     Frames(1);
     Tap(5, 5);
     EXPECT_EQ(beneath, 1);
+}
+
+// Where saves can be moved (the browser), the panel has a button for each way; elsewhere it has none.
+TEST_F(SettingLayerTest, SaveTransferButtonsAppearOnlyWithATransferAndCallIt) {
+    struct Calls : SaveTransfer {
+        std::vector<std::string> seen;
+        void ExportSaves() override { seen.push_back("export"); }
+        void ImportSaves() override { seen.push_back("import"); }
+    } calls;
+    EXPECT_EQ(Make()->getExportButton(), nullptr);
+    SaveTransfer::Install(&calls);
+    SettingLayer* layer = Make();
+    ASSERT_TRUE(layer->getExportButton() && layer->getImportButton());
+    layer->Show();
+    Frames(1);
+    TapNode(layer->getExportButton());
+    TapNode(layer->getImportButton());
+    SaveTransfer::Install(nullptr);
+    EXPECT_EQ(calls.seen, (std::vector<std::string>{"export", "import"}));
+    EXPECT_TRUE(log_.entries.empty()) << "moving saves raises no panel event";
+    // Both lie on the screen, clear of the panel and of each other.
+    const eng::Rect panel = layer->getPanel()->getBoundingBox();
+    for (eng::Node* b : {layer->getExportButton(), layer->getImportButton()}) {
+        const eng::Rect box = b->getBoundingBox();
+        EXPECT_GE(box.getMinY(), 0);
+        EXPECT_LE(box.getMaxY(), panel.getMinY());
+    }
+    EXPECT_FALSE(
+        layer->getExportButton()->getBoundingBox().intersectsRect(layer->getImportButton()->getBoundingBox()));
 }
 
 }  // namespace

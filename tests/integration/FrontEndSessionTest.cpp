@@ -107,7 +107,7 @@ protected:
         add(Tap(1085, 32));  // the HUD's settings button
         add({Step(30)});
         m.settings = state();
-        add(Tap(461, 210));  // the settings' return button
+        add(Tap(461, 163));  // the settings' return button (under the volume sliders)
         add({Step(150)});
         m.back = state();
         c.push_back("{\"op\":\"quit\"}");

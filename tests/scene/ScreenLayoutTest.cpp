@@ -23,13 +23,16 @@
 #include "fish/FishLayer.h"
 #include "frontend/DialogLayer.h"
 #include "frontend/GiftLayer.h"
+#include "frontend/HelpLayer.h"
 #include "frontend/LoginMainLayer.h"
 #include "frontend/LoginScene.h"
+#include "frontend/PauseLayer.h"
 #include "frontend/ProgressBar.h"
 #include "frontend/SettingLayer.h"
 #include "frontend/SignInLayer.h"
 #include "frontend/StoreSheet.h"
 #include "scene/ClipLayer.h"
+#include "scene/DesktopControls.h"
 #include "scene/GameScene.h"
 #include "scene/MainGameUILayer.h"
 #include "scene/TipsLayer.h"
@@ -304,6 +307,8 @@ TEST_F(ScreenLayoutTest, TheFrontEndPanels) {
          [&] { leave->CloseLeaveDialog(); }},
         {"store_sheet", [&] { return StoreSheet::Ask("VIP Gift Pack", 19, [](bool) {}); },
          [&] { login->getChildByName("StoreSheet")->removeFromParent(); }},
+        {"help", [&] { return HelpLayer::Open(login); },
+         [&] { static_cast<HelpLayer*>(login->getChildByName("HelpLayer"))->ClosePanel(); }},
     };
     for (const Panel& p : panels) {
         eng::Node* subject = p.show();
@@ -312,6 +317,20 @@ TEST_F(ScreenLayoutTest, TheFrontEndPanels) {
         p.hide();
         Seconds(0.1f);
     }
+}
+
+// The pause panel over the sea, and How to play opened from it.
+TEST_F(ScreenLayoutTest, ThePauseAndHelpPanelsOverTheSea) {
+    GameScene* game = RunGame(12, 2);
+    DesktopControls* controls = game->getDesktopControls();
+    controls->Pause(DesktopControls::PauseReason::Player);
+    Seconds(0.2f);
+    Check("panel_pause", controls->getPauseLayer());
+    controls->ShowHelp();
+    Seconds(0.2f);
+    Check("panel_pause_help", game->getChildByName("HelpLayer"));
+    controls->Resume();
+    Seconds(0.1f);
 }
 
 TEST_F(ScreenLayoutTest, TheHudAtEveryLevelBand) {

@@ -109,7 +109,11 @@ public:
                                                     "unlock_bonus.png",
                                                     "unlock_done.png",
                                                     "question mark.png",
-                                                    "bang.png"};
+                                                    "bang.png",
+                                                    "title_paused.png",
+                                                    "title_help.png",
+                                                    "button_resume.png",
+                                                    "button_help.png"};
         return names;
     }
     // Pictures a player taps (the lettered ones above count as buttons too where they are tapped), and the
@@ -138,7 +142,8 @@ public:
                                                     "button.png",
                                                     "backgruond_3.png",
                                                     "backgruond_3_black.png",
-                                                    "finger_01.png"};
+                                                    "finger_01.png",
+                                                    "slider_knob.png"};
         return names;
     }
 

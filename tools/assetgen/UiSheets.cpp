@@ -1,10 +1,12 @@
 // The interface sheets: common_ui (always loaded: location screen, sign-in, shared pieces and the fishing
 // scene's HUD), common_ui2 (the shop, settings and announcements), common_ui1 (the gift and leave dialogs), VIP0 (the
 // VIP gift dialog), and the standalone interface pictures.
+#include "assetgen/FishArt.h"
 #include "assetgen/Generator.h"
 #include "assetgen/SheetPacker.h"
 #include "assetgen/UiArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -1119,8 +1121,48 @@ Canvas coinParticle() {
     return c;
 }
 
+// The window and desktop icon: a round porthole on the sea with a bright fish in it and a gold rim, legible
+// from 16 pixels up.
+Canvas appIcon(int size) {
+    Canvas c(size, size);
+    cairo_t* cr = c.cr();
+    const double h = size / 2.0, r = h - size * 0.04;
+    ellipsePath(cr, h, h, r, r);
+    setLinear(cr, 0, 0, 0, size, {{0, {0.35, 0.85, 1.0}}, {0.55, {0.08, 0.45, 0.80}}, {1, kNavy}});
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // The angelfish (drawn head up, large enough to stay sharp), swimming up to the right through the porthole.
+    Canvas fish = drawFishFrame(13, 0);
+    if (fish.valid() && fish.width() > 0) {
+        const double scale = size * 0.8 / std::max(fish.width(), fish.height());
+        cairo_translate(cr, h, h * 1.02);
+        cairo_rotate(cr, 0.55);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, fish.surface(), -fish.width() / 2.0, -fish.height() / 2.0);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    // Bubbles above the fish, then the rim.
+    const double bubbles[][3] = {{0.3, 0.22, 0.06}, {0.19, 0.36, 0.035}, {0.42, 0.12, 0.03}};
+    for (auto& b : bubbles) {
+        ellipsePath(cr, b[0] * size, b[1] * size, b[2] * size, b[2] * size);
+        setColor(cr, kWhite, 0.75);
+        cairo_fill(cr);
+    }
+    ellipsePath(cr, h, h, r, r);
+    setColor(cr, kGold);
+    cairo_set_line_width(cr, size * 0.07);
+    cairo_stroke_preserve(cr);
+    setColor(cr, kBrown);
+    cairo_set_line_width(cr, size * 0.02);
+    cairo_stroke(cr);
+    return c;
+}
+
 ASSETGEN_GENERATOR(uiStandalone, ctx) {
     ctx.png("image/logo_font.png", logo());
+    ctx.png("icon/reefshot.png", appIcon(256));
     ctx.png("effect/coin_particle.png", coinParticle());
     ctx.png("effect/sparkle_particle.png", sparkle(32));
     ctx.png("effect/bubble_particle.png", bubble(24));

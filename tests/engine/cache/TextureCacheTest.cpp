@@ -205,3 +205,39 @@ TEST_F(TextureCacheTest, SteppedRunsCompleteAsyncLoadsAtTheNextFrame) {
     EXPECT_EQ(order, (std::vector<std::string>{"one", "two", "missing"}));
     EXPECT_EQ(c->getPendingAsyncCount(), 0u);
 }
+
+// Without threads a frame decodes one picture: a scene's preload spreads over frames instead of stalling one.
+TEST_F(TextureCacheTest, MainThreadDecodingTakesOnePicturePerFrame) {
+    for (const char* name : {"a.png", "b.png", "c.png"}) writeSolidPng(dir + name, 8, 8);
+    TextureCache* c = TextureCache::getInstance();
+    c->setDecodeOnMainThread(true);
+    std::vector<std::string> order;
+    for (const std::string name : {"a", "b", "c"})
+        c->addImageAsync(name + ".png", [&order, name](Texture2D* t) { order.push_back(t ? name : "null"); });
+    c->addImageAsync("a.png", [&order](Texture2D* t) { order.push_back(t ? "a again" : "null"); });
+    EXPECT_TRUE(order.empty());
+    Director* director = Director::getInstance();
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a again"}));
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a again", "b"}));
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a again", "b", "c"}));
+    EXPECT_EQ(c->getPendingAsyncCount(), 0u);
+    EXPECT_EQ(c->getTextureCount(), 3u);
+}
+
+// A stepped run without threads still has every load by the next frame.
+TEST_F(TextureCacheTest, MainThreadDecodingWaitedForCompletesEverythingAtTheNextFrame) {
+    writeSolidPng(dir + "one.png", 8, 8);
+    writeSolidPng(dir + "two.png", 8, 8);
+    TextureCache* c = TextureCache::getInstance();
+    c->setDecodeOnMainThread(true);
+    c->setWaitForAsyncLoads(true);
+    int done = 0;
+    for (const char* name : {"one.png", "missing.png", "two.png"})
+        c->addImageAsync(name, [&](Texture2D*) { ++done; });
+    Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(c->getPendingAsyncCount(), 0u);
+}

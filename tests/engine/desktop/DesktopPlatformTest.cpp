@@ -191,9 +191,137 @@ TEST_F(DesktopPlatformTest, EscapeIsTheBackKeyAndRepeatsAreDropped) {
     platform_->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE), &app);
     platform_->handleEvent(key(SDL_KEYDOWN, SDLK_ESCAPE, true), &app);
     platform_->handleEvent(key(SDL_KEYUP, SDLK_ESCAPE), &app);
-    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_a), &app);  // other keys mean nothing to the game
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_a), &app);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_a, true), &app);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_SPACE), &app);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_LEFT), &app);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_7), &app);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_CAPSLOCK), &app);  // a key no game binds
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_F11), &app);       // the window's own
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_F11), &app);
     platform_->runFrame(1.0f / 60, false);
-    EXPECT_EQ(seen, (std::vector<std::string>{"down 6", "up 6"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 6", "up 6", "down 60", "down 10", "down 12", "down 47"}));
+}
+
+TEST_F(DesktopPlatformTest, FocusChangesReachTheGameOnceAndReleaseHeldKeys) {
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    std::vector<std::string> seen;
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back("down " + std::to_string(static_cast<int>(k)));
+    };
+    keys->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back("up " + std::to_string(static_cast<int>(k)));
+    };
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithFixedPriority(keys, 1);
+    auto focus = EventListenerCustom::create(Director::kFocusEvent, [&](EventCustom* e) {
+        seen.push_back(static_cast<QueuedInput*>(e->getUserData())->pressed ? "gained" : "lost");
+    });
+    dispatcher->addEventListenerWithFixedPriority(focus, 1);
+    platform_->handleEvent(key(SDL_KEYDOWN, SDLK_SPACE), &app);
+    platform_->handleEvent(window(SDL_WINDOWEVENT_FOCUS_LOST), &app);
+    platform_->handleEvent(window(SDL_WINDOWEVENT_FOCUS_LOST), &app);
+    platform_->handleEvent(key(SDL_KEYUP, SDLK_SPACE), &app);  // released elsewhere, already let go
+    platform_->handleEvent(window(SDL_WINDOWEVENT_FOCUS_GAINED), &app);
+    platform_->runFrame(1.0f / 60, false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 10", "up 10", "lost", "gained"}));
+}
+
+// A virtual gamepad (no device needed): plugging it in opens it, its buttons are keys, its left stick a
+// stick event with y up, its right trigger a key past half way, and unplugging it lets go of what it held.
+TEST_F(DesktopPlatformTest, VirtualGamepadButtonsStickAndTrigger) {
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    std::vector<std::string> seen;
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back("down " + std::to_string(static_cast<int>(k)));
+    };
+    keys->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back("up " + std::to_string(static_cast<int>(k)));
+    };
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithFixedPriority(keys, 1);
+    auto stick = EventListenerCustom::create(Director::kStickEvent, [&](EventCustom* e) {
+        Vec2 p = static_cast<QueuedInput*>(e->getUserData())->location;
+        seen.push_back("stick " + std::to_string(static_cast<int>(std::lround(p.x * 100))) + "," +
+                       std::to_string(static_cast<int>(std::lround(p.y * 100))));
+    });
+    dispatcher->addEventListenerWithFixedPriority(stick, 1);
+
+    // The hidden test window never has the focus; SDL drops a pad's input for unfocused windows otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr);
+    auto settle = [&] {
+        SDL_JoystickUpdate();
+        platform_->pumpEvents(&app);
+        platform_->runFrame(1.0f / 60, false);
+    };
+    settle();
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed up
+    settle();
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 1000);  // inside the dead zone
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 1);
+    settle();
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    settle();
+    // SDL reads a pad's axes before its buttons; the stick leaves the dead zone's circle only when both of
+    // its axes are near the middle.
+    EXPECT_EQ(seen, (std::vector<std::string>{"stick 100,0", "stick 100,100", "down 100", "stick 3,100",
+                                              "stick 0,0", "down 109", "down 105", "up 109", "up 100", "up 105"}));
+}
+
+// Show-all: a window of another shape shows the whole design picture centred with bars of the view's
+// colour, and the mouse maps through the same rectangle.
+TEST(DesktopLetterboxTest, WholePictureCentredWithBarsAndTouchesMapThroughIt) {
+    Director::destroyInstance();
+    auto platform = DesktopPlatform::createOffscreen(800, 600);
+    if (!platform) GTEST_SKIP() << "no GL context";
+    GLView* view = Director::getInstance()->getOpenGLView();
+    view->setDesignResolutionSize(1136, 640, ResolutionPolicy::SHOW_ALL);
+    view->setBarColor(Color4F(0, 0, 1, 1));
+    RecordingApp app;
+    app.applicationDidFinishLaunching();
+    Vec2 touched(-1, -1);
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        touched = t->getLocation();
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 400;
+    down.button.y = 74;  // the picture's top row: 600 - 451 = 149 pixels of bars, 74 above
+    platform->handleEvent(down, &app);
+    platform->runFrame(1.0f / 60, false);
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(1136, 640));
+    EXPECT_NEAR(touched.x, 568, 1);
+    EXPECT_NEAR(touched.y, 640, 2);
+    auto pixel = [](int x, int y) { return Screenshot::readPixels(x, y, 1, 1); };
+    auto bar = pixel(400, 10), top = pixel(400, 590), middle = pixel(400, 300), corner = pixel(20, 520);
+    ASSERT_EQ(bar.size(), 4u);
+    EXPECT_EQ(bar[2], 255);  // the bars' blue
+    EXPECT_EQ(bar[0], 0);
+    EXPECT_EQ(top[2], 255);
+    EXPECT_NEAR(middle[0], 20, 2);  // the scene's sea
+    EXPECT_NEAR(middle[2], 160, 2);
+    EXPECT_NEAR(corner[0], 255, 2);  // its top-left square, just under the top bar
+    EXPECT_NEAR(corner[1], 200, 2);
+    platform.reset();
+    Director::destroyInstance();
 }
 
 TEST_F(DesktopPlatformTest, MinimiseAndRestoreReachTheApplicationOnce) {

@@ -1,0 +1,298 @@
+#include "engine/web/WebPlatform.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/desktop/DesktopWindow.h"
+#include "engine/desktop/SdlMixerAudioEngine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/HeadlessRenderer.h"
+
+namespace eng {
+
+namespace {
+
+WebPlatform* gPlatform = nullptr;
+
+// The Director owns its renderer; the window owns the GL one. The Director gets this stand-in.
+class CanvasRenderer : public Renderer {
+public:
+    explicit CanvasRenderer(GLRenderer* r) : r_(r) {}
+    void advanceClock(float dt) override { r_->advanceClock(dt); }
+    void beginFrame(const Color4F& clear) override { r_->beginFrame(clear); }
+    void addTriangles(const TrianglesCommand& cmd) override { r_->addTriangles(cmd); }
+    void addStencil(const StencilCommand& cmd) override { r_->addStencil(cmd); }
+    void endFrame() override { r_->endFrame(); }
+    int getDrawCalls() const override { return r_->getDrawCalls(); }
+    int getTriangleCount() const override { return r_->getTriangleCount(); }
+
+private:
+    GLRenderer* r_;
+};
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+    auto* p = static_cast<WebPlatform*>(data);
+    // Buttons but the left one are not touches.
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && e->button != 0) return EM_FALSE;
+    // The event's own position, also for a press without a move before it.
+    EventTouch::EventCode phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EventTouch::EventCode::BEGAN
+                                  : type == EMSCRIPTEN_EVENT_MOUSEUP ? EventTouch::EventCode::ENDED
+                                                                     : EventTouch::EventCode::MOVED;
+    if (phase == EventTouch::EventCode::MOVED && !(e->buttons & 1)) return EM_FALSE;
+    p->pointer(phase, 0, e->targetX, e->targetY);
+    return EM_TRUE;
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
+    auto* p = static_cast<WebPlatform*>(data);
+    EventTouch::EventCode phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? EventTouch::EventCode::BEGAN
+                                  : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? EventTouch::EventCode::MOVED
+                                  : type == EMSCRIPTEN_EVENT_TOUCHEND  ? EventTouch::EventCode::ENDED
+                                                                       : EventTouch::EventCode::CANCELLED;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (t.isChanged) p->pointer(phase, t.identifier, t.targetX, t.targetY);
+    }
+    // No mouse events made up from the touch, no scrolling or zooming of the page.
+    return EM_TRUE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+    auto* p = static_cast<WebPlatform*>(data);
+    if (e->hidden)
+        p->enterBackground();
+    else
+        p->enterForeground();
+    return EM_FALSE;
+}
+
+}  // namespace
+
+// The page calls these (pagehide, pageshow): a page going away or into the back-forward cache.
+extern "C" EMSCRIPTEN_KEEPALIVE void engWebPageHidden() {
+    if (gPlatform) gPlatform->enterBackground();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void engWebPageShown() {
+    if (gPlatform && !emscripten_run_script_int("document.hidden ? 1 : 0")) gPlatform->enterForeground();
+}
+
+WebPlatform* WebPlatform::getInstance() { return gPlatform; }
+
+std::unique_ptr<WebPlatform> WebPlatform::create(const std::string& selector) {
+    std::unique_ptr<WebPlatform> p(new WebPlatform());
+    p->selector_ = selector;
+    emscripten_get_element_css_size(selector.c_str(), &p->cssWidth_, &p->cssHeight_);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    WindowOptions options;
+    options.title = "Reefshot";
+    options.width = std::max(1, static_cast<int>(std::lround(p->cssWidth_ * ratio)));
+    options.height = std::max(1, static_cast<int>(std::lround(p->cssHeight_ * ratio)));
+    options.resizable = false;  // the page sizes the canvas; we follow it in prepareFrame
+    p->window_ = DesktopWindow::create(options);
+    if (!p->window_) return nullptr;
+    Director* director = Director::getInstance();
+    GLView* old = director->getOpenGLView();
+    p->view_ = GLView::create("canvas");
+    if (old)
+        p->view_->setDesignResolutionSize(old->getDesignResolutionSize().width,
+                                          old->getDesignResolutionSize().height, old->getResolutionPolicy());
+    director->setOpenGLView(p->view_.get());
+    director->setRenderer(std::make_unique<CanvasRenderer>(p->window_->renderer()));
+    p->installCallbacks();
+    p->prepareFrame();
+    gPlatform = p.get();
+    return p;
+}
+
+WebPlatform::~WebPlatform() {
+    if (gPlatform == this) gPlatform = nullptr;
+    const char* s = selector_.c_str();
+    emscripten_set_mousedown_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchstart_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == view_.get()) {
+        RefPtr<GLView> plain = GLView::create();
+        plain->setDesignResolutionSize(view_->getDesignResolutionSize().width,
+                                       view_->getDesignResolutionSize().height, view_->getResolutionPolicy());
+        director->setOpenGLView(plain.get());
+    }
+    director->setRenderer(std::make_unique<HeadlessRenderer>());
+}
+
+void WebPlatform::installCallbacks() {
+    // SDL's emscripten backend places a press at the last move it saw; the canvas's own events place it
+    // where it is. SDL's mouse and finger events are drained unread.
+    const char* s = selector_.c_str();
+    emscripten_set_mousedown_callback(s, this, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(s, this, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(s, this, EM_TRUE, onMouse);
+    emscripten_set_touchstart_callback(s, this, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(s, this, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(s, this, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(s, this, EM_TRUE, onTouch);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+}
+
+Vec2 WebPlatform::designPoint(double cssX, double cssY) const {
+    const double sx = cssWidth_ > 0 ? pixelWidth_ / cssWidth_ : 1;
+    const double sy = cssHeight_ > 0 ? pixelHeight_ / cssHeight_ : 1;
+    return view_->convertFramePointToDesign(static_cast<float>(cssX * sx), static_cast<float>(cssY * sy));
+}
+
+Vec2 WebPlatform::cssPoint(Vec2 design) const {
+    const double sx = pixelWidth_ > 0 ? cssWidth_ / pixelWidth_ : 1;
+    const double sy = pixelHeight_ > 0 ? cssHeight_ / pixelHeight_ : 1;
+    const float px = design.x * view_->getScaleX();
+    const float py = view_->getFrameSize().height - design.y * view_->getScaleY();
+    return Vec2(static_cast<float>(px * sx), static_cast<float>(py * sy));
+}
+
+void WebPlatform::pointer(EventTouch::EventCode phase, int finger, double cssX, double cssY) {
+    if (phase == EventTouch::EventCode::BEGAN) {
+        if (touchFinger_ >= 0) return;
+        touchFinger_ = finger;
+    } else if (finger != touchFinger_) {
+        return;
+    }
+    if (phase == EventTouch::EventCode::ENDED || phase == EventTouch::EventCode::CANCELLED) touchFinger_ = -1;
+    Vec2 p = designPoint(cssX, cssY);
+    Director::getInstance()->queueTouch(phase, 0, p.x, p.y);
+}
+
+void WebPlatform::pumpEvents() {
+    Director* director = Director::getInstance();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
+            (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+            director->queueKey(EventKeyboard::KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
+    }
+}
+
+void WebPlatform::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    // A finger down when the page went away never lifts here.
+    if (touchFinger_ >= 0) {
+        touchFinger_ = -1;
+        Director::getInstance()->queueTouch(EventTouch::EventCode::CANCELLED, 0, 0, 0);
+    }
+    if (app_) app_->applicationDidEnterBackground();
+    if (onBackground_) onBackground_();
+}
+
+void WebPlatform::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+void WebPlatform::prepareFrame() {
+    window_->makeCurrent();
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(selector_.c_str(), &w, &h);
+    if (w <= 0 || h <= 0) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
+    const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
+    cssWidth_ = w;
+    cssHeight_ = h;
+    if (pw == pixelWidth_ && ph == pixelHeight_) return;
+    pixelWidth_ = pw;
+    pixelHeight_ = ph;
+    emscripten_set_canvas_element_size(selector_.c_str(), pw, ph);
+    view_->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
+    window_->renderer()->setViewport(pw, ph, view_->getVisibleSize());
+}
+
+namespace {
+
+struct WebRun {
+    Application* app = nullptr;
+    std::unique_ptr<WebPlatform> platform;
+    WebApplication::Options options;
+    double last = 0;
+    double workMs = 0;
+    double longestMs = 0;
+    long frames = 0;
+    bool ended = false;
+};
+
+WebRun* gRun = nullptr;
+
+void webFrame(void*) {
+    WebRun& run = *gRun;
+    Director* director = Director::getInstance();
+    run.platform->pumpEvents();
+    const double now = emscripten_get_now();
+    float dt = static_cast<float>((now - run.last) / 1000.0);
+    run.last = now;
+    if (director->isEnding()) {
+        if (!run.ended) {
+            run.ended = true;
+            emscripten_cancel_main_loop();
+            if (run.options.onEnd) run.options.onEnd();
+        }
+        return;
+    }
+    if (run.platform->isInBackground()) return;
+    FrameStepper(run.platform.get()).step(std::clamp(dt, 0.0f, WebPlatform::kMaxFrameTime), true);
+    const double spent = emscripten_get_now() - now;
+    run.workMs += spent;
+    run.longestMs = std::max(run.longestMs, spent);
+    // The page reads when the first picture was drawn (milliseconds since the navigation began).
+    if (++run.frames == 1) EM_ASM(Module.engFirstFrameMs = performance.now());
+}
+
+}  // namespace
+
+int WebApplication::run(Application& app, const Options& options) {
+    static WebRun run;
+    gRun = &run;
+    run.app = &app;
+    run.options = options;
+    // The loop first: SDL sets its timing when the GL context is made.
+    emscripten_set_main_loop_arg(webFrame, nullptr, 0, EM_FALSE);
+    run.platform = WebPlatform::create();
+    if (!run.platform) {
+        emscripten_cancel_main_loop();
+        return 1;
+    }
+    if (options.uncapped)
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    run.platform->setApplication(&app);
+    run.platform->setBackgroundListener(options.onBackground);
+    if (auto mixer = SdlMixerAudioEngine::create()) AudioEngine::setInstance(std::move(mixer));
+    if (!app.applicationDidFinishLaunching()) {
+        log("Application: launching failed");
+        emscripten_cancel_main_loop();
+        return 1;
+    }
+    run.last = emscripten_get_now();
+    return 0;
+}
+
+double WebApplication::workMilliseconds() { return gRun ? gRun->workMs : 0; }
+long WebApplication::framesRun() { return gRun ? gRun->frames : 0; }
+double WebApplication::longestFrameMilliseconds() { return gRun ? gRun->longestMs : 0; }
+void WebApplication::resetLongestFrame() {
+    if (gRun) gRun->longestMs = 0;
+}
+
+}  // namespace eng
