@@ -1,5 +1,6 @@
 #include "frontend/SettingLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/TouchHit.h"
@@ -154,7 +155,10 @@ void SettingLayer::addTransferButtons(const eng::Size& visible) {
             text->setPosition(s.width / 2, s.height / 2);
             b->addChild(text.get());
         }
-        b->setPosition(x, (visible.height - panel_->getContentSize().height) / 4);
+        // The band under the panel is narrower than a button since the panel grew its sliders.
+        const float band = (visible.height - panel_->getContentSize().height) / 2;
+        b->setScale(std::min(1.0f, 0.85f * band / s.height));
+        b->setPosition(x, band / 2);
         addChild(b.get(), 3);
         return b.get();
     };
