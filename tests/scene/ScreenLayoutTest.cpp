@@ -419,8 +419,9 @@ TEST_F(ScreenLayoutTest, TheNoticeOverTheSelectAndTheSea) {
              Seconds(0.5f);
              return login->getSignInLayer();
          },
-         {{"SignInLayer", "the dialog that opens with the launch: the notice passes over its title and top "
-                          "row for three seconds, takes no touch, and they show again as it fades"}}},
+         {{"SignInLayer",
+           "the dialog that opens with the launch: the notice passes over its title and top "
+           "row for three seconds, takes no touch, and they show again as it fades"}}},
         {"notice_select",
          [&]() -> eng::Node* {
              LoginScene* login = RunLogin(12);
