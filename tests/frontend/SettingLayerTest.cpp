@@ -109,7 +109,9 @@ TEST_F(SettingLayerTest, SaveTransferButtonsAppearOnlyWithATransferAndCallIt) {
                     b.getMinY() >= panel.getMinY() && b.getMaxY() <= panel.getMaxY())
             << i;
         for (int j = 0; j < 5; ++j)
-            if (j != i) EXPECT_FALSE(b.intersectsRect(box(buttons[j]))) << i << " " << j;
+            if (j != i) {
+                EXPECT_FALSE(b.intersectsRect(box(buttons[j]))) << i << " " << j;
+            }
     }
 }
 

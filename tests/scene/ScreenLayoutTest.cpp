@@ -320,6 +320,17 @@ TEST_F(ScreenLayoutTest, TheFrontEndPanels) {
              return leave->getLayoutRoot();
          },
          [&] { leave->CloseLeaveDialog(); }},
+        {"leave_level30",
+         [&] {
+             // From level 20 the gift is ten times larger: the longest count the row shows.
+             leave->ChgLeaveDialogGoldNumber(DialogLayer::VipGoldText(30));
+             leave->ShowLeaveDailog();
+             return leave->getLayoutRoot();
+         },
+         [&] {
+             leave->CloseLeaveDialog();
+             leave->ChgLeaveDialogGoldNumber(DialogLayer::VipGoldText(12));
+         }},
         {"store_sheet", [&] { return StoreSheet::Ask("VIP Gift Pack", 19, [](bool) {}); },
          [&] { login->getChildByName("StoreSheet")->removeFromParent(); }},
     };
