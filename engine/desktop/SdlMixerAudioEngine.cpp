@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,10 @@ constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
 float clampVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+#ifdef __EMSCRIPTEN__
+// The browser plays through its own audio context: there is no ALSA to quieten.
+void silenceAlsa() {}
+#else
 // ALSA prints a screen of its own errors when there is no sound card; our one log line says it all. Its
 // handler is set through the library SDL loads itself (when it is there at all).
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -31,6 +37,7 @@ void silenceAlsa() {
     if (setHandler) setHandler(quietAlsa);
     // The library stays loaded: the handler must outlive every call SDL makes into it.
 }
+#endif
 int mixVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
 }  // namespace
 
