@@ -78,6 +78,7 @@ void ActionManager::removeSlot(Element& e, size_t index) {
     RefPtr<Action> dying = e.actions[index].action;
     if (walking_ > 0) {
         e.actions[index].action.reset();
+        e.holes = true;
         needsCompact_ = true;
         if (dying) dying->stop();
         return;
@@ -159,6 +160,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         if (slot.action) stopping.push_back(slot.action);
         slot.action.reset();
     }
+    e->holes = true;
     needsCompact_ = needsCompact_ || walking_ > 0;
     // Stopped while the element still holds the target: stop() may touch it.
     for (auto& a : stopping) a->stop();
@@ -230,6 +232,7 @@ void ActionManager::update(float dt) {
             if (a->isDone() && j < e.actions.size() && e.actions[j].action == a) {
                 a->stop();
                 e.actions[j].action.reset();
+                e.holes = true;
                 needsCompact_ = true;
             }
             if (e.removed || e.paused) break;
@@ -251,9 +254,12 @@ void ActionManager::compact() {
     size_t kept = 0;
     for (size_t i = 0; i < elements_.size(); ++i) {
         Element& e = *elements_[i];
-        e.actions.erase(
-            std::remove_if(e.actions.begin(), e.actions.end(), [](const Slot& s) { return !s.action; }),
-            e.actions.end());
+        if (e.holes) {
+            e.actions.erase(
+                std::remove_if(e.actions.begin(), e.actions.end(), [](const Slot& s) { return !s.action; }),
+                e.actions.end());
+            e.holes = false;
+        }
         if (!e.removed && e.actions.empty()) {
             auto it = byTarget_.find(e.target.get());
             if (it != byTarget_.end() && it->second == &e) byTarget_.erase(it);

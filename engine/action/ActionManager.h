@@ -61,6 +61,7 @@ private:
         std::vector<Slot> actions;
         bool paused = false;
         bool removed = false;
+        bool holes = false;  // a slot emptied during a walk, closed up by the next compact
     };
 
     Element* find(Node* target) const;

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #endif
 
@@ -19,25 +19,24 @@ constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
 float clampVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-#ifdef __EMSCRIPTEN__
-// The browser plays through its own audio context: there is no ALSA to quieten.
-void silenceAlsa() {}
-#else
 // ALSA prints a screen of its own errors when there is no sound card; our one log line says it all. Its
 // handler is set through the library SDL loads itself (when it is there at all).
+#if !defined(__EMSCRIPTEN__)  // the browser has no ALSA and no dynamic loader
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 void silenceAlsa() {
     static bool done = false;
     if (done) return;
     done = true;
+#if !defined(__EMSCRIPTEN__)  // the browser has no ALSA and no dynamic loader
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (setHandler) setHandler(quietAlsa);
     // The library stays loaded: the handler must outlive every call SDL makes into it.
-}
+    if (setHandler) setHandler(quietAlsa);
 #endif
+}
 int mixVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
 }  // namespace
 

@@ -1,16 +1,26 @@
 #include "engine/physics/ParentPoses.h"
 
+#include <algorithm>
+
 #include "engine/scene/Node.h"
 
 namespace eng {
 
 ParentPoses::Entry& ParentPoses::entryFor(const Node* parent) {
-    for (Entry& e : entries_)
-        if (e.parent == parent) return e;
+    // Bodies of one parent mostly come one after another in a pass.
+    if (last_ < entries_.size() && entries_[last_].parent == parent) return entries_[last_];
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].parent == parent) {
+            last_ = i;
+            return entries_[i];
+        }
     // A handful of parents in any scene; the oldest goes when there are many.
     constexpr size_t kKept = 8;
     if (entries_.size() == kKept) entries_.erase(entries_.begin());
     entries_.push_back({parent, parent->getNodeToWorldTransform(), AffineTransform(), false});
+    for (const Node* n = parent; n; n = n->getParent())
+        if (std::find(lineage_.begin(), lineage_.end(), n) == lineage_.end()) lineage_.push_back(n);
+    last_ = entries_.size() - 1;
     return entries_.back();
 }
 
@@ -27,6 +37,7 @@ const AffineTransform& ParentPoses::toParent(const Node* parent) {
 
 void ParentPoses::moved(const Node* node) {
     if (node->getChildrenCount() == 0 || entries_.empty()) return;  // a leaf is nobody's parent
+    if (std::find(lineage_.begin(), lineage_.end(), node) == lineage_.end()) return;
     for (size_t i = 0; i < entries_.size();) {
         bool under = false;
         for (const Node* n = entries_[i].parent; n && !under; n = n->getParent()) under = n == node;

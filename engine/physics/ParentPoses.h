@@ -17,7 +17,10 @@ public:
     const AffineTransform& toParent(const Node* parent);
     // The node moved: what was kept for it, or for anything under it, is worked out again when asked.
     void moved(const Node* node);
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        lineage_.clear();
+    }
 
 private:
     struct Entry {
@@ -27,6 +30,10 @@ private:
     };
     Entry& entryFor(const Node* parent);
     std::vector<Entry> entries_;
+    // Every node on the way up from each parent kept (and perhaps some kept no more): a node that is none of
+    // them moves nothing kept.
+    std::vector<const Node*> lineage_;
+    size_t last_ = 0;  // the entry asked for last
 };
 
 }  // namespace eng

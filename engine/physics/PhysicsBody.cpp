@@ -114,8 +114,6 @@ PhysicsBody::~PhysicsBody() {
         PhysicsWorld::freeOrphan({body_, std::move(all)});
 }
 
-Node* PhysicsBody::getNode() const { return nodeGone_ ? nullptr : getOwner(); }
-
 void PhysicsBody::addShape(RefPtr<PhysicsShape> shape) {
     if (!shape) return;
     if (shape->body_ == this) return;
@@ -416,12 +414,24 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation, ParentPoses& pa
     position = toWorld.apply(node->getPosition());
     // Parents that only move things (no turn, no scale) leave the node's own turn as its world turn.
     const bool parentsOnlyMove = toWorld.a == 1 && toWorld.b == 0 && toWorld.c == 0 && toWorld.d == 1;
-    const AffineTransform t = parentsOnlyMove ? node->getNodeToParentTransform() : node->getNodeToWorldTransform();
     // Most bodies keep their turn from step to step: the same axis gives the same angle without working it out.
-    if (!(sameBits(t.a, turnAxisA_) && sameBits(t.b, turnAxisB_))) {
-        turnAxisA_ = t.a;
-        turnAxisB_ = t.b;
-        turn_ = rotationOf(t);
+    if (parentsOnlyMove) {
+        // The node's own axis comes from its rotation and x scale alone: the same two give the same axis.
+        const float turn = node->getRotation(), scale = node->getScaleX();
+        if (!(turnOfNode_ && sameBits(turn, turnKeyA_) && sameBits(scale, turnKeyB_))) {
+            turnOfNode_ = true;
+            turnKeyA_ = turn;
+            turnKeyB_ = scale;
+            turn_ = rotationOf(node->getNodeToParentTransform());
+        }
+    } else {
+        const AffineTransform t = node->getNodeToWorldTransform();
+        if (!(!turnOfNode_ && sameBits(t.a, turnKeyA_) && sameBits(t.b, turnKeyB_))) {
+            turnOfNode_ = false;
+            turnKeyA_ = t.a;
+            turnKeyB_ = t.b;
+            turn_ = rotationOf(t);
+        }
     }
     rotation = turn_;
     return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(rotation);
@@ -429,18 +439,36 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation, ParentPoses& pa
 
 namespace {
 // Chipmunk's setters wake the body, work the transform out again and check it; most bodies keep most of
-// their state from step to step.
+// their state from step to step. Nothing sleeps in our spaces, so the finite values every step sets here go
+// straight into the body, the angle with the transform worked out as Chipmunk's setter does it; anything
+// else goes through the setter and its checks.
 void changeVelocity(cpBody* body, cpVect v) {
-    if (!cpveql(cpBodyGetVelocity(body), v)) cpBodySetVelocity(body, v);
+    if (cpveql(body->v, v)) return;
+    if (std::isfinite(v.x) && std::isfinite(v.y))
+        body->v = v;
+    else
+        cpBodySetVelocity(body, v);
 }
 void changeAngularVelocity(cpBody* body, double w) {
-    if (cpBodyGetAngularVelocity(body) != w) cpBodySetAngularVelocity(body, w);
+    if (body->w == w) return;
+    if (std::isfinite(w))
+        body->w = w;
+    else
+        cpBodySetAngularVelocity(body, w);
 }
 void changePosition(cpBody* body, cpVect p) {
     if (!cpveql(cpBodyGetPosition(body), p)) cpBodySetPosition(body, p);
 }
 void changeAngle(cpBody* body, double a) {
-    if (cpBodyGetAngle(body) != a) cpBodySetAngle(body, a);
+    if (body->a == a) return;
+    if (!std::isfinite(a)) {
+        cpBodySetAngle(body, a);
+        return;
+    }
+    body->a = a;
+    const cpVect rot = cpvforangle(a), c = body->cog, p = body->p;
+    body->transform = cpTransformNewTranspose(rot.x, -rot.y, p.x - (c.x * rot.x - c.y * rot.y), rot.y, rot.x,
+                                              p.y - (c.x * rot.y + c.y * rot.x));
 }
 
 bool finite(const AffineTransform& t) {

@@ -47,7 +47,7 @@ public:
     ~PhysicsBody() override;
 
     // The node this body is attached to (null for a body without node).
-    Node* getNode() const;
+    Node* getNode() const { return nodeGone_ ? nullptr : getOwner(); }
     // The world the body belongs to; null when it is in none.
     PhysicsWorld* getWorld() const { return world_; }
 
@@ -165,8 +165,10 @@ private:
         Gather gather;
     };
     RefPtr<GatherHolder> gather_;
-    // The x axis of the node's world transform last turned into an angle, and that angle (NaN: none yet).
-    mutable float turnAxisA_ = std::numeric_limits<float>::quiet_NaN(), turnAxisB_ = 0, turn_ = 0;
+    // What the last angle was worked out from, and that angle: the node's rotation and x scale (turnOfNode_),
+    // or else the x axis of its world transform. NaN: none yet.
+    mutable float turnKeyA_ = std::numeric_limits<float>::quiet_NaN(), turnKeyB_ = 0, turn_ = 0;
+    mutable bool turnOfNode_ = false;
     Vec2 writtenLocal_;  // node position written after the last step
     bool hasWritten_ = false;
     bool nodeGone_ = false;  // taken off its node (which may be being destroyed)

@@ -8,9 +8,6 @@
 
 namespace eng {
 
-PhysicsBody* PhysicsContact::getBodyA() const { return shapeA_ ? shapeA_->getBody() : nullptr; }
-PhysicsBody* PhysicsContact::getBodyB() const { return shapeB_ ? shapeB_->getBody() : nullptr; }
-
 const PhysicsContactData& PhysicsContact::getContactData() const {
     if (dataRead_ || !arbiter_) return data_;
     dataRead_ = true;

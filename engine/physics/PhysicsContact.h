@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/base/Types.h"
+#include "engine/physics/PhysicsShape.h"
 
 struct cpArbiter;
 
@@ -25,8 +26,8 @@ public:
     PhysicsShape* getShapeA() const { return shapeA_; }
     PhysicsShape* getShapeB() const { return shapeB_; }
     // Null once the body has been destroyed (by an earlier listener, for example).
-    PhysicsBody* getBodyA() const;
-    PhysicsBody* getBodyB() const;
+    PhysicsBody* getBodyA() const { return shapeA_ ? shapeA_->getBody() : nullptr; }
+    PhysicsBody* getBodyB() const { return shapeB_ ? shapeB_->getBody() : nullptr; }
     EventCode getEventCode() const { return eventCode_; }
     // Contact points of the current step (world coordinates); empty on separate. Read from Chipmunk on the
     // first call in each callback, so listeners that never ask pay nothing.

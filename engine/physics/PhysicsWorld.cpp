@@ -377,6 +377,8 @@ bool PhysicsWorld::isListening(const ListenerList* walked, const EventListenerPh
 PhysicsWorld::Gathering PhysicsWorld::gather(const PhysicsContact& c) {
     PhysicsBody* a = c.getBodyA();
     PhysicsBody* b = c.getBodyB();
+    if (!(a->gatherCategories_ & b->categoryMask_) && !(b->gatherCategories_ & a->categoryMask_))
+        return Gathering::None;
     Gathering outcome = Gathering::None;
     for (PhysicsBody* own : {a, b}) {
         PhysicsBody* other = own == a ? b : a;

@@ -317,12 +317,10 @@ void Fish::RemoveFromFishList() {
 
 bool Fish::IsInWindow() { return SeaWindow::Shows(this); }
 
-bool Fish::IsInWindowDuringStep(const void* world, uint64_t step) {
-    if (inWindowWorld_ != world || inWindowStep_ != step) {
-        inWindowWorld_ = world;
-        inWindowStep_ = step;
-        inWindow_ = SeaWindow::Shows(this);
-    }
+bool Fish::WorkOutInWindow(const void* world, uint64_t step) {
+    inWindowWorld_ = world;
+    inWindowStep_ = step;
+    inWindow_ = SeaWindow::Shows(this);
     return inWindow_;
 }
 

@@ -70,6 +70,14 @@ public:
 
     // A shot touched the fish: the blue tint and the slower clock, unless the tint already runs.
     void onHit(float unused = 0);
+    // onHit from inside a physics step: the tint it starts runs to the end of the step (a fish caught in a step
+    // leaves its pairs at once), so a second hit in the same step of the same world has nothing to do.
+    void onHitDuringStep(const void* world, uint64_t step) {
+        if (hitWorld_ == world && hitStep_ == step) return;
+        hitWorld_ = world;
+        hitStep_ = step;
+        onHit();
+    }
     // Own clock to the on-hit speed, only from a time scale of exactly 1.
     void ChgSpeed(float unused = 0);
     // Own clock back to normal (a hurried fish keeps hurrying).
@@ -86,7 +94,9 @@ public:
     bool IsInWindow();
     // IsInWindow asked while the physics steps: nothing in a step moves, shows or hides a fish (a fish caught in
     // a step leaves its pairs at once), so the answer holds for the whole of step `step` of its world.
-    bool IsInWindowDuringStep(const void* world, uint64_t step);
+    bool IsInWindowDuringStep(const void* world, uint64_t step) {
+        return inWindowWorld_ == world && inWindowStep_ == step ? inWindow_ : WorkOutInWindow(world, step);
+    }
     void DestoryCallback();
 
     // Sends the fish off at kLeaveTimeScale until its next reset.
@@ -122,9 +132,13 @@ protected:
                   int extraOdds);
 
 private:
+    bool WorkOutInWindow(const void* world, uint64_t step);
+
     const void* inWindowWorld_ = nullptr;  // the physics world and step the answer below is of
     uint64_t inWindowStep_ = 0;
     bool inWindow_ = false;
+    const void* hitWorld_ = nullptr;  // the physics world and step of the last onHitDuringStep
+    uint64_t hitStep_ = 0;
     void copyRow(FishLayer* layer, FishType type, const FishData& data, int extraOdds);
     void removeDecorations();
     void runSwimAnimation();

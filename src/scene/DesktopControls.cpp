@@ -173,9 +173,14 @@ void DesktopControls::onStick(eng::Vec2 stick) {
 
 void DesktopControls::tick(float dt) {
     GameScene* g = game();
-    if (!g || !canPlay()) return;
+    if (!g) return;
+    TouchLayer* touch = g->getTouchLayer();
+    const bool touching = touch && touch->getIsTouching();
+    // No key held and no aim to hand back to the pointer: nothing to do, and no walk over the open panels.
+    if (held_.empty() && !(touching && aimTaken_)) return;
+    if (!canPlay()) return;
     // The pointer aims again: the keys start from where it left the cannon.
-    if (TouchLayer* touch = g->getTouchLayer(); touch && touch->getIsTouching()) aimTaken_ = false;
+    if (touching) aimTaken_ = false;
     int turn = 0;
     for (Key k : held_) turn += isRight(k) ? 1 : isLeft(k) ? -1 : 0;
     turn = std::clamp(turn, -1, 1);

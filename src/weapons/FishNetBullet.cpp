@@ -1,5 +1,7 @@
 #include "weapons/FishNetBullet.h"
 
+#include <typeinfo>
+
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "fish/Fish.h"
@@ -23,11 +25,14 @@ void FishNetBullet::GatherFishWith(eng::PhysicsBody* body, FishingNet* net) {
         if (own.getNode() != net || net->getUserData() != static_cast<FishUserData*>(this) ||
             other.getCategoryBitmask() != kCategoryFish)
             return false;
-        auto* fish = dynamic_cast<Fish*>(other.getNode());
+        eng::Node* node = other.getNode();
+        // Every step asks this of each fish under each net: the exact class first, the full cast otherwise.
+        auto* fish = node && typeid(*node) == typeid(Fish) ? static_cast<Fish*>(node) : dynamic_cast<Fish*>(node);
         if (!fish) return false;
         const eng::PhysicsWorld* world = own.getWorld();
-        if (fish->IsInWindowDuringStep(world, world->getStepCount())) {
-            fish->onHit();
+        const uint64_t step = world->getStepCount();
+        if (fish->IsInWindowDuringStep(world, step)) {
+            fish->onHitDuringStep(world, step);
             net->AddFishToAttack(fish);
         }
         return true;

@@ -31,6 +31,8 @@ bool FishingNet::initNet(int cannonSN, int netBulletId, const Vec2& position) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setPosition(position);
     exploreRange_ = cannon.netScale;
+    // A net lists each fish under it once per step for a quarter of a second: a few dozen entries.
+    fishList_.reserve(64);
     return true;
 }
 

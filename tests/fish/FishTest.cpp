@@ -175,6 +175,27 @@ TEST_F(FishTest, ASecondHitDuringTheTintChangesNothing) {
     EXPECT_EQ(fish->getFishSprite()->getColor(), eng::Color3B(138, 168, 255));
 }
 
+TEST_F(FishTest, AHitFromAStepTintsAgainInALaterStepOrAnotherWorld) {
+    Fish* fish = LooseFish(6);
+    fish->PathLinear(true);
+    const int worldA = 0, worldB = 0;
+    fish->onHitDuringStep(&worldA, 7);
+    ASSERT_TRUE(fish->getFishSprite()->getActionByTag(Fish::kTagHitTint));
+    Step(4.0f);  // the tint and the slow clock are over
+    ASSERT_FALSE(fish->getFishSprite()->getActionByTag(Fish::kTagHitTint));
+    ASSERT_FLOAT_EQ(fish->getOwnClock()->getTimeScale(), 1.0f);
+    struct Case {
+        const void* world;
+        uint64_t step;
+    } cases[] = {{&worldA, 8}, {&worldB, 7}};
+    for (const Case& c : cases) {
+        fish->onHitDuringStep(c.world, c.step);
+        EXPECT_TRUE(fish->getFishSprite()->getActionByTag(Fish::kTagHitTint)) << "step " << c.step;
+        EXPECT_FLOAT_EQ(fish->getOwnClock()->getTimeScale(), 0.15f) << "step " << c.step;
+        Step(4.0f);
+    }
+}
+
 TEST_F(FishTest, AFishHitWhileTheSeaLeavesKeepsHurrying) {
     GameScene* game = RunGame();
     Fish* fish = ActiveFish(6, {500, 300});

@@ -131,6 +131,29 @@ TEST_F(PhysicsBodyTest, KinematicBodyFollowsAMovingRotatingNode) {
     EXPECT_NEAR(fish->getRotation(), 90, 1e-4f);
 }
 
+TEST_F(PhysicsBodyTest, KinematicBodyTakesEveryChangeOfItsNodesTurn) {
+    RefPtr<Node> layer = Node::create();
+    layer->setPosition(Vec2(50, 20));
+    scene->addChild(layer);
+    Node* fish = addBoxNode(layer, Vec2(250, 280), Size(100, 10), false);
+    PhysicsBody* body = PhysicsBody::of(fish);
+    // A mirrored node turns its axis half round; a turning parent adds its turn; going back gives back the
+    // angle of before.
+    struct Case {
+        float rotation, scaleX, layerRotation;
+    } cases[] = {{30, 1, 0}, {30, -1, 0}, {30, 1, 0}, {30, 1, 20}, {30, 1, 0}, {-45, 2, 0}, {-45, 2, -10}};
+    for (const Case& c : cases) {
+        fish->setRotation(c.rotation);
+        fish->setScaleX(c.scaleX);
+        layer->setRotation(c.layerRotation);
+        frames(1);
+        const AffineTransform t = fish->getNodeToWorldTransform();
+        const float expected = -radToDeg(std::atan2(t.b, t.a));
+        EXPECT_NEAR(std::remainder(body->getRotation() - expected, 360.0f), 0, 1e-3f)
+            << c.rotation << " " << c.scaleX << " " << c.layerRotation;
+    }
+}
+
 TEST_F(PhysicsBodyTest, DynamicBodyMovesItsNodeUnderAScaledRotatedParent) {
     RefPtr<Node> weapon = Node::create();
     weapon->setPosition(Vec2(400, 200));
