@@ -161,9 +161,10 @@ Vec2 WebPlatform::cssPoint(Vec2 design) const {
     const double sx = pixelWidth_ > 0 ? cssWidth_ / pixelWidth_ : 1;
     const double sy = pixelHeight_ > 0 ? cssHeight_ / pixelHeight_ : 1;
     // The view maps touches through the same rectangle the picture is drawn in.
-    const Vec2 px = view_->getResolutionPolicy() == ResolutionPolicy::SHOW_ALL
-                        ? view_->getFit().designToFrame(design)
-                        : Vec2(design.x * view_->getScaleX(), view_->getFrameSize().height - design.y * view_->getScaleY());
+    const Vec2 px =
+        view_->getResolutionPolicy() == ResolutionPolicy::SHOW_ALL
+            ? view_->getFit().designToFrame(design)
+            : Vec2(design.x * view_->getScaleX(), view_->getFrameSize().height - design.y * view_->getScaleY());
     return Vec2(static_cast<float>(px.x * sx), static_cast<float>(px.y * sy));
 }
 
