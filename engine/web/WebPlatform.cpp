@@ -227,11 +227,9 @@ void WebPlatform::loseFocus() {
 void WebPlatform::enterBackground() {
     if (background_) return;
     background_ = true;
-    // A finger down when the page went away never lifts here.
-    if (touchFinger_ >= 0) {
-        touchFinger_ = -1;
-        Director::getInstance()->queueTouch(EventTouch::EventCode::CANCELLED, 0, 0, 0);
-    }
+    // A finger or a key down when the page went away never lifts here; and a page hidden without its
+    // window losing the focus (a phone's home button) pauses as the focus going would.
+    loseFocus();
     if (app_) app_->applicationDidEnterBackground();
     if (onBackground_) onBackground_();
 }

@@ -1,6 +1,7 @@
 // The browser build in a real headless Chromium: a player's session by touch and mouse (sign-in, sail, held
-// fire, a catch), screenshots checked for content, saves that outlive a reload, a second tab refused, saves
-// moved between the desktop and the browser, no console error. Prints the frame rates, the first frame and
+// fire, a catch), the keys and the window's focus, screenshots checked for content, saves that outlive a
+// reload, a second tab refused, saves moved between the desktop and the browser, pages of other shapes and
+// pixel ratios (the picture fitted between bars, taps landing through the fit), no console error. Prints the frame rates, the first frame and
 // the download size as a benchmark does. `node --experimental-websocket web/test/web-test.mjs` from the
 // top of the tree after `make web`; WEB_TEST_FIRE_SECONDS shortens the fire (default 30).
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -147,6 +148,13 @@ async function keysAndFocus(page) {
   check(await settle((s) => !s.dialogs.includes('HelpLayer') && paused(s), 'How to play closed'), 'Esc closes How to play, the pause stays');
   await page.eval("window.dispatchEvent(new FocusEvent('focus')); 0");
   check(await settle((s) => !paused(s), 'the game after the focus came back'), 'the focus coming back resumes it');
+  // A page hidden and shown again (the page's pagehide and pageshow) without the window's focus going, as a
+  // phone's home button may: the game comes back paused, and the panel's Resume plays on.
+  await page.eval('Module._engWebPageHidden(); Module._engWebPageShown(); 0');
+  check(await settle(paused, 'the pause after the page was hidden'), 'a page hidden and shown again comes back paused');
+  const resume = await css(page, design.width / 2, design.height / 2 + 5);
+  await page.tap(resume.x, resume.y);
+  check(await settle((s) => !paused(s), 'the game after Resume'), 'and Resume plays on');
 }
 
 // A save written by the desktop game: an autoplayed minute leaves coins that are not the starting 500.
