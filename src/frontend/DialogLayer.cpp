@@ -80,5 +80,24 @@ void DialogLayer::SetLeaveDialogGiftGetBtnState(bool on) {
 }
 
 void DialogLayer::ChgLeaveDialogGoldNumber(const std::string& text) {
-    if (auto* label = dynamic_cast<eng::LabelBMFont*>(goldLabel_)) label->setString(text);
+    auto* label = dynamic_cast<eng::LabelBMFont*>(goldLabel_);
+    if (!label) return;
+    label->setString(text);
+    // The count stands between the coins and "Get it!": a longer one (the gift from level 20) shrinks into
+    // that room instead of running under the button.
+    eng::Node* coin = UiLayoutExporter::GetNodeByName(root_, "coin");
+    if (!coin || !getBtn_ || coin->getParent() != label->getParent() || getBtn_->getParent() != label->getParent())
+        return;
+    constexpr float kGap = 8;
+    const float left = coin->getBoundingBox().getMaxX() + kGap;
+    const float right = getBtn_->getBoundingBox().getMinX() - kGap;
+    const float width = label->getContentSize().width;
+    if (!labelHome_) labelHome_ = label->getPositionX();
+    if (width <= right - left || width <= 0) {
+        label->setScale(1);
+        label->setPositionX(*labelHome_);
+        return;
+    }
+    label->setScale((right - left) / width);
+    label->setPositionX((left + right) / 2);
 }

@@ -2,6 +2,7 @@
 // The leave dialog: asks the player to confirm quitting and offers the VIP gift once more. Built from
 // "quit/quit.json"; it only reports its buttons (notifier with the empty name):
 // 1 "YesBtn" (quit confirmed), 2 "NoBtn", 3 "CloseBtn", 4 "GetBtn" (buy the gift).
+#include <optional>
 #include <string>
 
 #include "base/Notifier.h"
@@ -48,4 +49,5 @@ private:
     eng::Node* noBtn_ = nullptr;
     eng::Node* closeBtn_ = nullptr;
     eng::Node* goldLabel_ = nullptr;
+    std::optional<float> labelHome_;  // the count's place in the layout, for a count that fits
 };

@@ -13,9 +13,11 @@ ScreenNotice* gNotice = nullptr;
 constexpr const char* kFont = "fonts/Marker Felt.ttf";
 constexpr float kFontSize = 26;
 constexpr float kPaddingX = 34, kPaddingY = 16;
+// A longer text wraps: the plate stays clear of the gift button on the left and the cards on the right.
 constexpr float kMaxTextWidth = 760;
-// Below the HUD's top row, above the sea's middle where the shooting happens.
-constexpr float kCentreY = 470;
+// The plate's top edge: below the HUD's top row and the title's lettering, above the location's name plate;
+// more lines grow downwards.
+constexpr float kTopY = 478;
 }  // namespace
 
 void ScreenNotice::Install() {
@@ -50,7 +52,9 @@ void ScreenNotice::MyOnEvnet(const std::string& name, uint32_t event, const std:
     text_ = text;
     remaining_ = SHOW_SECONDS;
     if (!node_) build();
+    label_->setDimensions(eng::Size(0, 0));
     label_->setString(text);
+    if (label_->getContentSize().width > kMaxTextWidth) label_->setDimensions(eng::Size(kMaxTextWidth, 0));
     eng::Size t = label_->getContentSize();
     eng::Size plate(t.width + 2 * kPaddingX, std::max(56.0f, t.height + 2 * kPaddingY));
     plate_->setContentSize(plate);
@@ -63,14 +67,13 @@ void ScreenNotice::MyOnEvnet(const std::string& name, uint32_t event, const std:
 void ScreenNotice::build() {
     node_ = eng::Node::create();
     node_->setName(NODE_NAME);
-    node_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    node_->setAnchorPoint(eng::Vec2(0.5f, 1));
     node_->setCascadeOpacityEnabled(true);
     plate_ = eng::Scale9Sprite::createWithSpriteFrameName("notice_bg.png", eng::Rect(20, 20, 32, 16));
     plate_->setAnchorPoint(eng::Vec2::ZERO);
     node_->addChild(plate_);
     label_ = eng::LabelTTF::create("", kFont, kFontSize, eng::TextHAlignment::CENTER);
     label_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    label_->setDimensions(eng::Size(0, 0));
     node_->addChild(label_);
 }
 
@@ -83,7 +86,7 @@ void ScreenNotice::tick(float dt) {
         scene->addChild(node_, Z_ORDER);
     }
     eng::Size visible = director->getVisibleSize();
-    node_->setPosition(visible.width / 2, std::min(kCentreY, visible.height - node_->getContentSize().height));
+    node_->setPosition(visible.width / 2, std::min(kTopY, visible.height));
     remaining_ -= dt;
     if (remaining_ <= 0) {
         hide();

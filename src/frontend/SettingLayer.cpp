@@ -1,6 +1,5 @@
 #include "frontend/SettingLayer.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "base/TouchHit.h"
@@ -118,7 +117,7 @@ bool SettingLayer::init() {
     bar->addChild(service.get(), 3);
     return_ = ret.get();
     service_ = service.get();
-    if (SaveTransfer::Get()) addTransferButtons(size);
+    if (SaveTransfer::Get()) addTransferButtons(bar.get());
 
     auto listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
@@ -146,24 +145,28 @@ bool SettingLayer::init() {
     return true;
 }
 
-// Moving the saves out and in (where the platform has a way): two buttons under the panel.
-void SettingLayer::addTransferButtons(const eng::Size& visible) {
-    auto button = [&](const char* caption, float x) {
+// Moving the saves out and in (where the platform has a way): two smaller buttons in the bar, each under
+// the button above it, which rise to make room. Under the panel they would lie over the HUD's coins.
+void SettingLayer::addTransferButtons(eng::Node* bar) {
+    constexpr float kScale = 0.65f, kMargin = 8;
+    const eng::Size bs = bar->getContentSize();
+    const float rowTop = bs.height - kMargin - return_->getContentSize().height / 2;
+    return_->setPositionY(rowTop);
+    service_->setPositionY(rowTop);
+    auto button = [&](const char* caption, const eng::Node* above) {
         auto b = eng::Sprite::createWithSpriteFrameName("button.png");
         const eng::Size s = b->getContentSize();
-        if (auto text = eng::LabelTTF::create(caption, "fonts/Marker Felt.ttf", 22)) {
+        if (auto text = eng::LabelTTF::create(caption, "fonts/Marker Felt.ttf", 27)) {
             text->setPosition(s.width / 2, s.height / 2);
             b->addChild(text.get());
         }
-        // The band under the panel is narrower than a button since the panel grew its sliders.
-        const float band = (visible.height - panel_->getContentSize().height) / 2;
-        b->setScale(std::min(1.0f, 0.85f * band / s.height));
-        b->setPosition(x, band / 2);
-        addChild(b.get(), 3);
+        b->setScale(kScale);
+        b->setPosition(above->getPositionX() + s.width / 2, kMargin + kScale * s.height / 2);
+        bar->addChild(b.get(), 3);
         return b.get();
     };
-    export_ = button("Export saves", visible.width / 2 - 130);
-    import_ = button("Import saves", visible.width / 2 + 130);
+    export_ = button("Export saves", return_);
+    import_ = button("Import saves", service_);
 }
 
 void SettingLayer::showSwitches() {

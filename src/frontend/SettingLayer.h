@@ -54,7 +54,7 @@ protected:
 
 private:
     void showSwitches();
-    void addTransferButtons(const eng::Size& visible);
+    void addTransferButtons(eng::Node* bar);
 
     bool IsMusicOn = true;
     bool IsSoundOn = true;

@@ -95,15 +95,24 @@ TEST_F(SettingLayerTest, SaveTransferButtonsAppearOnlyWithATransferAndCallIt) {
     SaveTransfer::Install(nullptr);
     EXPECT_EQ(calls.seen, (std::vector<std::string>{"export", "import"}));
     EXPECT_TRUE(log_.entries.empty()) << "moving saves raises no panel event";
-    // Both lie on the screen, clear of the panel and of each other.
-    const eng::Rect panel = layer->getPanel()->getBoundingBox();
-    for (eng::Node* b : {layer->getExportButton(), layer->getImportButton()}) {
-        const eng::Rect box = b->getBoundingBox();
-        EXPECT_GE(box.getMinY(), 0);
-        EXPECT_LE(box.getMaxY(), panel.getMinY());
+    // Both lie on the panel (under it they would cover the HUD's coins), clear of every other button.
+    auto box = [](const eng::Node* n) {
+        const eng::Size s = n->getContentSize();
+        return n->getNodeToWorldTransform().applyRect(eng::Rect(0, 0, s.width, s.height));
+    };
+    const eng::Rect panel = box(layer->getPanel());
+    const eng::Node* buttons[] = {layer->getExportButton(), layer->getImportButton(), layer->getReturnButton(),
+                                  layer->getServiceButton(), layer->getCloseButton()};
+    for (int i = 0; i < 2; ++i) {
+        const eng::Rect b = box(buttons[i]);
+        EXPECT_TRUE(b.getMinX() >= panel.getMinX() && b.getMaxX() <= panel.getMaxX() &&
+                    b.getMinY() >= panel.getMinY() && b.getMaxY() <= panel.getMaxY())
+            << i;
+        for (int j = 0; j < 5; ++j)
+            if (j != i) {
+                EXPECT_FALSE(b.intersectsRect(box(buttons[j]))) << i << " " << j;
+            }
     }
-    EXPECT_FALSE(
-        layer->getExportButton()->getBoundingBox().intersectsRect(layer->getImportButton()->getBoundingBox()));
 }
 
 }  // namespace

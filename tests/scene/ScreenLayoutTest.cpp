@@ -16,6 +16,7 @@
 #include "base/FakeAudioEngine.h"
 #include "base/PersonalAudioEngine.h"
 #include "base/TestBridge.h"
+#include "economy/GameSaves.h"
 #include "economy/GoldCounterLayer.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/cache/AnimationCache.h"
@@ -28,6 +29,8 @@
 #include "frontend/LoginScene.h"
 #include "frontend/PauseLayer.h"
 #include "frontend/ProgressBar.h"
+#include "frontend/SaveTransfer.h"
+#include "frontend/ScreenNotice.h"
 #include "frontend/SettingLayer.h"
 #include "frontend/SignInLayer.h"
 #include "frontend/StoreSheet.h"
@@ -64,6 +67,7 @@ protected:
         audio_ = FakeAudioEngine::install();
         auto bridge = std::make_unique<TestBridge>();
         bridge->channel = "desktop";
+        bridge->customerService = false;  // as the desktop's: the gear and Support open How to play
         AndroidEventMgr::SetBridge(std::move(bridge));
         if (const char* dir = std::getenv("REEFSHOT_LAYOUT_SHOTS"); dir && *dir) {
             shots_ = dir;
@@ -88,6 +92,8 @@ protected:
         LoadSheets();
     }
     void TearDown() override {
+        ScreenNotice::Uninstall();
+        SaveTransfer::Install(nullptr);
         scene_ = nullptr;
         platform_.reset();
         ResetEngine();
@@ -112,6 +118,15 @@ protected:
         }
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60)); }
+    // A touch that begins and ends on the node's centre, each phase in its own frame.
+    void TapNode(const eng::Node* node) {
+        const eng::Size s = node->getContentSize();
+        const eng::Vec2 at = node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+        eng::Director::getInstance()->queueTouch(eng::EventTouch::EventCode::BEGAN, 0, at.x, at.y);
+        Frames(1);
+        eng::Director::getInstance()->queueTouch(eng::EventTouch::EventCode::ENDED, 0, at.x, at.y);
+        Frames(1);
+    }
 
     LoginScene* RunLogin(int level) {
         UserDataMgr::GetInstance()->setLevel(level);
@@ -305,10 +320,19 @@ TEST_F(ScreenLayoutTest, TheFrontEndPanels) {
              return leave->getLayoutRoot();
          },
          [&] { leave->CloseLeaveDialog(); }},
+        {"leave_level30",
+         [&] {
+             // From level 20 the gift is ten times larger: the longest count the row shows.
+             leave->ChgLeaveDialogGoldNumber(DialogLayer::VipGoldText(30));
+             leave->ShowLeaveDailog();
+             return leave->getLayoutRoot();
+         },
+         [&] {
+             leave->CloseLeaveDialog();
+             leave->ChgLeaveDialogGoldNumber(DialogLayer::VipGoldText(12));
+         }},
         {"store_sheet", [&] { return StoreSheet::Ask("VIP Gift Pack", 19, [](bool) {}); },
          [&] { login->getChildByName("StoreSheet")->removeFromParent(); }},
-        {"help", [&] { return HelpLayer::Open(login); },
-         [&] { static_cast<HelpLayer*>(login->getChildByName("HelpLayer"))->ClosePanel(); }},
     };
     for (const Panel& p : panels) {
         eng::Node* subject = p.show();
@@ -319,18 +343,120 @@ TEST_F(ScreenLayoutTest, TheFrontEndPanels) {
     }
 }
 
-// The pause panel over the sea, and How to play opened from it.
-TEST_F(ScreenLayoutTest, ThePauseAndHelpPanelsOverTheSea) {
+// The pause panel over the sea, and How to play opened from each place that opens it, by the player's taps.
+TEST_F(ScreenLayoutTest, ThePausePanelAndHowToPlayFromEveryPlace) {
+    LoginScene* login = RunLogin(12);
+    login->getSignInLayer()->Close();
+    Seconds(0.2f);
+    TapNode(login->getMainLayer()->getToolButton());
+    Seconds(0.5f);
+    ASSERT_NE(login->getChildByName("HelpLayer"), nullptr) << "the gear opens How to play";
+    Check("help_from_select", login->getChildByName("HelpLayer"));
+    Restart();
+
     GameScene* game = RunGame(12, 2);
+    TapNode(game->getMainGameUILayer()->getSettingsButton());
+    Seconds(0.5f);
+    ASSERT_TRUE(game->getSettingLayer()->isVisible());
+    TapNode(game->getSettingLayer()->getServiceButton());
+    Seconds(0.5f);
+    ASSERT_NE(game->getChildByName("HelpLayer"), nullptr) << "Support opens How to play on the desktop";
+    Check("help_from_settings", game->getChildByName("HelpLayer"));
+    static_cast<HelpLayer*>(game->getChildByName("HelpLayer"))->ClosePanel();
+    TapNode(game->getSettingLayer()->getCloseButton());
+    Seconds(0.2f);
+
     DesktopControls* controls = game->getDesktopControls();
     controls->Pause(DesktopControls::PauseReason::Player);
     Seconds(0.2f);
     Check("panel_pause", controls->getPauseLayer());
-    controls->ShowHelp();
-    Seconds(0.2f);
-    Check("panel_pause_help", game->getChildByName("HelpLayer"));
+    TapNode(controls->getPauseLayer()->getHelpButton());
+    Seconds(0.5f);
+    ASSERT_NE(game->getChildByName("HelpLayer"), nullptr) << "the pause panel opens How to play";
+    Check("help_from_pause", game->getChildByName("HelpLayer"));
     controls->Resume();
     Seconds(0.1f);
+}
+
+// The settings over the sea as the HUD opens them, with each volume slider at either end of its track.
+TEST_F(ScreenLayoutTest, TheSettingsWithTheVolumeSlidersAtBothEnds) {
+    GameScene* game = RunGame(12, 2);
+    SettingLayer* settings = game->getSettingLayer();
+    TapNode(game->getMainGameUILayer()->getSettingsButton());
+    Seconds(0.5f);
+    ASSERT_TRUE(settings->isVisible());
+    const struct {
+        const char* name;
+        float music, sound;
+    } volumes[] = {{"settings_music0_sound1", 0, 1}, {"settings_music1_sound0", 1, 0}};
+    for (const auto& v : volumes) {
+        settings->initVolumes(v.music, v.sound);
+        Frames(1);
+        Check(v.name, settings);
+    }
+}
+
+// The browser's settings, with the buttons that move the saves out and in under the panel.
+TEST_F(ScreenLayoutTest, TheSettingsWithTheSaveTransferButtons) {
+    struct NoTransfer : SaveTransfer {
+        void ExportSaves() override {}
+        void ImportSaves() override {}
+    } transfer;
+    SaveTransfer::Install(&transfer);
+    GameScene* game = RunGame(12, 2);
+    SettingLayer* settings = game->getSettingLayer();
+    TapNode(game->getMainGameUILayer()->getSettingsButton());
+    Seconds(0.5f);
+    ASSERT_NE(settings->getExportButton(), nullptr);
+    Check("settings_transfer", settings);
+    SaveTransfer::Install(nullptr);
+}
+
+// The notice with the longest text the game says, over the location select (with and without the sign-in,
+// which opens at the launch that finds no sound device) and over the sea: it reads whole and hides no button
+// or text of the screen under it.
+TEST_F(ScreenLayoutTest, TheNoticeOverTheSelectAndTheSea) {
+    const std::string longest = GameSaves::FailureNotice("the record holds a value that cannot be written");
+    struct Case {
+        const char* name;
+        std::function<eng::Node*()> show;  // returns the screen under the notice
+        Allowances hidden;
+    } cases[] = {
+        {"notice_select_signin",
+         [&]() -> eng::Node* {
+             LoginScene* login = RunLogin(12);
+             login->getSignInLayer()->SetData(2);
+             login->getSignInLayer()->Show();
+             Seconds(0.5f);
+             return login->getSignInLayer();
+         },
+         {{"SignInLayer",
+           "the dialog that opens with the launch: the notice passes over its title and top "
+           "row for three seconds, takes no touch, and they show again as it fades"}}},
+        {"notice_select",
+         [&]() -> eng::Node* {
+             LoginScene* login = RunLogin(12);
+             login->getSignInLayer()->Close();
+             Seconds(0.2f);
+             return login->getMainLayer();
+         },
+         {{"logo_font.png", "the notice lies below the wordmark's letters, on the picture's clear lower part"}}},
+        {"notice_sea", [&]() -> eng::Node* { return RunGame(12, 2); }, {}},
+    };
+    for (const Case& c : cases) {
+        ScreenNotice::Install();
+        eng::Node* beneath = c.show();
+        ScreenNotice::Show(longest);
+        Seconds(0.5f);
+        eng::Node* notice = scene_->getChildByName(ScreenNotice::NODE_NAME);
+        ASSERT_NE(notice, nullptr) << c.name;
+        Check(c.name, notice);
+        LayoutCheck check(scene_.get(), notice);
+        for (const auto& [what, why] : c.hidden) check.Allow(what, why);
+        EXPECT_EQ(check.Covering(beneath), "") << c.name;
+        ScreenNotice::Uninstall();
+        Restart();
+    }
 }
 
 TEST_F(ScreenLayoutTest, TheHudAtEveryLevelBand) {

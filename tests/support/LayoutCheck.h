@@ -7,6 +7,7 @@
 //   LayoutCheck check(scene, dialog);     // what the player sees of `dialog` (or the whole scene)
 //   check.Allow("name", "why");           // an element, by node name or picture, that may break a rule
 //   EXPECT_EQ(check.Faults(), "") << ...;  // one line per fault
+//   check.Covering(screen);               // an overlay's faults: what of `screen` it hides
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -202,6 +203,23 @@ public:
         return out.str();
     }
 
+    // For an overlay that must leave the screen under it usable (a notice): one line per text or button of
+    // `beneath` that the subject draws over. A colour layer only darkens and hides nothing.
+    std::string Covering(const eng::Node* beneath) const {
+        std::ostringstream out;
+        for (const Element& below : elements_) {
+            if (below.inSubject || below.kind == Kind::Picture || IsAllowed(below) || !Within(below.node, beneath))
+                continue;
+            for (const Element& above : elements_) {
+                if (!above.inSubject || above.order <= below.order || IsAllowed(above)) continue;
+                if (dynamic_cast<eng::LayerColor*>(above.node) || !Overlap(below.box, above.box)) continue;
+                out << "covers: " << Describe(below) << " under " << Describe(above) << "\n";
+                break;
+            }
+        }
+        return out.str();
+    }
+
     // The list of what was read, one line each, for a failing test's message.
     std::string Listing() const {
         std::ostringstream out;
@@ -249,6 +267,11 @@ private:
             if (n == b.node) return true;
         for (eng::Node* n = b.node->getParent(); n; n = n->getParent())
             if (n == a.node) return true;
+        return false;
+    }
+    static bool Within(const eng::Node* node, const eng::Node* ancestor) {
+        for (const eng::Node* n = node; n; n = n->getParent())
+            if (n == ancestor) return true;
         return false;
     }
     bool IsAllowed(const Element& e) const {

@@ -324,7 +324,9 @@ try {
   await waitState(page, (s) => s.dialogs.includes('SettingLayer'), 'the settings panel');
   await sleep(600);
   shots.push(await shoot(page, '7-settings.png'));
-  const exportAt = await css(page, here.visibleWidth / 2 - 130, (640 - 429) / 4);
+  // The save buttons sit in the panel's button bar, each under Return and Support.
+  const transferY = 640 / 2 - 520 / 2 + 35 + 8 + (0.65 * 66) / 2;
+  const exportAt = await css(page, here.visibleWidth / 2 - 229 + 98 / 3 + 90, transferY);
   await page.tap(exportAt.x, exportAt.y);
   for (let i = 0; i < 100 && readdirSync(downloads).sort().join(' ') !== '_0 _1'; i++) await sleep(100);
   check(readdirSync(downloads).sort().join(' ') === '_0 _1', `Export saves downloads _0 and _1 (${readdirSync(downloads).join(' ')})`);
@@ -332,7 +334,7 @@ try {
   check(stored === null || stored === [...readFileSync(join(downloads, '_0'))].join(','), 'the download is the save itself');
   const before = (await state(page)).coins;
   const chosen = page.chooseFilesNext([join(downloads, '_0'), join(downloads, '_1')]);
-  const importAt = await css(page, here.visibleWidth / 2 + 130, (640 - 429) / 4);
+  const importAt = await css(page, here.visibleWidth / 2 - 229 + (2 * 98) / 3 + 180 + 90, transferY);
   await startsAgain(page, async () => {
     await page.tap(importAt.x, importAt.y);
     await chosen;
