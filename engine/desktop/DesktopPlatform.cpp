@@ -11,6 +11,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/desktop/DesktopGLView.h"
+#include "engine/desktop/SdlGamepads.h"
+#include "engine/desktop/SdlKeys.h"
 #include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/input/Event.h"
 #include "engine/io/FileUtils.h"
@@ -44,82 +46,13 @@ private:
 
 using Key = EventKeyboard::KeyCode;
 
-// The keys a game may bind; anything else is not passed on.
-bool keyFromSdl(SDL_Keycode sym, Key& key) {
-    if (sym >= SDLK_a && sym <= SDLK_z) {
-        key = static_cast<Key>(static_cast<int>(Key::KEY_A) + (sym - SDLK_a));
-        return true;
-    }
-    if (sym >= SDLK_0 && sym <= SDLK_9) {
-        key = static_cast<Key>(static_cast<int>(Key::KEY_0) + (sym - SDLK_0));
-        return true;
-    }
-    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
-        key = static_cast<Key>(static_cast<int>(Key::KEY_1) + (sym - SDLK_KP_1));
-        return true;
-    }
-    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
-        key = static_cast<Key>(static_cast<int>(Key::KEY_F1) + (sym - SDLK_F1));
-        return true;
-    }
-    switch (sym) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: key = Key::KEY_BACK; return true;
-        case SDLK_SPACE: key = Key::KEY_SPACE; return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: key = Key::KEY_ENTER; return true;
-        case SDLK_TAB: key = Key::KEY_TAB; return true;
-        case SDLK_BACKSPACE: key = Key::KEY_BACKSPACE; return true;
-        case SDLK_LEFT: key = Key::KEY_LEFT_ARROW; return true;
-        case SDLK_RIGHT: key = Key::KEY_RIGHT_ARROW; return true;
-        case SDLK_UP: key = Key::KEY_UP_ARROW; return true;
-        case SDLK_DOWN: key = Key::KEY_DOWN_ARROW; return true;
-        case SDLK_PAGEUP: key = Key::KEY_PG_UP; return true;
-        case SDLK_PAGEDOWN: key = Key::KEY_PG_DOWN; return true;
-        case SDLK_PAUSE: key = Key::KEY_PAUSE; return true;
-        default: return false;
-    }
-}
-
-bool buttonFromSdl(Uint8 button, Key& key) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: key = Key::KEY_PAD_A; return true;
-        case SDL_CONTROLLER_BUTTON_B: key = Key::KEY_PAD_B; return true;
-        case SDL_CONTROLLER_BUTTON_X: key = Key::KEY_PAD_X; return true;
-        case SDL_CONTROLLER_BUTTON_Y: key = Key::KEY_PAD_Y; return true;
-        case SDL_CONTROLLER_BUTTON_BACK: key = Key::KEY_PAD_BACK; return true;
-        case SDL_CONTROLLER_BUTTON_START: key = Key::KEY_PAD_START; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = Key::KEY_PAD_LEFT_SHOULDER; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = Key::KEY_PAD_RIGHT_SHOULDER; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: key = Key::KEY_PAD_DPAD_UP; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = Key::KEY_PAD_DPAD_DOWN; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = Key::KEY_PAD_DPAD_LEFT; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = Key::KEY_PAD_DPAD_RIGHT; return true;
-        default: return false;
-    }
-}
-
-// A stick inside this share of its travel is at rest (worn sticks never quite centre).
-constexpr float kStickDeadZone = 0.2f;
-// Stick positions are passed on in steps this fine, so a trembling thumb does not flood the queue.
-constexpr float kStickStep = 1.0f / 64;
-
-float stickAxis(Sint16 raw) {
-    float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
-    return std::round(v / kStickStep) * kStickStep;
-}
-
 }  // namespace
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::install(std::unique_ptr<DesktopWindow> window) {
     if (!window) return nullptr;
     std::unique_ptr<DesktopPlatform> p(new DesktopPlatform());
     p->window_ = std::move(window);
-    // Gamepads come and go at any time; the ones already plugged in arrive as "added" events too.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
-        p->controllersOn_ = true;
-    else
-        log("gamepad: no game controller support (%s)", SDL_GetError());
+    p->pads_ = std::make_unique<SdlGamepads>();
     Director* director = Director::getInstance();
     GLView* old = director->getOpenGLView();
     p->view_ = DesktopGLView::create(p->window_.get());
@@ -185,9 +118,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::createOffscreen(int width, int
 }
 
 DesktopPlatform::~DesktopPlatform() {
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
-    pads_.clear();
-    if (controllersOn_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    pads_.reset();
     Director* director = Director::getInstance();
     if (director->getOpenGLView() == view_.get()) {
         RefPtr<GLView> plain = GLView::create();
@@ -323,7 +254,7 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
             }
             Key key;
             // A held key is one press: the game keeps its own state between press and release.
-            if (!keyFromSdl(sym, key) || (pressed && e.key.repeat)) break;
+            if (!SdlKeys::fromKeycode(sym, key) || (pressed && e.key.repeat)) break;
             if (pressed)
                 heldKeys_.insert(key);
             else if (!heldKeys_.erase(key))
@@ -331,80 +262,7 @@ void DesktopPlatform::handleEvent(const SDL_Event& e, Application* app) {
             director->queueKey(key, pressed);
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: {
-            if (!controllersOn_) break;
-            SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which);
-            if (!controller) {
-                log("gamepad: cannot open device %d (%s)", e.cdevice.which, SDL_GetError());
-                break;
-            }
-            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-            if (pads_.count(id)) {
-                SDL_GameControllerClose(controller);  // already open (SDL may report a pad twice)
-                break;
-            }
-            pads_[id].controller = controller;
-            const char* name = SDL_GameControllerName(controller);
-            log("gamepad: %s connected", name ? name : "a gamepad");
-            break;
-        }
-        case SDL_CONTROLLERDEVICEREMOVED: {
-            auto it = pads_.find(e.cdevice.which);
-            if (it == pads_.end()) break;
-            // What it held is let go, and its stick rests.
-            for (Key k : it->second.held) director->queueKey(k, false);
-            if (it->second.stick != Vec2::ZERO) director->queueStick(0, 0, 0);
-            SDL_GameControllerClose(it->second.controller);
-            pads_.erase(it);
-            log("gamepad: disconnected");
-            break;
-        }
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            auto it = pads_.find(e.cbutton.which);
-            Key key;
-            if (it == pads_.end() || !buttonFromSdl(e.cbutton.button, key)) break;
-            bool pressed = e.type == SDL_CONTROLLERBUTTONDOWN;
-            if (pressed == (it->second.held.count(key) > 0)) break;
-            if (pressed)
-                it->second.held.insert(key);
-            else
-                it->second.held.erase(key);
-            director->queueKey(key, pressed);
-            break;
-        }
-        case SDL_CONTROLLERAXISMOTION: {
-            auto it = pads_.find(e.caxis.which);
-            if (it == pads_.end()) break;
-            Pad& pad = it->second;
-            const Uint8 axis = e.caxis.axis;
-            if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-                Key key = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? Key::KEY_PAD_LEFT_TRIGGER
-                                                                  : Key::KEY_PAD_RIGHT_TRIGGER;
-                bool pressed = e.caxis.value > 16384;
-                if (pressed == (pad.held.count(key) > 0)) break;
-                if (pressed)
-                    pad.held.insert(key);
-                else
-                    pad.held.erase(key);
-                director->queueKey(key, pressed);
-                break;
-            }
-            if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) break;
-            Vec2 raw = pad.rawStick;
-            // SDL counts the stick's y downward; the game's y is up.
-            if (axis == SDL_CONTROLLER_AXIS_LEFTX)
-                raw.x = stickAxis(e.caxis.value);
-            else
-                raw.y = -stickAxis(e.caxis.value);
-            pad.rawStick = raw;
-            Vec2 stick = raw.length() < kStickDeadZone ? Vec2::ZERO : raw;
-            if (stick == pad.stick) break;
-            pad.stick = stick;
-            director->queueStick(0, stick.x, stick.y);
-            break;
-        }
-        default: break;
+        default: pads_->handleEvent(e); break;
     }
 }
 

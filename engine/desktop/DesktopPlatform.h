@@ -4,7 +4,6 @@
 // touches, keys and application hooks.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,13 +15,12 @@
 #include "engine/platform/FrameStepper.h"
 
 union SDL_Event;
-struct _SDL_GameController;
-typedef struct _SDL_GameController SDL_GameController;
 
 namespace eng {
 
 class Application;
 class DesktopGLView;
+class SdlGamepads;
 
 class DesktopPlatform : public FrameSurface {
 public:
@@ -67,20 +65,13 @@ private:
     static std::unique_ptr<DesktopPlatform> install(std::unique_ptr<DesktopWindow> window);
     void syncViewport();
 
-    struct Pad {
-        SDL_GameController* controller = nullptr;
-        std::set<EventKeyboard::KeyCode> held;
-        Vec2 rawStick, stick;  // the left stick as read, and as passed on (zero inside the dead zone)
-    };
-
     std::unique_ptr<DesktopWindow> window_;
     RefPtr<DesktopGLView> view_;
     bool mouseDown_ = false;
     bool background_ = false;
     bool focused_ = true;
-    bool controllersOn_ = false;
     std::set<EventKeyboard::KeyCode> heldKeys_;
-    std::map<int, Pad> pads_;  // by joystick instance id
+    std::unique_ptr<SdlGamepads> pads_;
     WindowState windowed_;
     void rememberWindowedPlace();
 };

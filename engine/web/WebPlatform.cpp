@@ -10,8 +10,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/desktop/DesktopWindow.h"
+#include "engine/desktop/SdlGamepads.h"
+#include "engine/desktop/SdlKeys.h"
 #include "engine/desktop/SdlMixerAudioEngine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AspectFit.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/HeadlessRenderer.h"
@@ -98,6 +101,7 @@ std::unique_ptr<WebPlatform> WebPlatform::create(const std::string& selector) {
     options.resizable = false;  // the page sizes the canvas; we follow it in prepareFrame
     p->window_ = DesktopWindow::create(options);
     if (!p->window_) return nullptr;
+    p->pads_ = std::make_unique<SdlGamepads>();
     Director* director = Director::getInstance();
     GLView* old = director->getOpenGLView();
     p->view_ = GLView::create("canvas");
@@ -156,9 +160,12 @@ Vec2 WebPlatform::designPoint(double cssX, double cssY) const {
 Vec2 WebPlatform::cssPoint(Vec2 design) const {
     const double sx = pixelWidth_ > 0 ? cssWidth_ / pixelWidth_ : 1;
     const double sy = pixelHeight_ > 0 ? cssHeight_ / pixelHeight_ : 1;
-    const float px = design.x * view_->getScaleX();
-    const float py = view_->getFrameSize().height - design.y * view_->getScaleY();
-    return Vec2(static_cast<float>(px * sx), static_cast<float>(py * sy));
+    // The view maps touches through the same rectangle the picture is drawn in.
+    const Vec2 px =
+        view_->getResolutionPolicy() == ResolutionPolicy::SHOW_ALL
+            ? view_->getFit().designToFrame(design)
+            : Vec2(design.x * view_->getScaleX(), view_->getFrameSize().height - design.y * view_->getScaleY());
+    return Vec2(static_cast<float>(px.x * sx), static_cast<float>(px.y * sy));
 }
 
 void WebPlatform::pointer(EventTouch::EventCode phase, int finger, double cssX, double cssY) {
@@ -177,20 +184,52 @@ void WebPlatform::pumpEvents() {
     Director* director = Director::getInstance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
-            (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
-            director->queueKey(EventKeyboard::KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
+        if (e.type == SDL_WINDOWEVENT) {
+            // The page's window lost the focus (another window, the address bar, another tab): as in the
+            // desktop window, the touch and the keys held end here and the game hears it (it pauses).
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) loseFocus();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
+                focused_ = true;
+                director->queueFocus(true);
+            }
+            continue;
+        }
+        if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) {
+            pads_->handleEvent(e);
+            continue;
+        }
+        const bool pressed = e.type == SDL_KEYDOWN;
+        // F11 is the page's: the browser's full screen.
+        if (e.key.keysym.sym == SDLK_F11) continue;
+        EventKeyboard::KeyCode key;
+        // A held key is one press: the game keeps its own state between press and release.
+        if (!SdlKeys::fromKeycode(e.key.keysym.sym, key) || (pressed && e.key.repeat)) continue;
+        if (pressed)
+            heldKeys_.insert(key);
+        else if (!heldKeys_.erase(key))
+            continue;  // let go already (the focus left while it was down)
+        director->queueKey(key, pressed);
     }
+}
+
+void WebPlatform::loseFocus() {
+    Director* director = Director::getInstance();
+    if (touchFinger_ >= 0) {
+        touchFinger_ = -1;
+        director->queueTouch(EventTouch::EventCode::CANCELLED, 0, 0, 0);
+    }
+    for (EventKeyboard::KeyCode k : heldKeys_) director->queueKey(k, false);
+    heldKeys_.clear();
+    if (focused_) director->queueFocus(false);
+    focused_ = false;
 }
 
 void WebPlatform::enterBackground() {
     if (background_) return;
     background_ = true;
-    // A finger down when the page went away never lifts here.
-    if (touchFinger_ >= 0) {
-        touchFinger_ = -1;
-        Director::getInstance()->queueTouch(EventTouch::EventCode::CANCELLED, 0, 0, 0);
-    }
+    // A finger or a key down when the page went away never lifts here; and a page hidden without its
+    // window losing the focus (a phone's home button) pauses as the focus going would.
+    loseFocus();
     if (app_) app_->applicationDidEnterBackground();
     if (onBackground_) onBackground_();
 }
@@ -211,12 +250,23 @@ void WebPlatform::prepareFrame() {
     const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
     cssWidth_ = w;
     cssHeight_ = h;
-    if (pw == pixelWidth_ && ph == pixelHeight_) return;
-    pixelWidth_ = pw;
-    pixelHeight_ = ph;
-    emscripten_set_canvas_element_size(selector_.c_str(), pw, ph);
-    view_->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
-    window_->renderer()->setViewport(pw, ph, view_->getVisibleSize());
+    if (pw != pixelWidth_ || ph != pixelHeight_) {
+        pixelWidth_ = pw;
+        pixelHeight_ = ph;
+        emscripten_set_canvas_element_size(selector_.c_str(), pw, ph);
+        view_->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
+    }
+    // As in the desktop window: with the show-all policy the picture keeps its aspect, centred in the
+    // canvas's device pixels, and the rest is the view's bar colour. Set every frame, since the game picks
+    // its policy after the canvas is made.
+    AspectFit fit = view_->getFit();
+    if (view_->getResolutionPolicy() != ResolutionPolicy::SHOW_ALL) {
+        fit.x = fit.y = 0;
+        fit.width = pw;
+        fit.height = ph;
+    }
+    window_->renderer()->setViewport(pw, ph, fit.x, fit.y, fit.width, fit.height, view_->getVisibleSize(),
+                                     view_->getBarColor());
 }
 
 namespace {

@@ -1,10 +1,12 @@
 #pragma once
 // The browser's backends installed in the Director: the page's canvas (WebGL through SDL2) at the device's
-// pixel ratio, drawn once per animation frame; the canvas's mouse and touch events as the engine's
-// touches; the page's visibility as the application's background and foreground hooks. Built only for
-// the web (emscripten, no threads).
+// pixel ratio, drawn once per animation frame with the picture fitted as in the desktop window (its aspect
+// kept, centred, bars around it); the canvas's mouse and touch events as the engine's touches through the
+// same fit; keys, gamepads and the window's focus as in the desktop window; the page's visibility as the
+// application's background and foreground hooks. Built only for the web (emscripten, no threads).
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -16,6 +18,7 @@ namespace eng {
 
 class Application;
 class DesktopWindow;
+class SdlGamepads;
 class GLView;
 
 class WebPlatform : public FrameSurface {
@@ -37,7 +40,8 @@ public:
     // A pointer event at CSS pixels of the canvas (y down), as one of the game's touches. Only the first
     // finger down is the touch; others are ignored until it lifts.
     void pointer(EventTouch::EventCode phase, int finger, double cssX, double cssY);
-    // Keys from SDL (the back key); everything else SDL reports is the canvas's own events, taken directly.
+    // Keys, gamepads and the window's focus from SDL (the keys the desktop window passes on, but F11,
+    // which is the page's); the pointer comes from the canvas's own events, taken directly.
     void pumpEvents();
 
     // Follows the canvas's CSS size with its pixel size (times the device's pixel ratio) and the view.
@@ -54,16 +58,21 @@ public:
 private:
     WebPlatform() = default;
     void installCallbacks();
+    // Ends the touch and the held keys, and tells the game the focus is gone.
+    void loseFocus();
     // A canvas point (CSS pixels, y down) in design units.
     Vec2 designPoint(double cssX, double cssY) const;
 
     std::string selector_;
     std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<SdlGamepads> pads_;
     RefPtr<GLView> view_;
     Application* app_ = nullptr;
     std::function<void()> onBackground_;
     bool background_ = false;
     int touchFinger_ = -1;  // the finger that is the touch; -1 none
+    bool focused_ = true;
+    std::set<EventKeyboard::KeyCode> heldKeys_;
     double cssWidth_ = 0, cssHeight_ = 0;
     int pixelWidth_ = 0, pixelHeight_ = 0;
 };

@@ -1,6 +1,7 @@
 // The browser build in a real headless Chromium: a player's session by touch and mouse (sign-in, sail, held
-// fire, a catch), screenshots checked for content, saves that outlive a reload, a second tab refused, saves
-// moved between the desktop and the browser, no console error. Prints the frame rates, the first frame and
+// fire, a catch), the keys and the window's focus, screenshots checked for content, saves that outlive a
+// reload, a second tab refused, saves moved between the desktop and the browser, pages of other shapes and
+// pixel ratios (the picture fitted between bars, taps landing through the fit), no console error. Prints the frame rates, the first frame and
 // the download size as a benchmark does. `node --experimental-websocket web/test/web-test.mjs` from the
 // top of the tree after `make web`; WEB_TEST_FIRE_SECONDS shortens the fire (default 30).
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -118,6 +119,44 @@ async function holdFire(page, seconds, onCatch, onFiring) {
   return { fps: frames / wall, workMs: (after.workMs - before.workMs) / frames, before, after };
 }
 
+// The keys and the window's focus reach the game as in the desktop window: P pauses and resumes, Space held
+// fires, the window losing the focus pauses and getting it back resumes.
+async function keysAndFocus(page) {
+  const paused = (s) => s.dialogs.includes('PauseLayer');
+  const key = (type, key, code, keyCode) => page.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode });
+  const settle = (test, what) => waitState(page, test, what, 3000).then(() => true, () => false);
+  await page.key('p', 'KeyP', 80);
+  check(await settle(paused, 'the pause'), 'P pauses the game');
+  await page.key('p', 'KeyP', 80);
+  check(await settle((s) => !paused(s), 'the game again'), 'P again resumes it');
+  const before = (await state(page)).shots;
+  await key('keyDown', ' ', 'Space', 32);
+  await sleep(1000);
+  await key('keyUp', ' ', 'Space', 32);
+  const fired = (await state(page)).shots - before;
+  check(fired >= 2, `Space held keeps firing (${fired} shots in a second)`);
+  await page.eval("window.dispatchEvent(new FocusEvent('blur')); 0");
+  check(await settle(paused, 'the pause on the focus loss'), 'the window losing the focus pauses the game');
+  shots.push(await shoot(page, '8-paused.png'));
+  // How to play, from the pause panel's button (the panel's middle is the screen's; the button under it).
+  const howTo = await css(page, design.width / 2, design.height / 2 - 85);
+  await page.tap(howTo.x, howTo.y);
+  check(await settle((s) => s.dialogs.includes('HelpLayer'), 'How to play'), 'the pause panel opens How to play');
+  await sleep(400);
+  shots.push(await shoot(page, '9-how-to-play.png'));
+  await page.key('Escape', 'Escape', 27);
+  check(await settle((s) => !s.dialogs.includes('HelpLayer') && paused(s), 'How to play closed'), 'Esc closes How to play, the pause stays');
+  await page.eval("window.dispatchEvent(new FocusEvent('focus')); 0");
+  check(await settle((s) => !paused(s), 'the game after the focus came back'), 'the focus coming back resumes it');
+  // A page hidden and shown again (the page's pagehide and pageshow) without the window's focus going, as a
+  // phone's home button may: the game comes back paused, and the panel's Resume plays on.
+  await page.eval('Module._engWebPageHidden(); Module._engWebPageShown(); 0');
+  check(await settle(paused, 'the pause after the page was hidden'), 'a page hidden and shown again comes back paused');
+  const resume = await css(page, design.width / 2, design.height / 2 + 5);
+  await page.tap(resume.x, resume.y);
+  check(await settle((s) => !paused(s), 'the game after Resume'), 'and Resume plays on');
+}
+
 // A save written by the desktop game: an autoplayed minute leaves coins that are not the starting 500.
 function desktopSave(dir) {
   execFileSync(native, ['--headless', '--autoplay', '--seconds', '20', '--seed', '11', '--data-dir', dir],
@@ -154,6 +193,102 @@ function replayFigure() {
   };
   rmSync(dir, { recursive: true, force: true });
   return result;
+}
+
+// The picture's own aspect, and the bars' colour around it (as the desktop window has them).
+const design = { width: 1136, height: 640 };
+const barColour = [5, 18, 38];
+const pageSizes = [
+  { name: '3-2', width: 900, height: 600, ratio: 2 },
+  { name: 'phone-landscape', width: 844, height: 390, ratio: 3 },
+  { name: 'phone-portrait', width: 390, height: 844, ratio: 3 },
+];
+// Where the picture lies on a page of w x h (any unit): the largest rectangle of the design's aspect, centred.
+function fitted(w, h) {
+  const scale = Math.min(w / design.width, h / design.height);
+  const width = design.width * scale, height = design.height * scale;
+  return { x: (w - width) / 2, y: (h - height) / 2, width, height, scale };
+}
+// A design point (y up) on a page of w x h, worked out here rather than asked of the game.
+function expectedCss(w, h, x, y) {
+  const f = fitted(w, h);
+  return { x: f.x + x * f.scale, y: f.y + (design.height - y) * f.scale };
+}
+// The share of a row's or a column's pixels that are the bar colour.
+function barShare(png, index, vertical) {
+  const { width, height, channels, pixels } = png;
+  const n = vertical ? height : width;
+  let bar = 0;
+  for (let i = 0; i < n; i++) {
+    const x = vertical ? index : i, y = vertical ? i : index;
+    const at = (y * width + x) * channels;
+    if (barColour.every((c, k) => Math.abs(pixels[at + k] - c) <= 2)) bar++;
+  }
+  return bar / n;
+}
+// The picture's edges in a screenshot: the first and last rows (or columns) that are not mostly bar (the
+// page's full-screen button sits over the top bar).
+function pictureSpan(png, vertical) {
+  const n = vertical ? png.width : png.height;
+  let first = 0, last = n - 1;
+  while (first < n && barShare(png, first, vertical) > 0.85) first++;
+  while (last > first && barShare(png, last, vertical) > 0.85) last--;
+  return { first, last: last + 1 };
+}
+
+async function fitsPage(page, { name, width, height, ratio }) {
+  const what = `${width}x${height} at ratio ${ratio}`;
+  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
+  await page.goto(`${url}?seed=7`);
+  await ready(page);
+  await waitState(page, (s) => s.scene === 'LoginScene' && s.frames > 30, `the location select at ${what}`);
+  const offered = await waitState(page, (s) => s.dialogs.includes('SignInLayer'), 'the sign-in', 2500).catch(() => null);
+  if (offered) {
+    await sleep(700);
+    await signIn(page);
+  }
+  const canvas = await page.eval('[Module.canvas.width, Module.canvas.height]');
+  check(canvas[0] === width * ratio && canvas[1] === height * ratio, `${what}: the canvas has the device's pixels (${canvas.join(' x ')})`);
+  await sleep(1500);
+  const shotName = `6-page-${name}.png`;
+  shots.push(await shoot(page, shotName));
+  const png = decodePng(readFileSync(join(shotDir, shotName)));
+  // The screenshot is in device pixels or in CSS pixels; the fit is the same shape either way.
+  const want = fitted(png.width, png.height);
+  const rows = pictureSpan(png, false), cols = pictureSpan(png, true);
+  const near = (a, b) => Math.abs(a - b) <= 2;
+  check(near(rows.first, want.y) && near(rows.last, want.y + want.height) && near(cols.first, want.x) &&
+        near(cols.last, want.x + want.width),
+        `${what}: the picture fills x ${cols.first}-${cols.last}, y ${rows.first}-${rows.last} of ${png.width}x${png.height} ` +
+        `(fitted: x ${Math.round(want.x)}-${Math.round(want.x + want.width)}, y ${Math.round(want.y)}-${Math.round(want.y + want.height)})`);
+  const barsAcross = want.y >= 4;  // bars above and below (else beside)
+  const barEdges = barsAcross ? [0, png.height - 1] : [0, png.width - 1];
+  check(barEdges.every((i) => barShare(png, i, !barsAcross) === 1),
+        `${what}: the bars ${barsAcross ? 'above and below' : 'beside'} the picture are the sea-blue bar colour`);
+
+  // The game's mapping agrees with the fit worked out here, and a tap there reaches the sail.
+  const sailAt = expectedCss(width, height, 568, 60);
+  const mapped = await css(page, 568, 60);
+  check(near(mapped.x, sailAt.x) && near(mapped.y, sailAt.y),
+        `${what}: the sail is at ${mapped.x.toFixed(1)},${mapped.y.toFixed(1)} CSS px (fitted ${sailAt.x.toFixed(1)},${sailAt.y.toFixed(1)})`);
+  // A tap on a bar reaches nothing of the picture.
+  const barTap = barsAcross ? { x: sailAt.x, y: height - fitted(width, height).y / 2 } : { x: fitted(width, height).x / 2, y: sailAt.y };
+  await page.tap(barTap.x, barTap.y);
+  await sleep(800);
+  const still = await state(page);
+  check(still.scene === 'LoginScene' && !still.transition && still.dialogs.length === 0,
+        `${what}: a tap on the bar does nothing (${still.scene}, dialogs [${still.dialogs.join(', ')}])`);
+  await page.tap(sailAt.x, sailAt.y);
+  const sailed = await waitState(page, (s) => s.scene === 'GameScene' && !s.transition, `the fishing scene at ${what}`, 8000).catch(() => null);
+  check(sailed !== null, `${what}: a tap on the sail opens the fishing scene`);
+  if (!sailed) return;
+  await sleep(1500);
+  const gearAt = expectedCss(width, height, design.width - 52, 36);
+  await page.tap(gearAt.x, gearAt.y);
+  const opened = await waitState(page, (s) => s.dialogs.includes('SettingLayer'), `the settings at ${what}`, 5000).catch(() => null);
+  check(opened !== null, `${what}: a tap on the gear opens the settings`);
+  await sleep(600);
+  shots.push(await shoot(page, `6-settings-${name}.png`));
 }
 
 const { server, url } = await serve(webDir);
@@ -210,6 +345,7 @@ try {
 
   await sleep(800);
   await sail(page);
+  await keysAndFocus(page);
 
   let catchShot = null;
   const fire = await holdFire(page, fireSeconds, async (s) => {
@@ -290,18 +426,10 @@ try {
   figures.fpsUncapped = fast.fps;
   figures.workMsUncapped = fast.workMs;
 
-  // A phone-like screen: twice the pixels, another shape. The canvas takes the device's pixels and a tap
-  // still lands where the game draws (the sail opens the fishing scene).
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 900, height: 600, deviceScaleFactor: 2, mobile: false });
-  await page.goto(`${url}?seed=7`);
-  await ready(page);
-  await waitState(page, (s) => s.scene === 'LoginScene' && s.frames > 30, 'the location select at twice the pixels');
-  const canvas = await page.eval('[Module.canvas.width, Module.canvas.height]');
-  check(canvas[0] === 1800 && canvas[1] === 1200, `the canvas has the device's pixels (${canvas.join(' x ')})`);
-  await sleep(1500);
-  shots.push(await shoot(page, '6-pixel-ratio-2.png'));
-  await sail(page);
-  check(true, 'a click lands at twice the pixels');
+  // Pages of other shapes and pixel ratios: the canvas takes the device's pixels, the whole picture shows
+  // at the game's aspect, centred, with the sea-blue bars beside or above it, and a tap lands where the
+  // picture is drawn (the sail opens the fishing scene, the gear there opens the settings).
+  for (const size of pageSizes) await fitsPage(page, size);
 
   check(page.errors.length === 0, `no console error${page.errors.length ? ':\n  ' + page.errors.join('\n  ') : ''}`);
 } catch (e) {
