@@ -242,8 +242,9 @@ void LoginScene::MyOnEvnet(const std::string& name, uint32_t event, const std::s
             }
         }
     } else if (name == "AndroidEventMgr") {
-        // Through the purchase manager, which applies only the answer to an open purchase, once.
-        if (event == 0) PaymentMgr::GetInstance()->PayFinish(text);
+        // Through the purchase manager, which applies only the answer to an open purchase, once; one that
+        // is up hears the result itself.
+        if (event == 0 && !PaymentMgr::HasInstance()) PaymentMgr::GetInstance()->PayFinish(text);
     } else if (name == "SignInLayer") {
         if (event == 0) {
             char* end = nullptr;

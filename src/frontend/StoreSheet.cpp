@@ -1,5 +1,8 @@
 #include "frontend/StoreSheet.h"
 
+#include <cctype>
+
+#include "base/TextFormat.h"
 #include "base/TouchHit.h"
 #include "engine/base/Log.h"
 #include "engine/cache/SpriteFrameCache.h"
@@ -11,8 +14,29 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
+namespace {
+// The shop's buttons write counts as "10,000": the sheet writes the product's counts the same way.
+std::string GroupCounts(const std::string& text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = i;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end == i) {
+            out += text[i++];
+            continue;
+        }
+        const std::string digits = text.substr(i, end - i);
+        out += digits.size() >= 4 ? TextFormat::GroupDigits(digits) : digits;
+        i = end;
+    }
+    return out;
+}
+}  // namespace
+
 std::string StoreSheet::Question(const std::string& product, int price) {
-    return "Buy " + (product.empty() ? std::string("this") : product) + " for $" + std::to_string(price) + "?";
+    return "Buy " + (product.empty() ? std::string("this") : GroupCounts(product)) + " for $" +
+           TextFormat::GroupDigits(std::to_string(price)) + "?";
 }
 
 StoreSheet* StoreSheet::Ask(const std::string& product, int price, Answer answer) {

@@ -347,8 +347,10 @@ void GameScene::OnChgBG_Click() {
 void GameScene::OnAndroidEvent(uint32_t event, const std::string& text) {
     switch (event) {
         case 0:
-            // Only a result that answers an open purchase reaches PayFinish, and only once.
-            PaymentMgr::GetInstance()->PayFinish(text);
+            // Only a result that answers an open purchase reaches PayFinish, and only once. A purchase
+            // manager that is up hears the result itself: passing it on too would pay a second, identical
+            // open purchase (one the player cancelled) with the same answer.
+            if (!PaymentMgr::HasInstance()) PaymentMgr::GetInstance()->PayFinish(text);
             break;
         case 2:
             if (uiLayer_) uiLayer_->ShowItemPayTips();

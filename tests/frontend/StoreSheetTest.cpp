@@ -91,4 +91,19 @@ TEST_F(StoreSheetTest, ASheetWhoseSceneGoesAwayAnswersCancel) {
     EXPECT_EQ(StoreSheet::Question("", 8), "Buy this for $8?");
 }
 
+TEST_F(StoreSheetTest, TheQuestionWritesCountsAsTheShopDoes) {
+    const struct {
+        const char* product;
+        int price;
+        const char* question;
+    } cases[] = {
+        {"10000 coins", 4, "Buy 10,000 coins for $4?"},
+        {"1250000 coins", 19, "Buy 1,250,000 coins for $19?"},
+        {"Pack of 500 coins", 2, "Buy Pack of 500 coins for $2?"},
+        {"75,000 coins", 30, "Buy 75,000 coins for $30?"},
+        {"Whale Pack", 1500, "Buy Whale Pack for $1,500?"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StoreSheet::Question(c.product, c.price), c.question) << c.product;
+}
+
 }  // namespace

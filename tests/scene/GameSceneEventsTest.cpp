@@ -223,6 +223,18 @@ TEST_F(PayFinishTest, TheBiggestCoinPackPaysEndsTheWaitingTimesAndWaivesThem) {
     EXPECT_EQ(user->getPayTimes(), 1);
 }
 
+TEST_F(PayFinishTest, OneAnswerPaysOnceWhenTheSamePackWasAskedForBefore) {
+    // The player cancelled the store sheet once (that purchase stays open, unanswered), then bought the
+    // same pack: the one answer credits one pack.
+    UserDataMgr* user = UserDataMgr::GetInstance();
+    const int gold = user->getGold();
+    PaymentMgr::GetInstance()->StartPay(PAYMODE_COINS, 10000, 9, "10000 coins", "code", 4);
+    Buy(1, 10000, 9, 4);
+    EXPECT_EQ(user->getGold(), gold + 10000);
+    EXPECT_EQ(user->getPayTimes(), 1);
+    EXPECT_EQ(PaymentMgr::GetInstance()->GetOutstanding().size(), 1u);
+}
+
 TEST_F(PayFinishTest, ASmallCoinPackKeepsTheWaitingTimes) {
     UserDataMgr* user = UserDataMgr::GetInstance();
     Hud()->SetSkill_UseCDTime(20, 0, 0);
