@@ -225,8 +225,8 @@ bool LoginMainLayer::init() {
     leftPreview_ = preview(leftArrow_, titleFrames_[0]);
     rightPreview_ = preview(rightArrow_, titleFrames_[1]);
 
-    // What opens a locked location, for a moment after a tap on its sail: over the name plate, clear of
-    // it and of the wheel below.
+    // What opens a locked location, for a moment after a tap on its sail: above the name plate, so the name
+    // stays readable, and clear of the wheel below.
     auto note = eng::LabelTTF::create("", "fonts/Marker Felt.ttf", 30);
     note->setName("lockedNote");
     note->setPosition(W / 2, H / 2 + 84);
@@ -336,11 +336,12 @@ void LoginMainLayer::TitleAciton(float delay) {
     titleFrame_->stopAllActions();
     namePlate_->setOpacity(0);
     titleFrame_->setOpacity(0);
-    namePlate_->runAction(eng::Sequence::create(
-        {eng::DelayTime::create(delay), eng::CallFunc::create([this] { OnTitleAcitonFinish(); }),
-         eng::FadeIn::create(0.5f), eng::DelayTime::create(1.0f), eng::FadeOut::create(0.5f)}));
-    titleFrame_->runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::FadeIn::create(0.5f),
-                                                  eng::DelayTime::create(1.0f), eng::FadeOut::create(0.5f)}));
+    // The name stays on its plate once it has faded in, open location or locked: the select always says
+    // where the sail goes.
+    namePlate_->runAction(eng::Sequence::create({eng::DelayTime::create(delay),
+                                                 eng::CallFunc::create([this] { OnTitleAcitonFinish(); }),
+                                                 eng::FadeIn::create(0.5f)}));
+    titleFrame_->runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::FadeIn::create(0.5f)}));
 }
 
 void LoginMainLayer::OnTitleAcitonFinish() {
@@ -591,13 +592,6 @@ void LoginMainLayer::ShowLockedNote() {
     lockedNote_->setVisible(true);
     lockedNote_->runAction(
         eng::Sequence::create({eng::DelayTime::create(1.5f), eng::FadeOut::create(0.5f), eng::Hide::create()}));
-    // The name stays readable beside the note; during a change of location the title shows it anyway.
-    if (changing_) return;
-    for (eng::Node* n : {static_cast<eng::Node*>(namePlate_), static_cast<eng::Node*>(titleFrame_)}) {
-        n->stopAllActions();
-        n->setOpacity(255);
-        n->runAction(eng::Sequence::create({eng::DelayTime::create(1.5f), eng::FadeOut::create(0.5f)}));
-    }
 }
 
 void LoginMainLayer::LoadNextSneceCallback() {

@@ -112,8 +112,7 @@ TEST_F(LoginSceneTest, KeysStepBetweenTheLocationsAndTapTheSail) {
     Seconds(1.6f);
     Key(K::KEY_D);
     EXPECT_EQ(Main()->getLocationIndex(), 2);
-    Seconds(4.0f);  // the change is over and the name plate has faded
-    ASSERT_EQ(Main()->getNamePlate()->getOpacity(), 0);
+    Seconds(4.0f);
     Key(K::KEY_ENTER);
     EXPECT_FALSE(Main()->isStarting()) << "Kelp Forest opens at level 20";
     ASSERT_TRUE(Main()->getLockedNote()->isVisible());
@@ -125,6 +124,7 @@ TEST_F(LoginSceneTest, KeysStepBetweenTheLocationsAndTapTheSail) {
               Main()->getNamePlate()->getBoundingBox().getMaxY());
     Seconds(2.5f);
     EXPECT_FALSE(Main()->getLockedNote()->isVisible());
+    EXPECT_EQ(Main()->getNamePlate()->getOpacity(), 255) << "the name outlasts the note";
     Key(K::KEY_A);
     Seconds(1.6f);
     EXPECT_EQ(Main()->getLocationIndex(), 1);
@@ -137,6 +137,23 @@ TEST_F(LoginSceneTest, KeysStepBetweenTheLocationsAndTapTheSail) {
     Seconds(LoginMainLayer::kDepartureSeconds);
     ASSERT_EQ(entered_.size(), 1u);
     EXPECT_EQ(entered_[0], (std::pair<std::string, int>{"image/Background_002.jpg", 2}));
+}
+
+// The chosen location's name stays on its plate, open or locked, once the change has played.
+TEST_F(LoginSceneTest, TheNameOfTheChosenLocationStaysShown) {
+    Open(12, 1);
+    Seconds(2.5f);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            TapRight();
+            Seconds(5.0f);
+        }
+        EXPECT_EQ(Main()->getNamePlate()->getOpacity(), 255) << i;
+        EXPECT_EQ(Main()->getTitleFrame()->getOpacity(), 255) << i;
+        EXPECT_TRUE(Main()->getTitleFrame()->isFrameDisplayed(
+            eng::SpriteFrameCache::getInstance()->findSpriteFrame("LoginTitle_" + std::to_string(i + 1) + ".png")))
+            << i;
+    }
 }
 
 TEST_F(LoginSceneTest, KeysDoNothingWhileAPanelIsOpen) {
