@@ -21,6 +21,7 @@
 #include "frontend/HelpLayer.h"
 #include "frontend/LoginSprite.h"
 #include "frontend/ProgressBar.h"
+#include "frontend/VisibleDialogs.h"
 #include "items/ChannelPay.h"
 #include "items/ItemMgr.h"
 
@@ -224,10 +225,11 @@ bool LoginMainLayer::init() {
     leftPreview_ = preview(leftArrow_, titleFrames_[0]);
     rightPreview_ = preview(rightArrow_, titleFrames_[1]);
 
-    // What opens a locked location, under its name plate for a moment after a tap on its sail.
+    // What opens a locked location, for a moment after a tap on its sail: above the name plate, so the name
+    // stays readable, and clear of the wheel below.
     auto note = eng::LabelTTF::create("", "fonts/Marker Felt.ttf", 30);
     note->setName("lockedNote");
-    note->setPosition(W / 2, H / 2 - 88);
+    note->setPosition(W / 2, H / 2 + 84);
     note->setVisible(false);
     addChild(note.get(), 150);
     lockedNote_ = note.get();
@@ -259,6 +261,9 @@ bool LoginMainLayer::init() {
     };
     listener->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { onTouchEnded(touch); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener.get(), this);
+    auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](eng::EventKeyboard::KeyCode key, eng::Event*) { onKeyPressed(key); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys.get(), this);
 
     openOnPlayersLocation();
     startEntrance();
@@ -331,11 +336,12 @@ void LoginMainLayer::TitleAciton(float delay) {
     titleFrame_->stopAllActions();
     namePlate_->setOpacity(0);
     titleFrame_->setOpacity(0);
-    namePlate_->runAction(eng::Sequence::create(
-        {eng::DelayTime::create(delay), eng::CallFunc::create([this] { OnTitleAcitonFinish(); }),
-         eng::FadeIn::create(0.5f), eng::DelayTime::create(1.0f), eng::FadeOut::create(0.5f)}));
-    titleFrame_->runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::FadeIn::create(0.5f),
-                                                  eng::DelayTime::create(1.0f), eng::FadeOut::create(0.5f)}));
+    // The name stays on its plate once it has faded in, open location or locked: the select always says
+    // where the sail goes.
+    namePlate_->runAction(eng::Sequence::create({eng::DelayTime::create(delay),
+                                                 eng::CallFunc::create([this] { OnTitleAcitonFinish(); }),
+                                                 eng::FadeIn::create(0.5f)}));
+    titleFrame_->runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::FadeIn::create(0.5f)}));
 }
 
 void LoginMainLayer::OnTitleAcitonFinish() {
@@ -530,17 +536,7 @@ void LoginMainLayer::onTouchEnded(eng::Touch* touch) {
     } else if (hit(sideButtons_[3])) {
         bridge->SendMessageToJava(TO_ANDROID_THIRD_BUTTON, "");
     } else if (sailPressed_ && SailArea().containsPoint(TouchHit::InParent(sail_, touch))) {
-        if (firstTitleRunning_) return;
-        if (IsLocked(index_, UserDataMgr::GetInstance()->getLevel())) {
-            ShowLockedNote();
-            return;
-        }
-        for (eng::Node* b : sideButtons_) b->setVisible(false);
-        starting_ = true;
-        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-        eng::RefPtr<LoginMainLayer> self(this);
-        ProgressBar::getInstance()->LoadImageX(
-            scene, [self] { self->LoadNextSneceCallback(); }, PlayTextures());
+        OnSailTapped();
     } else if (leftPressed_ && ArrowAnswers(leftArrow_) &&
                LeftArrowArea().containsPoint(TouchHit::InParent(leftArrow_, touch))) {
         OnChooseBGLeftClcik();
@@ -549,6 +545,44 @@ void LoginMainLayer::onTouchEnded(eng::Touch* touch) {
         OnChooseBGRightClcik();
     }
     sailPressed_ = leftPressed_ = rightPressed_ = false;
+}
+
+void LoginMainLayer::OnSailTapped() {
+    if (starting_ || firstTitleRunning_) return;
+    if (IsLocked(index_, UserDataMgr::GetInstance()->getLevel())) {
+        ShowLockedNote();
+        return;
+    }
+    for (eng::Node* b : sideButtons_) b->setVisible(false);
+    starting_ = true;
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    eng::RefPtr<LoginMainLayer> self(this);
+    ProgressBar::getInstance()->LoadImageX(
+        scene, [self] { self->LoadNextSneceCallback(); }, PlayTextures());
+}
+
+void LoginMainLayer::onKeyPressed(eng::EventKeyboard::KeyCode key) {
+    using Key = eng::EventKeyboard::KeyCode;
+    if (starting_) return;
+    // A panel over the select (sign-in, gifts, settings, How to play, the leave dialog) has the keys.
+    eng::Node* root = getParent() ? getParent() : this;
+    if (!VisibleDialogs::List(root).empty()) return;
+    switch (key) {
+        case Key::KEY_LEFT_ARROW:
+        case Key::KEY_A:
+            if (ArrowAnswers(leftArrow_)) OnChooseBGLeftClcik();
+            break;
+        case Key::KEY_RIGHT_ARROW:
+        case Key::KEY_D:
+            if (ArrowAnswers(rightArrow_)) OnChooseBGRightClcik();
+            break;
+        case Key::KEY_ENTER:
+        case Key::KEY_SPACE:
+            PersonalAudioEngine::GetInstance()->playSound(3, false);
+            OnSailTapped();
+            break;
+        default: break;
+    }
 }
 
 void LoginMainLayer::ShowLockedNote() {

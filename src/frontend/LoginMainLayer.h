@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Notifier.h"
+#include "engine/input/Event.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 
@@ -42,6 +43,11 @@ public:
 
     void onTouchBegan(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
+    // Left/Right or A/D step between the locations as the arrows do, Enter or Space taps the sail; nothing
+    // while a panel is open over the select.
+    void onKeyPressed(eng::EventKeyboard::KeyCode key);
+    // A tap on the sail: an open location sails, a locked one says what opens it.
+    void OnSailTapped();
 
     // Location index i is locked while the level is below i x 10.
     static bool IsLocked(int index, int level) { return level < index * 10; }

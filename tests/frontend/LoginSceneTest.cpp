@@ -53,6 +53,11 @@ protected:
     void TapSail() { TapNode(Main()->getSail()); }
     void TapRight() { TapNode(Main()->getRightArrow()); }
     void TapLeft() { TapNode(Main()->getLeftArrow()); }
+    static void Key(eng::EventKeyboard::KeyCode key) {
+        eng::Director::getInstance()->queueKey(key, true);
+        eng::Director::getInstance()->queueKey(key, false);
+        Frames(1);
+    }
     static int Stock(int category) {
         std::deque<OwnItem>* q = nullptr;
         return ItemMgr::GetInstance()->GetCategoryList(category, q) ? static_cast<int>(q->size()) : -1;
@@ -90,6 +95,90 @@ TEST_F(LoginSceneTest, LocationOneAtLevelNineIsLockedAndRefusesTheStart) {
     Seconds(2.5f);
     EXPECT_FALSE(Main()->getLockedNote()->isVisible());
     (void)scene;
+}
+
+// The keys take the taps' paths: Left/Right and A/D step as the arrows, Enter and Space tap the sail.
+TEST_F(LoginSceneTest, KeysStepBetweenTheLocationsAndTapTheSail) {
+    using K = eng::EventKeyboard::KeyCode;
+    Open(12, 1);
+    Seconds(2.5f);
+    Key(K::KEY_LEFT_ARROW);
+    EXPECT_EQ(Main()->getLocationIndex(), 0) << "nothing lies left of the first location";
+    EXPECT_FALSE(Main()->isChanging());
+    Key(K::KEY_RIGHT_ARROW);
+    EXPECT_EQ(Main()->getLocationIndex(), 1);
+    Key(K::KEY_D);
+    EXPECT_EQ(Main()->getLocationIndex(), 1) << "a change under way takes no second step, as with the arrows";
+    Seconds(1.6f);
+    Key(K::KEY_D);
+    EXPECT_EQ(Main()->getLocationIndex(), 2);
+    Seconds(4.0f);
+    Key(K::KEY_ENTER);
+    EXPECT_FALSE(Main()->isStarting()) << "Kelp Forest opens at level 20";
+    ASSERT_TRUE(Main()->getLockedNote()->isVisible());
+    EXPECT_EQ(Main()->getLockedNote()->getString(), "Opens at level 20");
+    // The note shows with the name, above its plate.
+    EXPECT_EQ(Main()->getNamePlate()->getOpacity(), 255);
+    EXPECT_EQ(Main()->getTitleFrame()->getOpacity(), 255);
+    EXPECT_GT(Main()->getLockedNote()->getBoundingBox().getMinY(),
+              Main()->getNamePlate()->getBoundingBox().getMaxY());
+    Seconds(2.5f);
+    EXPECT_FALSE(Main()->getLockedNote()->isVisible());
+    EXPECT_EQ(Main()->getNamePlate()->getOpacity(), 255) << "the name outlasts the note";
+    Key(K::KEY_A);
+    Seconds(1.6f);
+    EXPECT_EQ(Main()->getLocationIndex(), 1);
+    Key(K::KEY_SPACE);
+    ASSERT_TRUE(Main()->isStarting());
+    for (int i = 0; i < 5000 && ProgressBar::getInstance()->isLoading(); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Seconds(LoginMainLayer::kDepartureSeconds);
+    ASSERT_EQ(entered_.size(), 1u);
+    EXPECT_EQ(entered_[0], (std::pair<std::string, int>{"image/Background_002.jpg", 2}));
+}
+
+// The chosen location's name stays on its plate, open or locked, once the change has played.
+TEST_F(LoginSceneTest, TheNameOfTheChosenLocationStaysShown) {
+    Open(12, 1);
+    Seconds(2.5f);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            TapRight();
+            Seconds(5.0f);
+        }
+        EXPECT_EQ(Main()->getNamePlate()->getOpacity(), 255) << i;
+        EXPECT_EQ(Main()->getTitleFrame()->getOpacity(), 255) << i;
+        EXPECT_TRUE(Main()->getTitleFrame()->isFrameDisplayed(
+            eng::SpriteFrameCache::getInstance()->findSpriteFrame("LoginTitle_" + std::to_string(i + 1) + ".png")))
+            << i;
+    }
+}
+
+TEST_F(LoginSceneTest, KeysDoNothingWhileAPanelIsOpen) {
+    using K = eng::EventKeyboard::KeyCode;
+    LoginScene* scene = Open(12, 0);
+    bridge_->customerService = false;
+    Seconds(2.5f);
+    ASSERT_TRUE(scene->getSignInLayer()->isVisible());
+    for (K key : {K::KEY_RIGHT_ARROW, K::KEY_ENTER, K::KEY_SPACE}) Key(key);
+    EXPECT_EQ(Main()->getLocationIndex(), 0);
+    EXPECT_FALSE(Main()->isChanging());
+    EXPECT_FALSE(Main()->isStarting());
+    TapNode(scene->getSignInLayer()->getCloseButton());
+    TapNode(Main()->getToolButton());
+    ASSERT_EQ(VisibleDialogs::List(scene), std::vector<std::string>{"HelpLayer"});
+    Key(K::KEY_RIGHT_ARROW);
+    EXPECT_EQ(Main()->getLocationIndex(), 0) << "How to play is open";
+    BackKey();
+    BackKey();
+    ASSERT_TRUE(scene->getDialogLayer()->IsLeaveDialogShown());
+    Key(K::KEY_SPACE);
+    EXPECT_FALSE(Main()->isStarting()) << "the leave dialog is open";
+    BackKey();
+    Key(K::KEY_RIGHT_ARROW);
+    EXPECT_EQ(Main()->getLocationIndex(), 1) << "with the panels closed the keys work again";
 }
 
 TEST_F(LoginSceneTest, ATapOnAnotherDayOfTheSignInSaysWhenItOpens) {

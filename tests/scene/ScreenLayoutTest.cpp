@@ -229,6 +229,17 @@ TEST_F(ScreenLayoutTest, TheLocationSelectAtEveryLocation) {
             Seconds(1.6f);
         }
         Check("select_" + std::to_string(i + 1) + (i > 1 ? "_locked" : "_open"), login->getMainLayer(), kSelect);
+        if (i > 1) {
+            // A tap on the locked sail says what opens it; the name stays readable beside the note. The
+            // wheel sways every 1.8 s: the note is looked at, and the next location reached, at the sway's
+            // same place as the screen before.
+            Frames(90 - 2);
+            TapNode(login->getMainLayer()->getSail());
+            Seconds(0.3f);
+            ASSERT_TRUE(login->getMainLayer()->getLockedNote()->isVisible());
+            Check("select_" + std::to_string(i + 1) + "_locked_note", login->getMainLayer(), kSelect);
+            Seconds(1.8f);
+        }
     }
 }
 
