@@ -20,29 +20,13 @@
 #include "engine/platform/AspectFit.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FrameStepper.h"
+#include "engine/render/ForwardingRenderer.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/Screenshot.h"
 
 namespace eng {
 
 namespace {
-
-// The Director owns its renderer; the window owns the GL one (its GL objects must go while the context
-// lives). The Director gets this stand-in that forwards to the window's renderer.
-class WindowRenderer : public Renderer {
-public:
-    explicit WindowRenderer(GLRenderer* r) : r_(r) {}
-    void advanceClock(float dt) override { r_->advanceClock(dt); }
-    void beginFrame(const Color4F& clear) override { r_->beginFrame(clear); }
-    void addTriangles(const TrianglesCommand& cmd) override { r_->addTriangles(cmd); }
-    void addStencil(const StencilCommand& cmd) override { r_->addStencil(cmd); }
-    void endFrame() override { r_->endFrame(); }
-    int getDrawCalls() const override { return r_->getDrawCalls(); }
-    int getTriangleCount() const override { return r_->getTriangleCount(); }
-
-private:
-    GLRenderer* r_;
-};
 
 using Key = EventKeyboard::KeyCode;
 
@@ -61,7 +45,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::install(std::unique_ptr<Deskto
         p->view_->setDesignResolutionSize(old->getDesignResolutionSize().width,
                                           old->getDesignResolutionSize().height, old->getResolutionPolicy());
     director->setOpenGLView(p->view_.get());
-    director->setRenderer(std::make_unique<WindowRenderer>(p->window_->renderer()));
+    director->setRenderer(std::make_unique<ForwardingRenderer>(p->window_->renderer()));
     p->syncViewport();
     return p;
 }

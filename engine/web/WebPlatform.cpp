@@ -17,6 +17,7 @@
 #include "engine/platform/AspectFit.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/ForwardingRenderer.h"
 #include "engine/render/HeadlessRenderer.h"
 
 namespace eng {
@@ -24,22 +25,6 @@ namespace eng {
 namespace {
 
 WebPlatform* gPlatform = nullptr;
-
-// The Director owns its renderer; the window owns the GL one. The Director gets this stand-in.
-class CanvasRenderer : public Renderer {
-public:
-    explicit CanvasRenderer(GLRenderer* r) : r_(r) {}
-    void advanceClock(float dt) override { r_->advanceClock(dt); }
-    void beginFrame(const Color4F& clear) override { r_->beginFrame(clear); }
-    void addTriangles(const TrianglesCommand& cmd) override { r_->addTriangles(cmd); }
-    void addStencil(const StencilCommand& cmd) override { r_->addStencil(cmd); }
-    void endFrame() override { r_->endFrame(); }
-    int getDrawCalls() const override { return r_->getDrawCalls(); }
-    int getTriangleCount() const override { return r_->getTriangleCount(); }
-
-private:
-    GLRenderer* r_;
-};
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto* p = static_cast<WebPlatform*>(data);
@@ -109,7 +94,7 @@ std::unique_ptr<WebPlatform> WebPlatform::create(const std::string& selector) {
         p->view_->setDesignResolutionSize(old->getDesignResolutionSize().width,
                                           old->getDesignResolutionSize().height, old->getResolutionPolicy());
     director->setOpenGLView(p->view_.get());
-    director->setRenderer(std::make_unique<CanvasRenderer>(p->window_->renderer()));
+    director->setRenderer(std::make_unique<ForwardingRenderer>(p->window_->renderer()));
     p->installCallbacks();
     p->prepareFrame();
     gPlatform = p.get();

@@ -3,21 +3,19 @@
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "base/FileAside.h"
 #include "base/PersonalAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Clock.h"
 
 namespace {
 
@@ -30,22 +28,12 @@ std::unique_ptr<DesktopSettings>& current() {
 constexpr std::streamoff kMaxBytes = 64 * 1024;
 
 void keepAside(const std::string& path, const std::string& why) {
-    time_t t = static_cast<time_t>(eng::Clock::get().now());
-    struct tm lt {};
-    localtime_r(&t, &lt);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &lt);
-    for (int n = 0; n < 1000; ++n) {
-        std::string aside = path + ".bad-" + stamp + (n ? "-" + std::to_string(n) : "");
-        struct stat st {};
-        if (::lstat(aside.c_str(), &st) == 0) continue;
-        if (std::rename(path.c_str(), aside.c_str()) == 0)
-            eng::log("desktop settings %s are unusable (%s); kept as %s, using the defaults", path.c_str(),
-                     why.c_str(), aside.c_str());
-        else
-            eng::log("desktop settings %s are unusable (%s); using the defaults", path.c_str(), why.c_str());
-        return;
-    }
+    std::string aside;
+    if (FileAside::Move(path, "bad", aside))
+        eng::log("desktop settings %s are unusable (%s); kept as %s, using the defaults", path.c_str(),
+                 why.c_str(), aside.c_str());
+    else
+        eng::log("desktop settings %s are unusable (%s); using the defaults", path.c_str(), why.c_str());
 }
 
 void readBool(const rapidjson::Value& o, const char* key, bool& out) {

@@ -15,13 +15,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <set>
 
+#include "base/FileAside.h"
 #include "economy/DataEncode.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/Clock.h"
 
 namespace SaveFile {
 
@@ -137,32 +136,15 @@ std::string lastWord(const std::string& text) {
     return text.substr(start, end - start);
 }
 
-// Renames `path` to `path.corrupt-<local date and time>[-n]`, never over an existing file.
+// Keeps an unusable save beside itself as `path.corrupt-<local date and time>[-n]`.
 void moveAside(const std::string& path, const std::string& why) {
-    time_t t = static_cast<time_t>(eng::Clock::get().now());
-    struct tm lt {};
-    localtime_r(&t, &lt);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &lt);
-    for (int n = 0; n < 1000; ++n) {
-        std::string aside = path + ".corrupt-" + stamp + (n ? "-" + std::to_string(n) : "");
-        // A hard link fails rather than replace what is there; the rename fallback checks first.
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            ::unlink(path.c_str());
-        } else if (errno == EEXIST) {
-            continue;
-        } else {
-            struct stat st {};
-            if (::lstat(aside.c_str(), &st) == 0) continue;
-            if (::rename(path.c_str(), aside.c_str()) != 0) {
-                eng::log("save %s is unusable (%s) and cannot be moved aside: %s; it is left as it is",
-                         path.c_str(), why.c_str(), std::strerror(errno));
-                return;
-            }
-        }
-        eng::log("save %s is unusable (%s); kept as %s", path.c_str(), why.c_str(), aside.c_str());
+    std::string aside;
+    if (!FileAside::Move(path, "corrupt", aside)) {
+        eng::log("save %s is unusable (%s) and cannot be moved aside: %s; it is left as it is", path.c_str(),
+                 why.c_str(), std::strerror(errno));
         return;
     }
+    eng::log("save %s is unusable (%s); kept as %s", path.c_str(), why.c_str(), aside.c_str());
 }
 
 // Temporary files that a writer killed half-way left behind.

@@ -50,10 +50,10 @@ std::vector<std::string> cells(const std::string& row) {
 }
 
 // "--store approve|decline" -> the name and the value's word.
-void splitName(const std::string& spec, std::string& name, std::string& value) {
-    size_t space = spec.find(' ');
-    name = spec.substr(0, space);
-    value = space == std::string::npos ? std::string() : spec.substr(space + 1);
+void splitName(const std::string& entry, std::string& name, std::string& value) {
+    size_t space = entry.find(' ');
+    name = entry.substr(0, space);
+    value = space == std::string::npos ? std::string() : entry.substr(space + 1);
 }
 
 // The rows of the table under "## Command line"; the row "(none)" under the name "".
@@ -67,10 +67,10 @@ Options readmeOptions(const std::string& readme) {
         std::vector<std::string> row = cells(line);
         if (row.size() != 2 || row[0] == "Option") continue;
         std::string names, value;
-        std::istringstream specs(row[0]);
-        for (std::string spec; std::getline(specs, spec, ',');) {
+        std::istringstream entries(row[0]);
+        for (std::string entry; std::getline(entries, entry, ',');) {
             std::string name;
-            splitName(withoutMarkdown(trimmed(spec)), name, value);
+            splitName(withoutMarkdown(trimmed(entry)), name, value);
             if (name != "(none)") names += (names.empty() ? "" : ",") + name;
         }
         options[names] = {value, withoutMarkdown(row[1])};
