@@ -3,38 +3,37 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-struct Listed {
-    const DrawEntry* first;
-    int count;
-};
-}  // namespace
-
 void DrawAudit::Settle(double returnFactor, int64_t shotPrice, int bet, const std::vector<DrawEntry>& list) {
+    // The fish in the order first listed, with how often each is listed (one list kept for every net).
+    static std::vector<DrawListed> fish;
+    fish.clear();
+    for (const DrawEntry& e : list) {
+        auto it =
+            std::find_if(fish.begin(), fish.end(), [&](const DrawListed& l) { return l.entry.fish == e.fish; });
+        if (it == fish.end())
+            fish.push_back({e, 1});
+        else
+            ++it->count;
+    }
+    SettleListed(returnFactor, shotPrice, bet, static_cast<int64_t>(list.size()), fish);
+}
+
+void DrawAudit::SettleListed(double returnFactor, int64_t shotPrice, int bet, int64_t listed,
+                             const std::vector<DrawListed>& fish) {
     const double p = static_cast<double>(shotPrice);
     ++nets;
     price += p;
     priceAtFactor += returnFactor * p;
-    if (list.empty()) {
+    if (listed == 0) {
         noFish += returnFactor * p;
         return;
     }
     ++netsWithFish;
-    entries += static_cast<int64_t>(list.size());
-    // The fish in the order first listed, with how often each is listed (one list kept for every net).
-    static std::vector<Listed> fish;
-    fish.clear();
-    for (const DrawEntry& e : list) {
-        auto it = std::find_if(fish.begin(), fish.end(), [&](const Listed& l) { return l.first->fish == e.fish; });
-        if (it == fish.end())
-            fish.push_back({&e, 1});
-        else
-            ++it->count;
-    }
+    entries += listed;
     distinctFish += static_cast<int64_t>(fish.size());
-    const double share = p / static_cast<double>(list.size());
-    for (const Listed& l : fish) {
-        const DrawEntry& e = *l.first;
+    const double share = p / static_cast<double>(listed);
+    for (const DrawListed& l : fish) {
+        const DrawEntry& e = l.entry;
         const double k = l.count;
         const double worth = returnFactor * share * k;  // what one uncapped draw on the whole share returns
         if (!e.beatable || bet <= 0) {

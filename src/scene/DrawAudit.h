@@ -15,6 +15,12 @@ struct DrawEntry {
     double pay = 0;         // the coins this net pays when the fish is caught (0 when another road pays)
 };
 
+// One fish of a net's list with how many entries it has (the fish in the order first listed).
+struct DrawListed {
+    DrawEntry entry;
+    int count = 0;
+};
+
 struct DrawAudit {
     int64_t nets = 0, netsWithFish = 0;
     int64_t distinctFish = 0, entries = 0;
@@ -30,5 +36,8 @@ struct DrawAudit {
 
     // A net settled at `price` coins (the cannon's level x bet) with the player's `returnFactor`.
     void Settle(double returnFactor, int64_t price, int bet, const std::vector<DrawEntry>& list);
+    // The same from the list already gathered by fish; `entries` is the length of the whole list.
+    void SettleListed(double returnFactor, int64_t price, int bet, int64_t entries,
+                      const std::vector<DrawListed>& fish);
     void Add(const DrawAudit& other);
 };

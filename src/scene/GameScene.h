@@ -284,7 +284,7 @@ private:
     float shootCountdown_ = 0;
     int lastSpotlightSlot_ = 0;
     PlayLedger ledger_;
-    std::vector<DrawEntry> drawList_;  // reused by each weighing
+    std::vector<DrawListed> drawList_;  // reused by each weighing
     std::string locationCaption_;
 
     // Layers, owned by the scene's child list.

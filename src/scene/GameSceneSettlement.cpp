@@ -210,9 +210,16 @@ int GameScene::caughtFish(int cannonLevel, int bet, const std::vector<Fish*>& fi
 }
 
 void GameScene::auditDraws(int level, long long shot, int bet, const std::vector<Fish*>& fishes, bool rescue) {
-    std::vector<DrawEntry>& list = drawList_;
-    list.clear();
+    // A fish under a net for many steps is listed many times: each is weighed once, with its count.
+    std::vector<DrawListed>& listed = drawList_;
+    listed.clear();
     for (Fish* fish : fishes) {
+        auto it =
+            std::find_if(listed.begin(), listed.end(), [&](const DrawListed& l) { return l.entry.fish == fish; });
+        if (it != listed.end()) {
+            ++it->count;
+            continue;
+        }
         DrawEntry e;
         e.fish = fish;
         if (fish) {
@@ -225,15 +232,16 @@ void GameScene::auditDraws(int level, long long shot, int bet, const std::vector
             else if (type == FISH_BONUS)
                 e.pay = level <= 12 ? 2.0 * e.odds * bet : static_cast<int>(1.5 * e.odds * bet);
         }
-        list.push_back(e);
+        listed.push_back({e, 1});
     }
-    ledger_.draws.Settle(ChanceMgr::ReturnFactor(level), shot, bet, list);
+    ledger_.draws.SettleListed(ChanceMgr::ReturnFactor(level), shot, bet, static_cast<int64_t>(fishes.size()),
+                               listed);
 }
 
 void GameScene::auditEmptyNet(int cannonLevel, int bet) {
     drawList_.clear();
-    ledger_.draws.Settle(ChanceMgr::ReturnFactor(UserDataMgr::GetInstance()->getLevel()),
-                         static_cast<long long>(cannonLevel) * bet, bet, drawList_);
+    ledger_.draws.SettleListed(ChanceMgr::ReturnFactor(UserDataMgr::GetInstance()->getLevel()),
+                               static_cast<long long>(cannonLevel) * bet, bet, 0, drawList_);
 }
 
 int GameScene::caughtFishByItemValue(int value, int bet, const std::vector<Fish*>& fishes,
