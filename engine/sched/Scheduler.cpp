@@ -78,12 +78,15 @@ void Scheduler::removeTimer(Timer& t) {
     forgetIfEmpty(target);
 }
 
+// A key is on a target at most once, and short-lived targets' timers are the newest: looking from the back
+// finds them after a few entries instead of walking every timer of the sea.
 void Scheduler::unschedule(const std::string& key, void* target) {
     auto it = targets_.find(target);
     if (it == targets_.end() || it->second.timers == 0) return;
-    for (auto& t : timers_) {
-        if (!t->removed && t->target == target && t->key == key) {
-            removeTimer(*t);
+    for (size_t i = timers_.size(); i-- > 0;) {
+        Timer& t = *timers_[i];
+        if (!t.removed && t.target == target && t.key == key) {
+            removeTimer(t);
             return;
         }
     }
@@ -92,8 +95,10 @@ void Scheduler::unschedule(const std::string& key, void* target) {
 bool Scheduler::isScheduled(const std::string& key, void* target) const {
     auto it = targets_.find(target);
     if (it == targets_.end() || it->second.timers == 0) return false;
-    for (auto& t : timers_)
-        if (!t->removed && t->target == target && t->key == key) return true;
+    for (size_t i = timers_.size(); i-- > 0;) {
+        const Timer& t = *timers_[i];
+        if (!t.removed && t.target == target && t.key == key) return true;
+    }
     return false;
 }
 
@@ -153,9 +158,14 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     if (it == targets_.end()) return;
     if (it->second.update) removeUpdate(*it->second.update);
     it = targets_.find(target);
-    if (it != targets_.end() && it->second.timers > 0) {
-        for (auto& t : timers_)
-            if (!t->removed && t->target == target) removeTimer(*t);
+    if (it == targets_.end()) return;
+    // Stops as soon as the target's last timer is found (removing it may forget the target's entry).
+    int left = it->second.timers;
+    for (size_t i = timers_.size(); left > 0 && i-- > 0;) {
+        Timer& t = *timers_[i];
+        if (t.removed || t.target != target) continue;
+        --left;
+        removeTimer(t);
     }
 }
 
