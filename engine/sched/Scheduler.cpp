@@ -65,6 +65,9 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     t->useDelay = delay > 0;
     t->info = &info;
     ++info.timers;
+    t->nextOfTarget = info.firstTimer;
+    if (info.firstTimer) info.firstTimer->prevOfTarget = t.get();
+    info.firstTimer = t.get();
     timers_.push_back(std::move(t));
 }
 
@@ -73,20 +76,23 @@ void Scheduler::removeTimer(Timer& t) {
     t.removed = true;
     needsCompact_ = true;
     --t.info->timers;
+    if (t.prevOfTarget)
+        t.prevOfTarget->nextOfTarget = t.nextOfTarget;
+    else
+        t.info->firstTimer = t.nextOfTarget;
+    if (t.nextOfTarget) t.nextOfTarget->prevOfTarget = t.prevOfTarget;
+    t.prevOfTarget = t.nextOfTarget = nullptr;
     void* target = t.target;
     t.info = nullptr;
     forgetIfEmpty(target);
 }
 
-// A key is on a target at most once, and short-lived targets' timers are the newest: looking from the back
-// finds them after a few entries instead of walking every timer of the sea.
 void Scheduler::unschedule(const std::string& key, void* target) {
     auto it = targets_.find(target);
-    if (it == targets_.end() || it->second.timers == 0) return;
-    for (size_t i = timers_.size(); i-- > 0;) {
-        Timer& t = *timers_[i];
-        if (!t.removed && t.target == target && t.key == key) {
-            removeTimer(t);
+    if (it == targets_.end()) return;
+    for (Timer* t = it->second.firstTimer; t; t = t->nextOfTarget) {
+        if (t->key == key) {
+            removeTimer(*t);
             return;
         }
     }
@@ -94,11 +100,9 @@ void Scheduler::unschedule(const std::string& key, void* target) {
 
 bool Scheduler::isScheduled(const std::string& key, void* target) const {
     auto it = targets_.find(target);
-    if (it == targets_.end() || it->second.timers == 0) return false;
-    for (size_t i = timers_.size(); i-- > 0;) {
-        const Timer& t = *timers_[i];
-        if (!t.removed && t.target == target && t.key == key) return true;
-    }
+    if (it == targets_.end()) return false;
+    for (const Timer* t = it->second.firstTimer; t; t = t->nextOfTarget)
+        if (t->key == key) return true;
     return false;
 }
 
@@ -159,13 +163,12 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     if (it->second.update) removeUpdate(*it->second.update);
     it = targets_.find(target);
     if (it == targets_.end()) return;
-    // Stops as soon as the target's last timer is found (removing it may forget the target's entry).
-    int left = it->second.timers;
-    for (size_t i = timers_.size(); left > 0 && i-- > 0;) {
-        Timer& t = *timers_[i];
-        if (t.removed || t.target != target) continue;
-        --left;
-        removeTimer(t);
+    // Removing the target's last timer may forget its entry: stop there.
+    TargetInfo& info = it->second;
+    while (Timer* t = info.firstTimer) {
+        const bool last = t->nextOfTarget == nullptr;
+        removeTimer(*t);
+        if (last) break;
     }
 }
 

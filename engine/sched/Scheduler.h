@@ -87,6 +87,8 @@ private:
         bool useDelay = false;
         bool removed = false;
         TargetInfo* info = nullptr;  // valid while not removed
+        Timer* prevOfTarget = nullptr;  // the target's live timers, linked
+        Timer* nextOfTarget = nullptr;
     };
     struct UpdateEntry {
         void* target = nullptr;
@@ -99,6 +101,7 @@ private:
     struct TargetInfo {
         bool paused = false;
         int timers = 0;
+        Timer* firstTimer = nullptr;
         UpdateEntry* update = nullptr;
     };
 
