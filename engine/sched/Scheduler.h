@@ -86,7 +86,7 @@ private:
         unsigned repeat = 0, executed = 0;
         bool useDelay = false;
         bool removed = false;
-        TargetInfo* info = nullptr;  // valid while not removed
+        TargetInfo* info = nullptr;     // valid while not removed
         Timer* prevOfTarget = nullptr;  // the target's live timers, linked
         Timer* nextOfTarget = nullptr;
     };

@@ -187,7 +187,8 @@ TEST_F(SpriteTest, QuadColoursReadBetweenChangesAreCurrent) {
     EXPECT_EQ(s->getQuad()[2].color, Color4B(128, 0, 50, 128));
 
     // Changed before a texture of straight alpha with the same rect comes in: worked out premultiplied.
-    RefPtr<Texture2D> straight = Texture2D::createWithPixels(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255), false);
+    RefPtr<Texture2D> straight =
+        Texture2D::createWithPixels(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255), false);
     s->setOpacity(64);
     s->setTexture(straight.get());
     EXPECT_EQ(s->getQuad()[0].color, Color4B(64, 0, 25, 64));
