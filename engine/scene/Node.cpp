@@ -484,7 +484,9 @@ void Node::cleanup() {
 
 void Node::pause() {
     paused_ = true;
-    scheduler_->pauseTarget(this);
+    // A node with nothing scheduled stays unknown to the scheduler: what it schedules later starts paused
+    // anyway (schedule passes the node's state), and a node leaving the scene leaves no entry behind.
+    if (scheduler_->hasTarget(this)) scheduler_->pauseTarget(this);
     actionManager_->pauseTarget(this);
     eventDispatcher_->pauseEventListenersForTarget(this);
 }

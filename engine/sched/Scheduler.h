@@ -66,6 +66,8 @@ public:
     // Resumes the target and forgets it when it has nothing scheduled.
     void resumeTarget(void* target);
     bool isTargetPaused(void* target) const;
+    // Whether the scheduler holds anything for the target: a timer, an update callback or a pause.
+    bool hasTarget(void* target) const { return targets_.find(target) != targets_.end(); }
 
     // Drives this scheduler from `parent`'s update (with `priority` there); null detaches it. The scheduler
     // keeps its parent alive while attached and detaches itself when destroyed.
