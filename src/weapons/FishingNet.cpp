@@ -31,8 +31,9 @@ bool FishingNet::initNet(int cannonSN, int netBulletId, const Vec2& position) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setPosition(position);
     exploreRange_ = cannon.netScale;
-    // A net lists each fish under it once per step for a quarter of a second: a few dozen entries.
-    fishList_.reserve(64);
+    // A net lists each fish under it once per step for a quarter of a second: some seventy entries in a
+    // full sea, so the list is made roomy enough at once.
+    fishList_.reserve(128);
     return true;
 }
 
