@@ -80,10 +80,7 @@ Node::~Node() {
     }
     components_.clear();
     for (auto& child : children_) child->parent_ = nullptr;
-    if (scheduler_) {
-        scheduler_->unscheduleAllForTarget(this);
-        scheduler_->resumeTarget(this);
-    }
+    if (scheduler_) scheduler_->forgetTarget(this);
     if (actionManager_) actionManager_->removeAllActionsFromTarget(this);
     if (eventDispatcher_) eventDispatcher_->removeEventListenersForTarget(this);
 }

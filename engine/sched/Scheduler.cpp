@@ -172,6 +172,13 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     }
 }
 
+void Scheduler::forgetTarget(void* target) {
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return;  // most targets that go away never scheduled anything
+    unscheduleAllForTarget(target);
+    resumeTarget(target);
+}
+
 void Scheduler::unscheduleAll() {
     for (auto& t : timers_) removeTimer(*t);
     for (auto& u : updates_) removeUpdate(*u);

@@ -59,6 +59,8 @@ public:
 
     // Removes every timer and the update callback of the target (its paused state stays until resumed).
     void unscheduleAllForTarget(void* target);
+    // Removes everything of the target, its paused state too (a target that goes away).
+    void forgetTarget(void* target);
     // Removes everything from everyone.
     void unscheduleAll();
 
