@@ -1,6 +1,7 @@
 #include "engine/action/ActionManager.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
@@ -69,6 +70,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         }
     }
     e->actions.push_back({keep, walking_ > 0 ? walkSerial_ : 0});
+    ++e->live;
     action->startWithTarget(target);
 }
 
@@ -76,6 +78,7 @@ void ActionManager::removeSlot(Element& e, size_t index) {
     // A removed action is stopped, so that a composite stops its children at once; the element still
     // holds the target meanwhile, as stop() may touch it.
     RefPtr<Action> dying = e.actions[index].action;
+    if (dying) --e.live;
     if (walking_ > 0) {
         e.actions[index].action.reset();
         e.holes = true;
@@ -155,15 +158,26 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
-    std::vector<RefPtr<Action>> stopping;
+    // A target runs one or two actions: those are held in place, more on the heap.
+    constexpr size_t kInPlace = 4;
+    std::array<RefPtr<Action>, kInPlace> few;
+    std::vector<RefPtr<Action>> more;
+    size_t count = 0;
     for (auto& slot : e->actions) {
-        if (slot.action) stopping.push_back(slot.action);
+        if (!slot.action) continue;
+        if (count < kInPlace)
+            few[count] = std::move(slot.action);
+        else
+            more.push_back(std::move(slot.action));
+        ++count;
         slot.action.reset();
     }
+    e->live = 0;
     e->holes = true;
     needsCompact_ = needsCompact_ || walking_ > 0;
     // Stopped while the element still holds the target: stop() may touch it.
-    for (auto& a : stopping) a->stop();
+    for (size_t i = 0; i < count && i < kInPlace; ++i) few[i]->stop();
+    for (auto& a : more) a->stop();
     if (Element* still = find(target)) removeElement(*still);
 }
 
@@ -232,14 +246,13 @@ void ActionManager::update(float dt) {
             if (a->isDone() && j < e.actions.size() && e.actions[j].action == a) {
                 a->stop();
                 e.actions[j].action.reset();
+                --e.live;
                 e.holes = true;
                 needsCompact_ = true;
             }
             if (e.removed || e.paused) break;
         }
-        if (e.actions.empty() ||
-            std::all_of(e.actions.begin(), e.actions.end(), [](const Slot& s) { return !s.action; }))
-            needsCompact_ = true;
+        if (e.live == 0) needsCompact_ = true;
     }
     --walking_;
     if (needsCompact_) compact();

@@ -59,6 +59,7 @@ private:
     struct Element {
         RefPtr<Node> target;
         std::vector<Slot> actions;
+        size_t live = 0;  // slots holding an action
         bool paused = false;
         bool removed = false;
         bool holes = false;  // a slot emptied during a walk, closed up by the next compact

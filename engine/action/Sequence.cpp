@@ -1,22 +1,25 @@
 #include "engine/action/Sequence.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/Log.h"
 
 namespace eng {
 
-RefPtr<Sequence> Sequence::create(const std::vector<RefPtr<FiniteTimeAction>>& actions) {
+// The list is taken over, not copied: a net starts one of seven steps several times a frame.
+RefPtr<Sequence> Sequence::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
     RefPtr<Sequence> a(new Sequence());
-    return a->initWithActions(actions) ? a : nullptr;
+    return a->initWithActions(std::move(actions)) ? a : nullptr;
 }
 
-bool Sequence::initWithActions(const std::vector<RefPtr<FiniteTimeAction>>& actions) {
+bool Sequence::initWithActions(std::vector<RefPtr<FiniteTimeAction>> actions) {
     if (actions.empty()) {
         log("Sequence: no actions given");
         return false;
     }
     double total = 0;
+    ends_.reserve(actions.size());
     for (const auto& a : actions) {
         if (!a) {
             log("Sequence: a null action in the list");
@@ -25,7 +28,7 @@ bool Sequence::initWithActions(const std::vector<RefPtr<FiniteTimeAction>>& acti
         total += a->getDuration();
         ends_.push_back(total);
     }
-    actions_ = actions;
+    actions_ = std::move(actions);
     return ActionInterval::initWithDuration(static_cast<float>(total));
 }
 
@@ -81,7 +84,7 @@ RefPtr<Action> Sequence::clone() const {
         if (!c) return nullptr;
         copies.push_back(c);
     }
-    return Sequence::create(copies);
+    return Sequence::create(std::move(copies));
 }
 
 RefPtr<Action> Sequence::reverse() const {
@@ -92,7 +95,7 @@ RefPtr<Action> Sequence::reverse() const {
         if (!r) return nullptr;
         back.push_back(r);
     }
-    return Sequence::create(back);
+    return Sequence::create(std::move(back));
 }
 
 }  // namespace eng

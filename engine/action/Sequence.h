@@ -14,7 +14,7 @@ namespace eng {
 class Sequence : public ActionInterval {
 public:
     // Null (and a log line) for an empty list or a null entry.
-    static RefPtr<Sequence> create(const std::vector<RefPtr<FiniteTimeAction>>& actions);
+    static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -28,7 +28,7 @@ public:
 
 protected:
     Sequence() = default;
-    bool initWithActions(const std::vector<RefPtr<FiniteTimeAction>>& actions);
+    bool initWithActions(std::vector<RefPtr<FiniteTimeAction>> actions);
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<double> ends_;  // end time of each action since the start, seconds

@@ -1,6 +1,10 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "engine/base/Log.h"
 #include "engine/base/Runtime.h"
@@ -10,6 +14,45 @@ namespace eng {
 
 namespace {
 uint64_t gNextArrival = 0;
+
+// A held copy of a node's children or components, walked while callbacks may change the original. Nodes
+// have a few of either, which fit without allocating.
+template <typename T>
+class Snapshot {
+public:
+    explicit Snapshot(const std::vector<RefPtr<T>>& from) : size_(from.size()) {
+        if (size_ <= kInline) {
+            for (size_t i = 0; i < size_; ++i) inline_[i] = from[i];
+            data_ = inline_.data();
+        } else {
+            heap_ = from;
+            data_ = heap_.data();
+        }
+    }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    const RefPtr<T>* begin() const { return data_; }
+    const RefPtr<T>* end() const { return data_ + size_; }
+
+private:
+    static constexpr size_t kInline = 4;
+    size_t size_;
+    std::array<RefPtr<T>, kInline> inline_;
+    std::vector<RefPtr<T>> heap_;
+    const RefPtr<T>* data_ = nullptr;
+};
+
+// Erases one child, the others keeping their order. A RefPtr is a lone pointer, so the ones after it move
+// down as bytes, no reference count touched: a busy layer has hundreds of children coming and going.
+void eraseKeepingOrder(std::vector<RefPtr<Node>>& children, size_t index) {
+    static_assert(sizeof(RefPtr<Node>) == sizeof(Node*) && std::is_standard_layout_v<RefPtr<Node>>);
+    RefPtr<Node> gone = std::move(children[index]);
+    RefPtr<Node>* data = children.data();
+    const size_t last = children.size() - 1;
+    std::memmove(static_cast<void*>(data + index), data + index + 1, (last - index) * sizeof(RefPtr<Node>));
+    new (data + last) RefPtr<Node>();  // its pointer moved down: the last slot must not release it
+    children.pop_back();
+}
 
 // Keeps a node alive while its own callback runs (the callback may remove it from its parent).
 struct KeepAlive {
@@ -37,10 +80,7 @@ Node::~Node() {
     }
     components_.clear();
     for (auto& child : children_) child->parent_ = nullptr;
-    if (scheduler_) {
-        scheduler_->unscheduleAllForTarget(this);
-        scheduler_->resumeTarget(this);
-    }
+    if (scheduler_) scheduler_->forgetTarget(this);
     if (actionManager_) actionManager_->removeAllActionsFromTarget(this);
     if (eventDispatcher_) eventDispatcher_->removeEventListenersForTarget(this);
 }
@@ -110,7 +150,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child.get(); });
     if (it == children_.end()) return;
     child->parent_ = nullptr;
-    children_.erase(it);
+    eraseKeepingOrder(children_, static_cast<size_t>(it - children_.begin()));
     if (cascadeOpacity_ || cascadeColor_) {
         child->updateDisplayedOpacity(255);
         child->updateDisplayedColor(Color3B::WHITE);
@@ -407,26 +447,26 @@ void Node::onEnter() {
     transitionFinished_ = false;
     running_ = true;
     resume();
-    for (auto& c : std::vector<RefPtr<NodeComponent>>(components_)) c->onEnter();
-    for (auto& child : std::vector<RefPtr<Node>>(children_))
+    for (auto& c : Snapshot<NodeComponent>(components_)) c->onEnter();
+    for (auto& child : Snapshot<Node>(children_))
         if (child->parent_ == this && !child->running_) child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     transitionFinished_ = true;
-    for (auto& child : std::vector<RefPtr<Node>>(children_))
+    for (auto& child : Snapshot<Node>(children_))
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    for (auto& child : std::vector<RefPtr<Node>>(children_))
+    for (auto& child : Snapshot<Node>(children_))
         if (child->parent_ == this) child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-    for (auto& child : std::vector<RefPtr<Node>>(children_))
+    for (auto& child : Snapshot<Node>(children_))
         if (child->parent_ == this && child->running_) child->onExit();
-    for (auto& c : std::vector<RefPtr<NodeComponent>>(components_)) c->onExit();
+    for (auto& c : Snapshot<NodeComponent>(components_)) c->onExit();
     pause();
     running_ = false;
 }
@@ -436,12 +476,14 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     eventDispatcher_->removeEventListenersForTarget(this);
-    for (auto& child : std::vector<RefPtr<Node>>(children_)) child->cleanup();
+    for (auto& child : Snapshot<Node>(children_)) child->cleanup();
 }
 
 void Node::pause() {
     paused_ = true;
-    scheduler_->pauseTarget(this);
+    // A node with nothing scheduled stays unknown to the scheduler: what it schedules later starts paused
+    // anyway (schedule passes the node's state), and a node leaving the scene leaves no entry behind.
+    if (scheduler_->hasTarget(this)) scheduler_->pauseTarget(this);
     actionManager_->pauseTarget(this);
     eventDispatcher_->pauseEventListenersForTarget(this);
 }

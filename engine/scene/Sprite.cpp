@@ -139,6 +139,8 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
 
 void Sprite::setTexture(Texture2D* texture) {
     if (texture == texture_.get()) return;
+    // Colours asked for earlier follow the texture they were asked for with (its premultiplied alpha).
+    if (colorsStale_) refreshQuadColors();
     texture_ = texture;
     frame_.reset();
     updateDefaultBlend();
@@ -207,10 +209,16 @@ void Sprite::updateQuadTexCoords() {
     }
 }
 
-void Sprite::updateQuadColors() {
+void Sprite::refreshQuadColors() const {
+    colorsStale_ = false;
     Color4B c =
         vertexColor(getDisplayedColor(), getDisplayedOpacity(), !texture_ || texture_->hasPremultipliedAlpha());
     for (Vertex& v : quad_) v.color = c;
+}
+
+const Vertex* Sprite::getQuad() const {
+    if (colorsStale_) refreshQuadColors();
+    return quad_;
 }
 
 void Sprite::setFlippedX(bool flipped) {
@@ -244,7 +252,7 @@ void Sprite::updateDisplayedColor(const Color3B& parentColor) {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
-    updateQuadColors();
+    refreshQuadColors();
     Vertex world[4];
     for (int i = 0; i < 4; ++i) {
         world[i] = quad_[i];

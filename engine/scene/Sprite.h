@@ -63,7 +63,7 @@ public:
     void updateDisplayedColor(const Color3B& parentColor) override;
 
     // Bottom-left, bottom-right, top-left, top-right, in node space (positions, colours, uv).
-    const Vertex* getQuad() const { return quad_; }
+    const Vertex* getQuad() const;
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint32_t flags) override;
 
@@ -72,7 +72,10 @@ protected:
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
     void updateQuadPositions();
     void updateQuadTexCoords();
-    void updateQuadColors();
+    // Marks the vertex colours stale: nothing is drawn headless, so they are worked out when the quad is
+    // next drawn or read.
+    void updateQuadColors() { colorsStale_ = true; }
+    void refreshQuadColors() const;
     void updateDefaultBlend();
 
     RefPtr<Texture2D> texture_;
@@ -84,7 +87,8 @@ protected:
     bool flippedX_ = false, flippedY_ = false;
     BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
     bool blendSet_ = false;
-    Vertex quad_[4];
+    mutable Vertex quad_[4];
+    mutable bool colorsStale_ = true;
 };
 
 // The uv of the four corners (bl, br, tl, tr) of a picture at `rect` (pixels; a rotated one is stored

@@ -65,6 +65,9 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     t->useDelay = delay > 0;
     t->info = &info;
     ++info.timers;
+    t->nextOfTarget = info.firstTimer;
+    if (info.firstTimer) info.firstTimer->prevOfTarget = t.get();
+    info.firstTimer = t.get();
     timers_.push_back(std::move(t));
 }
 
@@ -73,6 +76,12 @@ void Scheduler::removeTimer(Timer& t) {
     t.removed = true;
     needsCompact_ = true;
     --t.info->timers;
+    if (t.prevOfTarget)
+        t.prevOfTarget->nextOfTarget = t.nextOfTarget;
+    else
+        t.info->firstTimer = t.nextOfTarget;
+    if (t.nextOfTarget) t.nextOfTarget->prevOfTarget = t.prevOfTarget;
+    t.prevOfTarget = t.nextOfTarget = nullptr;
     void* target = t.target;
     t.info = nullptr;
     forgetIfEmpty(target);
@@ -80,9 +89,9 @@ void Scheduler::removeTimer(Timer& t) {
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     auto it = targets_.find(target);
-    if (it == targets_.end() || it->second.timers == 0) return;
-    for (auto& t : timers_) {
-        if (!t->removed && t->target == target && t->key == key) {
+    if (it == targets_.end()) return;
+    for (Timer* t = it->second.firstTimer; t; t = t->nextOfTarget) {
+        if (t->key == key) {
             removeTimer(*t);
             return;
         }
@@ -91,9 +100,9 @@ void Scheduler::unschedule(const std::string& key, void* target) {
 
 bool Scheduler::isScheduled(const std::string& key, void* target) const {
     auto it = targets_.find(target);
-    if (it == targets_.end() || it->second.timers == 0) return false;
-    for (auto& t : timers_)
-        if (!t->removed && t->target == target && t->key == key) return true;
+    if (it == targets_.end()) return false;
+    for (const Timer* t = it->second.firstTimer; t; t = t->nextOfTarget)
+        if (t->key == key) return true;
     return false;
 }
 
@@ -153,10 +162,21 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     if (it == targets_.end()) return;
     if (it->second.update) removeUpdate(*it->second.update);
     it = targets_.find(target);
-    if (it != targets_.end() && it->second.timers > 0) {
-        for (auto& t : timers_)
-            if (!t->removed && t->target == target) removeTimer(*t);
+    if (it == targets_.end()) return;
+    // Removing the target's last timer may forget its entry: stop there.
+    TargetInfo& info = it->second;
+    while (Timer* t = info.firstTimer) {
+        const bool last = t->nextOfTarget == nullptr;
+        removeTimer(*t);
+        if (last) break;
     }
+}
+
+void Scheduler::forgetTarget(void* target) {
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return;  // most targets that go away never scheduled anything
+    unscheduleAllForTarget(target);
+    resumeTarget(target);
 }
 
 void Scheduler::unscheduleAll() {

@@ -59,6 +59,8 @@ public:
 
     // Removes every timer and the update callback of the target (its paused state stays until resumed).
     void unscheduleAllForTarget(void* target);
+    // Removes everything of the target, its paused state too (a target that goes away).
+    void forgetTarget(void* target);
     // Removes everything from everyone.
     void unscheduleAll();
 
@@ -66,6 +68,8 @@ public:
     // Resumes the target and forgets it when it has nothing scheduled.
     void resumeTarget(void* target);
     bool isTargetPaused(void* target) const;
+    // Whether the scheduler holds anything for the target: a timer, an update callback or a pause.
+    bool hasTarget(void* target) const { return targets_.find(target) != targets_.end(); }
 
     // Drives this scheduler from `parent`'s update (with `priority` there); null detaches it. The scheduler
     // keeps its parent alive while attached and detaches itself when destroyed.
@@ -86,7 +90,9 @@ private:
         unsigned repeat = 0, executed = 0;
         bool useDelay = false;
         bool removed = false;
-        TargetInfo* info = nullptr;  // valid while not removed
+        TargetInfo* info = nullptr;     // valid while not removed
+        Timer* prevOfTarget = nullptr;  // the target's live timers, linked
+        Timer* nextOfTarget = nullptr;
     };
     struct UpdateEntry {
         void* target = nullptr;
@@ -99,6 +105,7 @@ private:
     struct TargetInfo {
         bool paused = false;
         int timers = 0;
+        Timer* firstTimer = nullptr;
         UpdateEntry* update = nullptr;
     };
 

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "ShotFixture.h"
 #include "economy/ShowWinValueMgr.h"
+#include "engine/action/Actions.h"
 #include "weapons/FishNetBullet.h"
 #include "weapons/NormalBullet.h"
 #include "weapons/PhysicsMgr.h"
@@ -165,6 +167,45 @@ TEST_F(BulletTest, ANetGathersForAQuarterSecondThenSettlesAndFades) {
     EXPECT_TRUE(Gun()->getFishingNet().empty()) << "the net's physics data goes at its attack";
     Step(0.5f);
     EXPECT_EQ(Gun()->getBulletsNum(), 0);
+}
+
+// The net grows, holds, shrinks, settles, waits, fades and ends on the same frames and with the same
+// values as those seven steps run as a sequence of actions, at an even frame rate and at an uneven one.
+TEST_F(BulletTest, ANetsLifeStepsAsItsSevenStepsInSequence) {
+    const std::vector<float> even(60, 1.0f / 60);
+    const std::vector<float> uneven = {1.0f / 60, 0.004f, 0.09f, 1.0f / 30, 0.05f, 0.001f, 1.0f / 60,
+                                       0.12f,     0.02f,  0.2f,  0.033f,    0.5f,  0.01f};
+    const std::vector<float> steps(15, 0.05f);  // lands on the steps' ends, give or take a rounding
+    for (const auto& dts : {even, uneven, steps}) {
+        Bullet* bullet = Fire(5);
+        ASSERT_TRUE(bullet);
+        eng::RefPtr<Bullet> keep(bullet);
+        eng::RefPtr<FishingNet> net(
+            Gun()->CreateFishNet(Gun()->getCannon()->getSN(), 12, {0, 300}, RecordOf(bullet)));
+        ASSERT_TRUE(net);
+        eng::RefPtr<eng::Node> twin = eng::Node::create();
+        Gun()->addChild(twin.get());
+        int frame = 0, twinSettledAt = -1, twinEndedAt = -1, netSettledAt = -1, netEndedAt = -1;
+        twin->runAction(eng::Sequence::create(
+            {eng::ScaleTo::create(0.1f, 1.3f), eng::DelayTime::create(0.05f), eng::ScaleTo::create(0.1f, 1.0f),
+             eng::CallFunc::create([&] { twinSettledAt = frame; }), eng::DelayTime::create(0.1f),
+             eng::FadeTo::create(0.3f, 0), eng::CallFunc::create([&] { twinEndedAt = frame; })}));
+        for (float dt : dts) {
+            ++frame;
+            eng::Director::getInstance()->mainLoop(dt);
+            if (netSettledAt < 0 && net->hasAttacked()) netSettledAt = frame;
+            if (netEndedAt < 0 && !net->getParent()) netEndedAt = frame;
+            if (netEndedAt >= 0) continue;
+            EXPECT_EQ(net->getScaleX(), twin->getScaleX()) << "frame " << frame;
+            EXPECT_EQ(net->getScaleY(), twin->getScaleY()) << "frame " << frame;
+            EXPECT_EQ(net->getOpacity(), twin->getOpacity()) << "frame " << frame;
+        }
+        EXPECT_GT(twinSettledAt, 0);
+        EXPECT_EQ(netSettledAt, twinSettledAt);
+        EXPECT_GT(twinEndedAt, twinSettledAt);
+        EXPECT_EQ(netEndedAt, twinEndedAt);
+        twin->removeFromParent();
+    }
 }
 
 TEST_F(BulletTest, ABulletThatHitsNothingEndsAfterTenSecondsAndFreesItsSlot) {

@@ -267,3 +267,40 @@ TEST(ActionManagerStop, StoppingInsideASequenceEndsItAtOnce) {
     EXPECT_EQ(after, 0);
     Director::destroyInstance();
 }
+
+TEST_F(ActionManagerTest, StoppingEveryActionOfATargetStopsEachOnce) {
+    auto a = child();
+    std::vector<RefPtr<Probe>> probes;
+    for (int i = 0; i < 7; ++i) {
+        probes.push_back(Probe::create(1));
+        a->runAction(probes.back());
+    }
+    frames(1);
+    a->stopAllActions();
+    for (auto& p : probes) EXPECT_EQ(p->stops, 1);
+    EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
+    frames(1);
+    for (auto& p : probes) EXPECT_EQ(p->ts.size(), 2u);
+}
+
+// A target whose actions have all ended is let go; its next action steps after those of targets that
+// kept running, as a newcomer's would.
+TEST_F(ActionManagerTest, TargetWhoseActionsEndedStepsAfterTheOthersWhenItRunsAgain) {
+    auto a = child();
+    auto b = child();
+    std::vector<char> order;
+    auto recording = [&order](char who, float seconds) {
+        auto p = Probe::create(seconds);
+        p->hook = [&order, who](float) { order.push_back(who); };
+        return p;
+    };
+    a->runAction(recording('a', 0));
+    b->runAction(recording('b', 1));
+    frames(1);
+    EXPECT_EQ(order, (std::vector<char>{'a', 'a', 'b', 'b'}));  // a first tick shows t = 0 too
+    EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
+    a->runAction(recording('A', 1));
+    order.clear();
+    frames(1);
+    EXPECT_EQ(order, (std::vector<char>{'b', 'A', 'A'}));
+}

@@ -231,6 +231,36 @@ TEST_F(NodeTest, VisitDrawsNegativeChildrenFirstAndSkipsHidden) {
     EXPECT_EQ(j, (std::vector<std::string>{"draw back", "draw root", "draw front"}));
 }
 
+// Removing children from the front, the middle and the end keeps the others in order and holds each
+// exactly as before: the removed one is let go, the rest stay held once by the parent.
+TEST_F(NodeTest, RemovingChildrenKeepsTheOthersInOrderAndHeldOnce) {
+    auto parent = Node::create();
+    std::vector<RefPtr<Node>> kids;
+    for (int i = 0; i < 7; ++i) {
+        kids.push_back(Node::create());
+        kids.back()->setTag(i);
+        parent->addChild(kids.back());
+    }
+    auto tags = [&] {
+        std::vector<int> t;
+        for (auto& c : parent->getChildren()) t.push_back(c->getTag());
+        return t;
+    };
+    for (int gone : {0, 3, 6}) parent->removeChild(kids[gone]);
+    EXPECT_EQ(tags(), (std::vector<int>{1, 2, 4, 5}));
+    for (int i = 0; i < 7; ++i) {
+        const bool removed = i == 0 || i == 3 || i == 6;
+        EXPECT_EQ(kids[i]->getReferenceCount(), removed ? 1 : 2) << "child " << i;
+        EXPECT_EQ(kids[i]->getParent(), removed ? nullptr : parent.get()) << "child " << i;
+    }
+    kids[5]->removeFromParent();
+    kids[1]->removeFromParent();
+    EXPECT_EQ(tags(), (std::vector<int>{2, 4}));
+    parent = nullptr;  // the last two go with their parent
+    EXPECT_EQ(kids[2]->getReferenceCount(), 1);
+    EXPECT_EQ(kids[4]->getReferenceCount(), 1);
+}
+
 TEST_F(NodeTest, EnterExitAndCleanupOrder) {
     std::vector<std::string> j;
     auto scene = Scene::create();

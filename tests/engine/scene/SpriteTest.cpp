@@ -167,6 +167,35 @@ TEST_F(SpriteTest, ColourOpacityAndBlendFollowTheTexture) {
     EXPECT_EQ(st->getBlendFunc(), BlendFunc::ADDITIVE);
 }
 
+// The quad's colours are worked out when read: a read sees every change of colour and opacity before it,
+// the parent's cascade included, and a texture swapped in afterwards does not rewrite them.
+TEST_F(SpriteTest, QuadColoursReadBetweenChangesAreCurrent) {
+    RefPtr<Node> parent = Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    RefPtr<Sprite> s = Sprite::createWithTexture(texture.get());
+    EXPECT_EQ(s->getQuad()[0].color, Color4B(255, 255, 255, 255));
+    parent->addChild(s.get());
+    s->setColor(Color3B(255, 0, 100));
+    EXPECT_EQ(s->getQuad()[3].color, Color4B(255, 0, 100, 255));
+    parent->setOpacity(128);
+    EXPECT_EQ(s->getQuad()[0].color, Color4B(128, 0, 50, 128));
+    parent->setOpacity(0);
+    parent->setOpacity(128);
+    s->setOpacity(128);
+    EXPECT_EQ(s->getQuad()[1].color, Color4B(64, 0, 25, 64));
+    parent->removeChild(s.get());
+    EXPECT_EQ(s->getQuad()[2].color, Color4B(128, 0, 50, 128));
+
+    // Changed before a texture of straight alpha with the same rect comes in: worked out premultiplied.
+    RefPtr<Texture2D> straight =
+        Texture2D::createWithPixels(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255), false);
+    s->setOpacity(64);
+    s->setTexture(straight.get());
+    EXPECT_EQ(s->getQuad()[0].color, Color4B(64, 0, 25, 64));
+    s->setOpacity(128);
+    EXPECT_EQ(s->getQuad()[0].color, Color4B(255, 0, 100, 128));
+}
+
 TEST_F(SpriteTest, SetTextureRectAndSetTexture) {
     RefPtr<Sprite> s = Sprite::createWithTexture(texture.get(), Rect(0, 0, 16, 16));
     EXPECT_EQ(s->getContentSize(), Size(16, 16));

@@ -303,3 +303,34 @@ TEST(Scheduler, PausingTargetInsideCallbackStopsItsSubFrameTicks) {
     s->update(kFrame);
     EXPECT_EQ(fired, 1);
 }
+
+// Each target's timers are found by key and removed on their own, whichever of the target's timers they
+// were scheduled among; removing all of one target's timers leaves the others' running.
+TEST(Scheduler, TargetsTimersComeAndGoOnTheirOwn) {
+    auto s = Scheduler::create();
+    std::string fired;
+    for (const char* key : {"1", "2", "3", "4"}) {
+        s->schedule([&fired, key](float) { fired += std::string("a") + key; }, A, 0, false, key);
+        s->schedule([&fired, key](float) { fired += std::string("b") + key; }, B, 0, false, key);
+    }
+    s->unschedule("4", A);  // the newest
+    s->unschedule("2", A);  // one in the middle
+    s->unschedule("1", B);  // the oldest
+    s->unschedule("9", B);  // none such
+    EXPECT_TRUE(s->isScheduled("1", A));
+    EXPECT_FALSE(s->isScheduled("2", A));
+    EXPECT_TRUE(s->isScheduled("2", B));
+    run(*s, 1);
+    EXPECT_EQ(fired, "a1b2a3b3b4");
+    s->schedule([&fired](float) { fired += "A3"; }, A, 0, false, "3");  // replaces a3
+    s->unscheduleAllForTarget(B);
+    fired.clear();
+    run(*s, 1);
+    EXPECT_EQ(fired, "a1A3");
+    EXPECT_EQ(s->getTimerCount(), 2u);
+    s->pauseTarget(A);
+    s->forgetTarget(A);
+    EXPECT_FALSE(s->hasTarget(A));
+    EXPECT_FALSE(s->isTargetPaused(A));
+    EXPECT_EQ(s->getTimerCount(), 0u);
+}
