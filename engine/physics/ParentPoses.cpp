@@ -6,9 +6,7 @@
 
 namespace eng {
 
-ParentPoses::Entry& ParentPoses::entryFor(const Node* parent) {
-    // Bodies of one parent mostly come one after another in a pass.
-    if (last_ < entries_.size() && entries_[last_].parent == parent) return entries_[last_];
+ParentPoses::Entry& ParentPoses::findEntry(const Node* parent) {
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].parent == parent) {
             last_ = i;
@@ -24,15 +22,9 @@ ParentPoses::Entry& ParentPoses::entryFor(const Node* parent) {
     return entries_.back();
 }
 
-const AffineTransform& ParentPoses::toWorld(const Node* parent) { return entryFor(parent).toWorld; }
-
-const AffineTransform& ParentPoses::toParent(const Node* parent) {
-    Entry& e = entryFor(parent);
-    if (!e.inverted) {
-        e.toParent = e.toWorld.inverse();
-        e.inverted = true;
-    }
-    return e.toParent;
+void ParentPoses::invert(Entry& e) {
+    e.toParent = e.toWorld.inverse();
+    e.inverted = true;
 }
 
 void ParentPoses::moved(const Node* node) {

@@ -12,9 +12,13 @@ class Node;
 class ParentPoses {
 public:
     // Parent to world, exactly as the parent's getNodeToWorldTransform() gives it.
-    const AffineTransform& toWorld(const Node* parent);
+    const AffineTransform& toWorld(const Node* parent) { return entryFor(parent).toWorld; }
     // World to parent, exactly as the parent's getWorldToNodeTransform() gives it.
-    const AffineTransform& toParent(const Node* parent);
+    const AffineTransform& toParent(const Node* parent) {
+        Entry& e = entryFor(parent);
+        if (!e.inverted) invert(e);
+        return e.toParent;
+    }
     // The node moved: what was kept for it, or for anything under it, is worked out again when asked.
     void moved(const Node* node);
     void clear() {
@@ -28,7 +32,13 @@ private:
         AffineTransform toWorld, toParent;
         bool inverted;
     };
-    Entry& entryFor(const Node* parent);
+    // Bodies of one parent mostly come one after another in a pass: the parent asked for last answers first.
+    Entry& entryFor(const Node* parent) {
+        if (last_ < entries_.size() && entries_[last_].parent == parent) return entries_[last_];
+        return findEntry(parent);
+    }
+    Entry& findEntry(const Node* parent);
+    static void invert(Entry& e);
     std::vector<Entry> entries_;
     // Every node on the way up from each parent kept (and perhaps some kept no more): a node that is none of
     // them moves nothing kept.
