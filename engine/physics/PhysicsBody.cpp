@@ -380,7 +380,7 @@ void PhysicsBody::joinSceneWorld(bool entering) {
 void PhysicsBody::onAdd() {
     nodeGone_ = false;
     joinSceneWorld(false);
-    if (world_) world_->followersChanged();  // a member without node may have just got one
+    if (world_ && !world_->isFollower(this)) world_->followersChanged();  // a member without node got one
 }
 
 void PhysicsBody::onRemove() {

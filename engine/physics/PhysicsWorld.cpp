@@ -75,8 +75,11 @@ PhysicsWorld::~PhysicsWorld() {
     // Held until the space is empty: a body that only this world kept dies after it left the space.
     std::vector<RefPtr<PhysicsBody>> members = std::move(bodies_);
     bodies_.clear();
-    for (auto& b : members) b->world_ = nullptr;
+    bodyHoles_ = 0;
+    for (auto& b : members)
+        if (b) b->world_ = nullptr;
     followers_.clear();
+    followerHoles_ = 0;
     openFilters_.clear();
     for (PhysicsBody* b : pending_) b->queuedIn_ = nullptr;
     pending_.clear();
@@ -136,7 +139,7 @@ void PhysicsWorld::onRemove() {
     autoStepScheduler_.reset();
     // The scene may be in its destructor: its listeners hear nothing of the pairs that end here.
     silent_ = true;
-    std::vector<RefPtr<PhysicsBody>> members = bodies_;
+    std::vector<RefPtr<PhysicsBody>> members = getBodies();
     for (auto& b : members) detachBody(b);
     silent_ = false;
     flushPending();
@@ -209,8 +212,13 @@ void PhysicsWorld::attachBody(PhysicsBody* body) {
     if (!body || body->world_ == this) return;
     RefPtr<PhysicsBody> hold(body);  // its old world may have been its only owner
     if (body->world_) body->world_->forgetBody(body);
+    body->memberSlot_ = bodies_.size();
     bodies_.push_back(hold);
-    followersDirty_ = true;
+    body->followerSlot_ = std::numeric_limits<size_t>::max();
+    if (!followersDirty_ && body->getNode()) {
+        body->followerSlot_ = followers_.size();
+        followers_.push_back(body);
+    }
     body->world_ = this;
     body->requestSync();
 }
@@ -225,19 +233,50 @@ void PhysicsWorld::detachBody(PhysicsBody* body) {
 void PhysicsWorld::forgetBody(PhysicsBody* body) {
     body->world_ = nullptr;
     openFilters_.erase(std::remove(openFilters_.begin(), openFilters_.end(), body), openFilters_.end());
-    followersDirty_ = true;
-    auto it =
-        std::find_if(bodies_.begin(), bodies_.end(), [&](const RefPtr<PhysicsBody>& b) { return b == body; });
-    if (it == bodies_.end()) return;
-    RefPtr<PhysicsBody> last = std::move(*it);  // released after the list is consistent again
-    bodies_.erase(it);
+    if (isFollower(body)) {
+        followers_[body->followerSlot_] = nullptr;
+        ++followerHoles_;
+    }
+    body->followerSlot_ = std::numeric_limits<size_t>::max();
+    const size_t slot = body->memberSlot_;
+    if (slot >= bodies_.size() || bodies_[slot] != body) return;
+    RefPtr<PhysicsBody> last = std::move(bodies_[slot]);  // released after the list is consistent again
+    ++bodyHoles_;
+}
+
+void PhysicsWorld::closeBodyHoles() const {
+    size_t kept = 0;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (!bodies_[i]) continue;
+        if (kept != i) bodies_[kept] = std::move(bodies_[i]);
+        bodies_[kept]->memberSlot_ = kept;
+        ++kept;
+    }
+    bodies_.resize(kept);
+    bodyHoles_ = 0;
+}
+
+void PhysicsWorld::closeFollowerHoles() {
+    size_t kept = 0;
+    for (PhysicsBody* b : followers_) {
+        if (!b) continue;
+        b->followerSlot_ = kept;
+        followers_[kept++] = b;
+    }
+    followers_.resize(kept);
+    followerHoles_ = 0;
 }
 
 const std::vector<PhysicsBody*>& PhysicsWorld::refreshFollowers() {
     followersDirty_ = false;
     followers_.clear();
-    for (auto& b : bodies_)
-        if (b->getNode()) followers_.push_back(b.get());
+    followerHoles_ = 0;
+    for (auto& b : getBodies()) {
+        b->followerSlot_ = std::numeric_limits<size_t>::max();
+        if (!b->getNode()) continue;
+        b->followerSlot_ = followers_.size();
+        followers_.push_back(b.get());
+    }
     return followers_;
 }
 
@@ -245,7 +284,7 @@ void PhysicsWorld::addBody(PhysicsBody* body) { attachBody(body); }
 
 void PhysicsWorld::removeBody(PhysicsBody* body) { detachBody(body); }
 
-std::vector<RefPtr<PhysicsBody>> PhysicsWorld::getAllBodies() const { return bodies_; }
+std::vector<RefPtr<PhysicsBody>> PhysicsWorld::getAllBodies() const { return getBodies(); }
 
 cpShapeFilter PhysicsWorld::filterFor(const PhysicsBody* body) {
     constexpr uint32_t kOpen = 1u << kMaskClassMax;
@@ -275,7 +314,7 @@ cpShapeFilter PhysicsWorld::filterFor(const PhysicsBody* body) {
         // Shapes already in the space must let the new class through.
         if (widened)
             for (auto& b : bodies_)
-                if (b->spaceWorld_ == this && b.get() != body) b->applyFilter();
+                if (b && b->spaceWorld_ == this && b.get() != body) b->applyFilter();
     }
     return cpShapeFilterNew(CP_NO_GROUP, 1u << k, maskClasses_[k].meets | kOpen);
 }
@@ -286,7 +325,7 @@ void PhysicsWorld::keepApart(uint32_t categoriesA, uint32_t categoriesB) {
     // Every class is drawn again with the new rule.
     maskClasses_.clear();
     for (auto& b : bodies_)
-        if (b->spaceWorld_ == this) b->masksChanged();
+        if (b && b->spaceWorld_ == this) b->masksChanged();
 }
 
 bool PhysicsWorld::areKeptApart(uint32_t categoryA, uint32_t categoryB) const {

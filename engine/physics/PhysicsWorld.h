@@ -67,8 +67,11 @@ public:
     std::vector<RefPtr<PhysicsBody>> getAllBodies() const;
     // The member list itself, in the order the bodies joined: for a walk that neither makes nor ends bodies
     // (one that may takes getAllBodies, or copies the rest of this list before the step that may).
-    const std::vector<RefPtr<PhysicsBody>>& getBodies() const { return bodies_; }
-    size_t getBodyCount() const { return bodies_.size(); }
+    const std::vector<RefPtr<PhysicsBody>>& getBodies() const {
+        if (bodyHoles_) closeBodyHoles();
+        return bodies_;
+    }
+    size_t getBodyCount() const { return bodies_.size() - bodyHoles_; }
 
     // Lower priority values hear first; equal ones in the order added. Adding a listener twice moves it.
     void addContactListener(RefPtr<EventListenerPhysicsContact> listener, int priority = 0);
@@ -135,8 +138,20 @@ private:
     void awaitSeparation(PhysicsBody* body);
     void closeSeparatedFilters();
     void followersChanged() { followersDirty_ = true; }
-    const std::vector<PhysicsBody*>& followers() { return followersDirty_ ? refreshFollowers() : followers_; }
+    bool isFollower(const PhysicsBody* body) const {
+        return !followersDirty_ && body->followerSlot_ < followers_.size() &&
+               followers_[body->followerSlot_] == body;
+    }
+    const std::vector<PhysicsBody*>& followers() {
+        if (followersDirty_) return refreshFollowers();
+        if (followerHoles_) closeFollowerHoles();
+        return followers_;
+    }
     const std::vector<PhysicsBody*>& refreshFollowers();
+    // A body leaving empties its place in the lists (no shift of the rest); the places close up before the
+    // lists are walked again.
+    void closeBodyHoles() const;
+    void closeFollowerHoles();
 
     static unsigned char onBegin(cpArbiter* arb, cpSpace* space, void* data);
     static unsigned char onPreSolve(cpArbiter* arb, cpSpace* space, void* data);
@@ -151,9 +166,11 @@ private:
     void releaseContact(PhysicsContact* contact);
 
     cpSpace* space_ = nullptr;
-    std::vector<RefPtr<PhysicsBody>> bodies_;  // members
-    std::vector<PhysicsBody*> followers_;      // members with a node, in member order
-    ParentPoses parentPoses_;                  // kept through one pass over the followers
+    mutable std::vector<RefPtr<PhysicsBody>> bodies_;  // members; null: a place left empty
+    mutable size_t bodyHoles_ = 0;
+    std::vector<PhysicsBody*> followers_;  // members with a node, in member order; null: a place left empty
+    size_t followerHoles_ = 0;
+    ParentPoses parentPoses_;  // kept through one pass over the followers
     bool followersDirty_ = false;
     std::vector<PhysicsBody*> pending_;  // bodies to sync after the step
     std::vector<Orphan> orphans_;

@@ -353,3 +353,46 @@ TEST_F(PhysicsBodyTest, NestedBodiesEachLandOnTheirOwnBody) {
     expectNear(riders[2]->getPosition() - riders[0]->getPosition(), Vec2(20, 60), 0.05f);
     expectNear(passengerBody->getPosition(), worldPosition(passenger), 2.0f);
 }
+
+TEST_F(PhysicsBodyTest, BodiesLeavingFromTheMiddleLeaveTheOthersInOrderAndFollowing) {
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 6; ++i) {
+        Node* n = addBoxNode(scene, Vec2(100.0f * i, 100), Size(10, 10), i % 2 == 0);
+        if (i % 2 == 0) PhysicsBody::of(n)->setVelocity(Vec2(0, 60));
+        nodes.push_back(n);
+    }
+    // A member without node takes a place among them and gets a node later.
+    RefPtr<PhysicsBody> late = PhysicsBody::createBox(Size(10, 10));
+    late->setGravityEnable(false);
+    world->addBody(late);
+    frames(1);
+    nodes[1]->removeFromParent();
+    nodes[2]->removeFromParent();
+    frames(1);
+    nodes[4]->removeFromParent();
+    RefPtr<Node> host = Node::create();
+    host->setPosition(Vec2(700, 100));
+    host->addComponent(late);
+    scene->addChild(host);
+    Node* added = addBoxNode(scene, Vec2(800, 100), Size(10, 10), false);
+
+    const std::vector<PhysicsBody*> expected{PhysicsBody::of(nodes[0]), PhysicsBody::of(nodes[3]),
+                                             PhysicsBody::of(nodes[5]), late.get(), PhysicsBody::of(added)};
+    ASSERT_EQ(world->getBodyCount(), expected.size());
+    std::vector<PhysicsBody*> members;
+    for (const RefPtr<PhysicsBody>& b : world->getBodies()) members.push_back(b.get());
+    EXPECT_EQ(members, expected);
+    EXPECT_EQ(world->getAllBodies().size(), expected.size());
+
+    // Every member left still follows its node: dynamic ones move it, kinematic ones are moved with it.
+    const float before = nodes[0]->getPosition().y;
+    nodes[3]->setPosition(Vec2(300, 150));
+    added->setPosition(Vec2(800, 150));
+    frames(1);
+    EXPECT_NEAR(nodes[0]->getPosition().y - before, 1.0f, 1e-3f);
+    expectNear(PhysicsBody::of(nodes[3])->getPosition(), Vec2(300, 150), 1e-3f);
+    expectNear(PhysicsBody::of(added)->getPosition(), Vec2(800, 150), 1e-3f);
+    host->setPosition(Vec2(700, 130));
+    frames(1);
+    expectNear(late->getPosition(), Vec2(700, 130), 1e-3f);
+}
