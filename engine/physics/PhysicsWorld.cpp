@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <chipmunk/chipmunk.h>
+#include <chipmunk/chipmunk_structs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -413,27 +414,21 @@ bool PhysicsWorld::isListening(const ListenerList* walked, const EventListenerPh
                        [&](const ListenerEntry& e) { return e.listener.get() == listener; });
 }
 
-PhysicsWorld::Gathering PhysicsWorld::gather(const PhysicsContact& c) {
-    PhysicsBody* a = c.getBodyA();
-    PhysicsBody* b = c.getBodyB();
-    if (!(a->gatherCategories_ & b->categoryMask_) && !(b->gatherCategories_ & a->categoryMask_))
-        return Gathering::None;
-    Gathering outcome = Gathering::None;
-    for (PhysicsBody* own : {a, b}) {
-        PhysicsBody* other = own == a ? b : a;
-        if (!(own->gatherCategories_ & other->categoryMask_)) continue;
-        RefPtr<PhysicsBody> keepOwn(own), keepOther(other);       // the gatherer may let go of either
-        RefPtr<PhysicsBody::GatherHolder> holder = own->gather_;  // or change it while it runs
-        if (holder->gather(*own, *other)) return Gathering::Taken;
-        outcome = Gathering::Left;
+bool PhysicsWorld::gather(PhysicsBody* a, PhysicsBody* b) {
+    RefPtr<PhysicsBody> keepA(a), keepB(b);  // the gatherer may let go of either
+    if (a->gatherCategories_ & b->categoryMask_) {
+        RefPtr<PhysicsBody::GatherHolder> holder = a->gather_;  // or change it while it runs
+        if (holder->gather(*a, *b)) return true;
     }
-    return outcome;
+    if (b->gatherCategories_ & a->categoryMask_) {
+        RefPtr<PhysicsBody::GatherHolder> holder = b->gather_;
+        if (holder->gather(*b, *a)) return true;
+    }
+    return false;
 }
 
 bool PhysicsWorld::pairActive(const PhysicsWorld* world, const PhysicsContact& c) {
-    PhysicsBody* a = c.getBodyA();
-    PhysicsBody* b = c.getBodyB();
-    return a && b && a->world_ == world && b->world_ == world && a->enabled_ && b->enabled_;
+    return bothActive(world, c.getBodyA(), c.getBodyB());
 }
 
 PhysicsContact* PhysicsWorld::takeContact() {
@@ -507,28 +502,35 @@ cpBool PhysicsWorld::onBegin(cpArbiter* arb, cpSpace*, void* data) {
 }
 
 cpBool PhysicsWorld::onPreSolve(cpArbiter* arb, cpSpace*, void* data) {
+    // Every touching pair comes here at every step, most of them to be gathered: the way to that is kept short.
     auto* world = static_cast<PhysicsWorld*>(data);
-    auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
+    auto* contact = static_cast<PhysicsContact*>(arb->data);  // cpArbiterGetUserData
     if (world->silent_) return cpFalse;
-    if (!contact) {
-        CP_ARBITER_GET_SHAPES(arb, sa, sb);
-        PhysicsShape* a = shapeOf(sa);
-        PhysicsShape* b = shapeOf(sb);
-        PhysicsBody* ba = a ? a->getBody() : nullptr;
-        PhysicsBody* bb = b ? b->getBody() : nullptr;
-        return (ba && bb && ba->isActive() && bb->isActive()) ? cpTrue : cpFalse;
-    }
-    if (!pairActive(world, *contact)) return cpFalse;
-    if (const Gathering g = gather(*contact); g != Gathering::None) {
-        if (g == Gathering::Taken || !pairActive(world, *contact)) return cpFalse;
-    }
+    if (!contact) return unreportedPairActive(arb) ? cpTrue : cpFalse;
+    PhysicsBody* a = contact->getBodyA();
+    PhysicsBody* b = contact->getBodyB();
+    if (!bothActive(world, a, b)) return cpFalse;
+    if (gathers(a, b) && (gather(a, b) || !pairActive(world, *contact))) return cpFalse;
+    return tellPreSolve(world, contact, arb);
+}
+
+bool PhysicsWorld::unreportedPairActive(cpArbiter* arb) {
+    CP_ARBITER_GET_SHAPES(arb, sa, sb);
+    PhysicsShape* a = shapeOf(sa);
+    PhysicsShape* b = shapeOf(sb);
+    PhysicsBody* ba = a ? a->getBody() : nullptr;
+    PhysicsBody* bb = b ? b->getBody() : nullptr;
+    return ba && bb && ba->isActive() && bb->isActive();
+}
+
+cpBool PhysicsWorld::tellPreSolve(PhysicsWorld* world, PhysicsContact* contact, cpArbiter* arb) {
     contact->eventCode_ = PhysicsContact::EventCode::PreSolve;
     contact->arbiter_ = arb;
     contact->dataRead_ = false;
     PhysicsContactPreSolve solve(arb);
     bool result = true;
     RefPtr<ListenerList> list = world->listeners_;
-    bool heard = false;  // the pair was found active just above: the first listener needs no new look
+    bool heard = false;  // the pair was found active just before: the first listener needs no new look
     for (const ListenerEntry& e : list->entries) {
         EventListenerPhysicsContact* l = e.listener.get();
         if (!l->onContactPreSolve || !l->isEnabled() || !world->isListening(list.get(), l)) continue;

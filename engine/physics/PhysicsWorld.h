@@ -155,12 +155,22 @@ private:
 
     static unsigned char onBegin(cpArbiter* arb, cpSpace* space, void* data);
     static unsigned char onPreSolve(cpArbiter* arb, cpSpace* space, void* data);
+    // The rest of a pre-solve, kept out of the way of the gathered pairs.
+    [[gnu::noinline]] static unsigned char tellPreSolve(PhysicsWorld* world, PhysicsContact* contact,
+                                                        cpArbiter* arb);
+    [[gnu::noinline]] static bool unreportedPairActive(cpArbiter* arb);
     static void onPostSolve(cpArbiter* arb, cpSpace* space, void* data);
     static void onSeparate(cpArbiter* arb, cpSpace* space, void* data);
     static bool pairActive(const PhysicsWorld* world, const PhysicsContact& contact);
-    // Hands the pair to a gathering body of the pair: none gathers, one took it, or they left it.
-    enum class Gathering { None, Taken, Left };
-    static Gathering gather(const PhysicsContact& contact);
+    static bool bothActive(const PhysicsWorld* world, const PhysicsBody* a, const PhysicsBody* b) {
+        return a && b && a->world_ == world && b->world_ == world && a->enabled_ && b->enabled_;
+    }
+    // Whether either body of the pair gathers the other.
+    static bool gathers(const PhysicsBody* a, const PhysicsBody* b) {
+        return (a->gatherCategories_ & b->categoryMask_) || (b->gatherCategories_ & a->categoryMask_);
+    }
+    // Hands a pair that gathers() to its gathering bodies: true when one took it, false when they left it.
+    static bool gather(PhysicsBody* a, PhysicsBody* b);
     bool isListening(const ListenerList* walked, const EventListenerPhysicsContact* listener) const;
     PhysicsContact* takeContact();
     void releaseContact(PhysicsContact* contact);
