@@ -213,10 +213,12 @@ void PhysicsWorld::attachBody(PhysicsBody* body) {
     if (!body || body->world_ == this) return;
     RefPtr<PhysicsBody> hold(body);  // its old world may have been its only owner
     if (body->world_) body->world_->forgetBody(body);
+    if (bodyHoles_ * 2 > bodies_.size()) closeBodyHoles();  // the empty places never outnumber the members
     body->memberSlot_ = bodies_.size();
     bodies_.push_back(hold);
     body->followerSlot_ = std::numeric_limits<size_t>::max();
     if (!followersDirty_ && body->getNode()) {
+        if (followerHoles_ * 2 > followers_.size()) closeFollowerHoles();
         body->followerSlot_ = followers_.size();
         followers_.push_back(body);
     }
@@ -364,7 +366,8 @@ void PhysicsWorld::step(float dt) {
     flushPending();
     // Only bodies on nodes have anything to do before and after a step.
     parentPoses_.clear();
-    for (size_t i = 0; i < followers().size(); ++i) followers_[i]->beforeStep(t, parentPoses_);
+    for (size_t i = 0; i < followers().size(); ++i)
+        if (PhysicsBody* b = followers_[i]) b->beforeStep(t, parentPoses_);
     stepping_ = true;
     cpSpaceStep(space_, t);
     stepping_ = false;
@@ -372,7 +375,8 @@ void PhysicsWorld::step(float dt) {
     flushPending();
     if (!openFilters_.empty()) closeSeparatedFilters();
     parentPoses_.clear();  // listeners may have moved anything
-    for (size_t i = 0; i < followers().size(); ++i) followers_[i]->afterStep(parentPoses_);
+    for (size_t i = 0; i < followers().size(); ++i)
+        if (PhysicsBody* b = followers_[i]) b->afterStep(parentPoses_);
     parentPoses_.clear();
 }
 

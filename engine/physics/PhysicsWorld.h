@@ -72,6 +72,9 @@ public:
         return bodies_;
     }
     size_t getBodyCount() const { return bodies_.size() - bodyHoles_; }
+    // The member list as it stands, with a null place for each body that left since the list last closed up:
+    // the same walk for one that skips the empty places, without closing them up first.
+    const std::vector<RefPtr<PhysicsBody>>& getBodySlots() const { return bodies_; }
 
     // Lower priority values hear first; equal ones in the order added. Adding a listener twice moves it.
     void addContactListener(RefPtr<EventListenerPhysicsContact> listener, int priority = 0);
@@ -142,14 +145,11 @@ private:
         return !followersDirty_ && body->followerSlot_ < followers_.size() &&
                followers_[body->followerSlot_] == body;
     }
-    const std::vector<PhysicsBody*>& followers() {
-        if (followersDirty_) return refreshFollowers();
-        if (followerHoles_) closeFollowerHoles();
-        return followers_;
-    }
+    // With a null place for each follower that left since the list last closed up.
+    const std::vector<PhysicsBody*>& followers() { return followersDirty_ ? refreshFollowers() : followers_; }
     const std::vector<PhysicsBody*>& refreshFollowers();
-    // A body leaving empties its place in the lists (no shift of the rest); the places close up before the
-    // lists are walked again.
+    // A body leaving empties its place in the lists (no shift of the rest); the places close up when they
+    // would outnumber the members, or before the members are handed out without them.
     void closeBodyHoles() const;
     void closeFollowerHoles();
 

@@ -199,10 +199,11 @@ void PhysicsMgr::internalUpdate(eng::PhysicsWorld* world, float dt) {
     if (!world) return;
     // Turning makes and ends no bodies: the walk goes over the world's own list until a record with work of
     // its own, which may fire, catch or end.
-    const std::vector<eng::RefPtr<eng::PhysicsBody>>& bodies = world->getBodies();
+    const std::vector<eng::RefPtr<eng::PhysicsBody>>& bodies = world->getBodySlots();
     size_t i = 0;
     for (; i < bodies.size(); ++i) {
         eng::PhysicsBody* body = bodies[i].get();
+        if (!body) continue;  // the place of a body that left
         FishUserData* record = recordOf(body);
         if (!record) continue;
         const uint32_t category = body->getCategoryBitmask();
@@ -219,7 +220,8 @@ void PhysicsMgr::internalUpdate(eng::PhysicsWorld* world, float dt) {
     std::vector<eng::RefPtr<eng::PhysicsBody>> rest;
     rest.swap(restOfWalk_);
     rest.assign(bodies.begin() + static_cast<std::ptrdiff_t>(i), bodies.end());
-    for (const eng::RefPtr<eng::PhysicsBody>& body : rest) visit(body.get(), dt);
+    for (const eng::RefPtr<eng::PhysicsBody>& body : rest)
+        if (body) visit(body.get(), dt);
     rest.clear();
     restOfWalk_.swap(rest);
 }

@@ -396,3 +396,22 @@ TEST_F(PhysicsBodyTest, BodiesLeavingFromTheMiddleLeaveTheOthersInOrderAndFollow
     frames(1);
     expectNear(late->getPosition(), Vec2(700, 130), 1e-3f);
 }
+
+TEST_F(PhysicsBodyTest, ManyDeparturesThenArrivalsKeepTheMembersRight) {
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 10; ++i) nodes.push_back(addBoxNode(scene, Vec2(50.0f * i, 100), Size(10, 10), true));
+    for (int i = 1; i < 9; ++i) nodes[i]->removeFromParent();  // more empty places than members
+    Node* first = addBoxNode(scene, Vec2(600, 100), Size(10, 10), true);
+    nodes[0]->removeFromParent();  // a member whose place moved when the places closed up
+    Node* second = addBoxNode(scene, Vec2(650, 100), Size(10, 10), true);
+    PhysicsBody::of(second)->setVelocity(Vec2(60, 0));
+
+    const std::vector<PhysicsBody*> expected{PhysicsBody::of(nodes[9]), PhysicsBody::of(first),
+                                             PhysicsBody::of(second)};
+    std::vector<PhysicsBody*> members;
+    for (const RefPtr<PhysicsBody>& b : world->getBodies()) members.push_back(b.get());
+    EXPECT_EQ(members, expected);
+    EXPECT_EQ(world->getBodyCount(), 3u);
+    frames(1);
+    EXPECT_NEAR(second->getPosition().x, 651, 1e-3f);  // still moved by its body
+}
