@@ -27,9 +27,7 @@ void ParentPoses::invert(Entry& e) {
     e.inverted = true;
 }
 
-void ParentPoses::moved(const Node* node) {
-    if (node->getChildrenCount() == 0 || entries_.empty()) return;  // a leaf is nobody's parent
-    if (std::find(lineage_.begin(), lineage_.end(), node) == lineage_.end()) return;
+void ParentPoses::forgetUnder(const Node* node) {
     for (size_t i = 0; i < entries_.size();) {
         bool under = false;
         for (const Node* n = entries_[i].parent; n && !under; n = n->getParent()) under = n == node;

@@ -20,7 +20,10 @@ public:
         return e.toParent;
     }
     // The node moved: what was kept for it, or for anything under it, is worked out again when asked.
-    void moved(const Node* node);
+    void moved(const Node* node) {
+        for (const Node* n : lineage_)
+            if (n == node) return forgetUnder(node);
+    }
     void clear() {
         entries_.clear();
         lineage_.clear();
@@ -39,6 +42,7 @@ private:
     }
     Entry& findEntry(const Node* parent);
     static void invert(Entry& e);
+    void forgetUnder(const Node* node);
     std::vector<Entry> entries_;
     // Every node on the way up from each parent kept (and perhaps some kept no more): a node that is none of
     // them moves nothing kept.

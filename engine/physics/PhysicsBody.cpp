@@ -58,6 +58,9 @@ bool finite(float f, const char* what) {
 // Node rotation (degrees clockwise) of a transform's x axis.
 float rotationOf(const AffineTransform& t) { return -radToDeg(std::atan2(t.b, t.a)); }
 
+// cpBodyGetPosition without the call into the library: the same sums on the body's transform.
+cpVect positionOf(const cpBody* body) { return cpTransformPoint(body->transform, cpvzero); }
+
 // Equal to the bit (-0 and 0 are two, so is every NaN from the next).
 bool sameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 }  // namespace
@@ -247,7 +250,7 @@ void PhysicsBody::setEnabled(bool enabled) {
 }
 
 Vec2 PhysicsBody::getPosition() const {
-    cpVect p = cpBodyGetPosition(body_);
+    cpVect p = positionOf(body_);
     return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
@@ -290,7 +293,7 @@ void PhysicsBody::updateMass() {
     cpBodySetMoment(body_, moment);
 }
 
-cpSpace* PhysicsBody::currentSpace() const { return cpBodyGetSpace(body_); }
+cpSpace* PhysicsBody::currentSpace() const { return body_->space; }  // cpBodyGetSpace
 
 void PhysicsBody::requestSync() {
     PhysicsWorld* locked = nullptr;
@@ -457,7 +460,7 @@ void changeAngularVelocity(cpBody* body, double w) {
         cpBodySetAngularVelocity(body, w);
 }
 void changePosition(cpBody* body, cpVect p) {
-    if (!cpveql(cpBodyGetPosition(body), p)) cpBodySetPosition(body, p);
+    if (!cpveql(positionOf(body), p)) cpBodySetPosition(body, p);
 }
 void changeAngle(cpBody* body, double a) {
     if (body->a == a) return;
@@ -490,9 +493,10 @@ void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
     }
     double angle = -degToRad(rot);
     if (!dynamic_) {
-        cpVect p = cpBodyGetPosition(body_);
+        cpVect p = positionOf(body_);
         changeVelocity(body_, cpvmult(cpvsub(cpv(target.x, target.y), p), 1.0 / dt));
-        double turn = std::remainder(angle - cpBodyGetAngle(body_), kTwoPi);
+        double turn = angle - body_->a;
+        if (turn != 0) turn = std::remainder(turn, kTwoPi);  // the remainder of a zero is that zero
         changeAngularVelocity(body_, turn / dt);
         return;
     }
