@@ -366,8 +366,9 @@ void PhysicsWorld::step(float dt) {
     flushPending();
     // Only bodies on nodes have anything to do before and after a step.
     parentPoses_.clear();
+    // Disabled followers (a good part of them: bodies waiting for their node to go) have nothing to do.
     for (size_t i = 0; i < followers().size(); ++i)
-        if (PhysicsBody* b = followers_[i]) b->beforeStep(t, parentPoses_);
+        if (PhysicsBody* b = followers_[i]; b && b->isActive()) b->beforeStep(t, parentPoses_);
     stepping_ = true;
     cpSpaceStep(space_, t);
     stepping_ = false;
@@ -376,7 +377,7 @@ void PhysicsWorld::step(float dt) {
     if (!openFilters_.empty()) closeSeparatedFilters();
     parentPoses_.clear();  // listeners may have moved anything
     for (size_t i = 0; i < followers().size(); ++i)
-        if (PhysicsBody* b = followers_[i]) b->afterStep(parentPoses_);
+        if (PhysicsBody* b = followers_[i]; b && b->isActive()) b->afterStep(parentPoses_);
     parentPoses_.clear();
 }
 
