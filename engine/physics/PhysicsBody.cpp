@@ -328,10 +328,17 @@ void PhysicsBody::syncToSpace() {
     cpSpace* have = currentSpace();
     cpSpace* want = (world_ && enabled_) ? world_->space_ : nullptr;
     if (have && (have != want || cpBodyGetType(body_) != wantType)) {
-        std::vector<RefPtr<PhysicsShape>> shapes = shapes_;
-        for (auto& s : shapes)
+        // Removing a shape may call separate listeners, which may change the shapes: the walk holds its own.
+        auto removeFromSpace = [have](const RefPtr<PhysicsShape>& s) {
             for (cpShape* cs : s->cpShapes_)
                 if (cpShapeGetSpace(cs) == have) cpSpaceRemoveShape(have, cs);
+        };
+        if (shapes_.size() == 1) {
+            removeFromSpace(RefPtr<PhysicsShape>(shapes_.front()));
+        } else {
+            std::vector<RefPtr<PhysicsShape>> shapes = shapes_;
+            for (auto& s : shapes) removeFromSpace(s);
+        }
         if (cpBodyGetSpace(body_) == have) cpSpaceRemoveBody(have, body_);
         spaceWorld_ = nullptr;
         // Separate listeners may have changed the wanted state; a change they made is queued again.
@@ -361,8 +368,8 @@ void PhysicsBody::syncToSpace() {
     }
     if (filterOpen_ && !isTouching()) filterOpen_ = false;
     cpShapeFilter filter = world_->filterFor(this);
-    std::vector<RefPtr<PhysicsShape>> shapes = shapes_;
-    for (auto& s : shapes)
+    // Adding shapes calls no listener: the shapes stay as they are through the walk.
+    for (auto& s : shapes_)
         for (cpShape* cs : s->cpShapes_)
             if (!cpShapeGetSpace(cs)) {
                 cpShapeSetFilter(cs, filter);
