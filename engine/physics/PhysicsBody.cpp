@@ -296,6 +296,11 @@ void PhysicsBody::updateMass() {
 cpSpace* PhysicsBody::currentSpace() const { return body_->space; }  // cpBodyGetSpace
 
 void PhysicsBody::requestSync() {
+    // A body in no world and no space (one being built) has only its mass to bring in line: that waits until
+    // it joins a space, as the mass counts only there.
+    if (!world_ && !spaceWorld_ && detachedShapes_.empty() && !currentSpace() &&
+        cpBodyGetType(body_) == (dynamic_ ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_KINEMATIC))
+        return;
     PhysicsWorld* locked = nullptr;
     if (spaceWorld_ && spaceWorld_->isLocked())
         locked = spaceWorld_;
