@@ -26,16 +26,24 @@ void updateVelocityWithoutGravity(cpBody* body, cpVect, cpFloat damping, cpFloat
     body->t = 0.0f;
 }
 
-// Chipmunk's position update, without working out the sine and cosine again when the angle has not changed
-// (most bodies here never turn): the same numbers, bit for bit.
+// Chipmunk's position update, the same numbers bit for bit: without working out the sine and cosine again
+// when the angle has not changed (most bodies here never turn), and for a turn to finite values without the
+// debug build's checks of the whole body (a turn to a value that is not goes through Chipmunk's own update).
 void updatePositionKeepingTurn(cpBody* body, cpFloat dt) {
     const cpFloat angle = body->a + (body->w + body->w_bias) * dt;
+    const cpVect p = cpvadd(body->p, cpvmult(cpvadd(body->v, body->v_bias), dt));
+    cpFloat cos = body->transform.a, sin = body->transform.b;
     if (std::memcmp(&angle, &body->a, sizeof angle) != 0) {
-        cpBodyUpdatePosition(body, dt);
-        return;
+        if (!std::isfinite(angle) || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+            cpBodyUpdatePosition(body, dt);
+            return;
+        }
+        body->a = angle;
+        const cpVect rot = cpvforangle(angle);
+        cos = rot.x;
+        sin = rot.y;
     }
-    const cpVect p = body->p = cpvadd(body->p, cpvmult(cpvadd(body->v, body->v_bias), dt));
-    const cpFloat cos = body->transform.a, sin = body->transform.b;
+    body->p = p;
     const cpVect c = body->cog;
     body->transform =
         cpTransformNewTranspose(cos, -sin, p.x - (c.x * cos - c.y * sin), sin, cos, p.y - (c.x * sin + c.y * cos));

@@ -756,6 +756,8 @@ TEST(PhysicsWorldTest, BodiesMoveExactlyAsChipmunkMovesThem) {
             const cpVect raw = cpBodyGetPosition(p.raw);
             ASSERT_EQ(p.engine->getPosition().x, static_cast<float>(raw.x)) << "step " << step;
             ASSERT_EQ(p.engine->getPosition().y, static_cast<float>(raw.y)) << "step " << step;
+            ASSERT_EQ(p.engine->getRotation(), -radToDeg(static_cast<float>(cpBodyGetAngle(p.raw))))
+                << "step " << step;
         }
     }
     for (cpShape* s : shapes) {
