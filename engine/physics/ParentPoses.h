@@ -1,6 +1,8 @@
 #pragma once
 // The world transforms of the parents of the nodes that bodies follow, each worked out once per pass over
 // the bodies instead of once per body (a layer of fish or of bullets is one parent to all of them).
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -29,6 +31,16 @@ public:
         lineage_.clear();
     }
 
+    // Turns worked out from a node's rotation and x scale (the key holds both, bit for bit), kept from pass to
+    // pass: bodies of a kind (shots fired the same way, nets growing alike) come back to the same few turns.
+    bool knownTurn(uint64_t key, float& turn) const {
+        const TurnEntry& e = turns_[turnSlot(key)];
+        if (!e.used || e.key != key) return false;
+        turn = e.turn;
+        return true;
+    }
+    void keepTurn(uint64_t key, float turn) { turns_[turnSlot(key)] = {key, turn, true}; }
+
 private:
     struct Entry {
         const Node* parent;
@@ -48,6 +60,14 @@ private:
     // them moves nothing kept.
     std::vector<const Node*> lineage_;
     size_t last_ = 0;  // the entry asked for last
+    struct TurnEntry {
+        uint64_t key;
+        float turn;
+        bool used;
+    };
+    static constexpr int kTurnSlotBits = 12;
+    static size_t turnSlot(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> (64 - kTurnSlotBits); }
+    std::array<TurnEntry, size_t{1} << kTurnSlotBits> turns_{};
 };
 
 }  // namespace eng

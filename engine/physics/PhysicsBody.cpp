@@ -445,7 +445,14 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation, ParentPoses& pa
             turnOfNode_ = true;
             turnKeyA_ = turn;
             turnKeyB_ = scale;
-            turn_ = rotationOf(node->getNodeToParentTransform());
+            uint32_t turnBits, scaleBits;
+            std::memcpy(&turnBits, &turn, sizeof turn);
+            std::memcpy(&scaleBits, &scale, sizeof scale);
+            const uint64_t key = uint64_t{turnBits} << 32 | scaleBits;
+            if (!parents.knownTurn(key, turn_)) {
+                turn_ = rotationOf(node->getNodeToParentTransform());
+                parents.keepTurn(key, turn_);
+            }
         }
     } else {
         const AffineTransform t = node->getNodeToWorldTransform();

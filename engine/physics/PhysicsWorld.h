@@ -180,7 +180,7 @@ private:
     mutable size_t bodyHoles_ = 0;
     std::vector<PhysicsBody*> followers_;  // members with a node, in member order; null: a place left empty
     size_t followerHoles_ = 0;
-    ParentPoses parentPoses_;  // kept through one pass over the followers
+    ParentPoses parentPoses_;  // parents kept through one pass over the followers, turns from pass to pass
     bool followersDirty_ = false;
     std::vector<PhysicsBody*> pending_;  // bodies to sync after the step
     std::vector<Orphan> orphans_;

@@ -415,3 +415,29 @@ TEST_F(PhysicsBodyTest, ManyDeparturesThenArrivalsKeepTheMembersRight) {
     frames(1);
     EXPECT_NEAR(second->getPosition().x, 651, 1e-3f);  // still moved by its body
 }
+
+TEST_F(PhysicsBodyTest, BodiesMeetingTurnsOthersHadTakeTheirOwnNodesTurn) {
+    // Turns worked out for one body are kept for others of the same rotation and scale: each body still
+    // takes exactly its own node's turn, mirrored or not, in whatever order the turns come.
+    Node* first = addBoxNode(scene, Vec2(200, 200), Size(100, 10), false);
+    Node* second = addBoxNode(scene, Vec2(400, 200), Size(100, 10), false);
+    struct Case {
+        float rotation, scaleX;
+    } cases[] = {{30, 1}, {30, -1}, {-45, 2}, {-45, -2}, {0, -1}, {0, 1}, {170, 0.5f}};
+    const int n = static_cast<int>(std::size(cases));
+    for (int i = 0; i < n; ++i) {
+        const Case& a = cases[i];
+        const Case& b = cases[n - 1 - i];
+        first->setRotation(a.rotation);
+        first->setScaleX(a.scaleX);
+        second->setRotation(b.rotation);
+        second->setScaleX(b.scaleX);
+        frames(1);
+        for (Node* node : {first, second}) {
+            const AffineTransform t = node->getNodeToWorldTransform();
+            const float expected = -radToDeg(std::atan2(t.b, t.a));
+            EXPECT_NEAR(std::remainder(PhysicsBody::of(node)->getRotation() - expected, 360.0f), 0, 1e-3f)
+                << "case " << i << (node == first ? " first" : " second");
+        }
+    }
+}
