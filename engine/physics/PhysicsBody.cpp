@@ -505,6 +505,21 @@ bool finite(const AffineTransform& t) {
     return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
            std::isfinite(t.tx) && std::isfinite(t.ty);
 }
+
+// Whether the node's transform to its parent is finite. Its turn part is a cosine and a sine (at most 1 each)
+// times the scales, its shift the position less that times the anchor: with finite parts too small for the
+// sums to overflow it is finite without working it out (nothing here reads it; it waits for whoever does).
+bool finiteToParent(const Node* node) {
+    constexpr float kSafe = 1e37f;  // far below the largest float, whatever the rounding of a few sums
+    const Vec2 p = node->getPosition(), ap = node->getAnchorPointInPoints();
+    const float turn = std::fabs(node->getRotation()), sx = std::fabs(node->getScaleX()),
+                sy = std::fabs(node->getScaleY());
+    const float reach = sx * std::fabs(ap.x) + sy * std::fabs(ap.y) + std::fabs(ap.x) + std::fabs(ap.y);
+    if (turn < kSafe && sx < kSafe && sy < kSafe && reach < kSafe && std::fabs(p.x) < kSafe &&
+        std::fabs(p.y) < kSafe)
+        return true;
+    return finite(node->getNodeToParentTransform());
+}
 }  // namespace
 
 void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
@@ -546,7 +561,7 @@ void PhysicsBody::afterStep(ParentPoses& parents) {
         return;
     }
     // A node placed at infinity keeps what it has (a parent at infinity gives no finite place below).
-    if (!finite(node->getNodeToParentTransform())) return;
+    if (!finiteToParent(node)) return;
     Node* parent = node->getParent();
     Vec2 world = getPosition();
     Vec2 local = parent ? parents.toParent(parent).apply(world) : world;

@@ -441,3 +441,35 @@ TEST_F(PhysicsBodyTest, BodiesMeetingTurnsOthersHadTakeTheirOwnNodesTurn) {
         }
     }
 }
+
+TEST_F(PhysicsBodyTest, DynamicBodyMovesItsNodeOnlyWhileTheNodesPlaceIsFinite) {
+    // A node whose transform to its parent is not finite (placed at infinity, turned by NaN, or scaled so far
+    // that its anchor's reach overflows) keeps what it has; a huge but finite one is moved as any other.
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float rotation, scale;
+        bool moved;
+    } cases[] = {
+        {"plain", {100, 100}, 0, 1, true},
+        {"turned and scaled far", {100, 100}, 1e6f, 1e30f, true},
+        {"at infinity", {INFINITY, 100}, 0, 1, false},
+        {"turned by NaN", {100, 100}, NAN, 1, false},
+        {"reach overflows", {3e38f, 100}, 0, 1e38f, false},
+    };
+    for (const Case& c : cases) {
+        Node* node = addBoxNode(scene, Vec2(100, 100), Size(10, 10), true);
+        PhysicsBody* body = PhysicsBody::of(node);
+        body->setVelocity(Vec2(60, 0));
+        frames(1);
+        node->setPosition(c.position);
+        node->setRotation(c.rotation);
+        node->setScale(c.scale);
+        const Vec2 before = node->getPosition();
+        frames(1);
+        const bool moved =
+            !(node->getPosition().x == before.x || (std::isnan(before.x) && std::isnan(node->getPosition().x)));
+        EXPECT_EQ(moved, c.moved) << c.name;
+        node->removeFromParent();
+    }
+}
