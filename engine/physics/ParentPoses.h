@@ -3,6 +3,7 @@
 // the bodies instead of once per body (a layer of fish or of bullets is one parent to all of them).
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -40,6 +41,15 @@ public:
         return true;
     }
     void keepTurn(uint64_t key, float turn) { turns_[turnSlot(key)] = {key, turn, true}; }
+    // The cosine and sine of an angle (radians) worked out before, kept the same way.
+    bool knownAxis(double angle, double& cos, double& sin) const {
+        const AxisEntry& e = axes_[axisSlot(angle)];
+        if (!e.used || std::memcmp(&e.angle, &angle, sizeof angle) != 0) return false;
+        cos = e.cos;
+        sin = e.sin;
+        return true;
+    }
+    void keepAxis(double angle, double cos, double sin) { axes_[axisSlot(angle)] = {angle, cos, sin, true}; }
 
 private:
     struct Entry {
@@ -68,6 +78,17 @@ private:
     static constexpr int kTurnSlotBits = 12;
     static size_t turnSlot(uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> (64 - kTurnSlotBits); }
     std::array<TurnEntry, size_t{1} << kTurnSlotBits> turns_{};
+    struct AxisEntry {
+        double angle, cos, sin;
+        bool used;
+    };
+    static constexpr int kAxisSlotBits = 10;
+    static size_t axisSlot(double angle) {
+        uint64_t bits;
+        std::memcpy(&bits, &angle, sizeof bits);
+        return (bits * 0x9E3779B97F4A7C15ull) >> (64 - kAxisSlotBits);
+    }
+    std::array<AxisEntry, size_t{1} << kAxisSlotBits> axes_{};
 };
 
 }  // namespace eng

@@ -489,14 +489,19 @@ void changeAngularVelocity(cpBody* body, double w) {
 void changePosition(cpBody* body, cpVect p) {
     if (!cpveql(positionOf(body), p)) cpBodySetPosition(body, p);
 }
-void changeAngle(cpBody* body, double a) {
+void changeAngle(cpBody* body, double a, ParentPoses& kept) {
     if (body->a == a) return;
     if (!std::isfinite(a)) {
         cpBodySetAngle(body, a);
         return;
     }
     body->a = a;
-    const cpVect rot = cpvforangle(a), c = body->cog, p = body->p;
+    cpVect rot;
+    if (!kept.knownAxis(a, rot.x, rot.y)) {
+        rot = cpvforangle(a);
+        kept.keepAxis(a, rot.x, rot.y);
+    }
+    const cpVect c = body->cog, p = body->p;
     body->transform = cpTransformNewTranspose(rot.x, -rot.y, p.x - (c.x * rot.x - c.y * rot.y), rot.y, rot.x,
                                               p.y - (c.x * rot.y + c.y * rot.x));
 }
@@ -544,7 +549,7 @@ void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
     }
     Node* node = getNode();
     if (!hasWritten_ || node->getPosition() != writtenLocal_) cpBodySetPosition(body_, cpv(target.x, target.y));
-    if (!rotationEnabled_) changeAngle(body_, angle);
+    if (!rotationEnabled_) changeAngle(body_, angle, parents);
 }
 
 void PhysicsBody::afterStep(ParentPoses& parents) {
@@ -557,7 +562,7 @@ void PhysicsBody::afterStep(ParentPoses& parents) {
         if (!nodeWorldPose(target, rot, parents)) return;
         // Land exactly on the node: no drift from integrating the velocity.
         changePosition(body_, cpv(target.x, target.y));
-        changeAngle(body_, -degToRad(rot));
+        changeAngle(body_, -degToRad(rot), parents);
         return;
     }
     // A node placed at infinity keeps what it has (a parent at infinity gives no finite place below).

@@ -473,3 +473,50 @@ TEST_F(PhysicsBodyTest, DynamicBodyMovesItsNodeOnlyWhileTheNodesPlaceIsFinite) {
         node->removeFromParent();
     }
 }
+
+TEST_F(PhysicsBodyTest, BodiesTurnedAlikeEachReachWhereTheirTurnTakesThem) {
+    // Long thin boxes turned upright, one after the other to the same angles (kinematic and dynamic): each
+    // one's shape stands as its own node's turn says, reaching a probe above it and not one beside it.
+    struct Case {
+        bool dynamic;
+        float x;
+    } cases[] = {{false, 100}, {false, 300}, {true, 500}, {true, 700}};
+    std::vector<Node*> boxes;
+    std::vector<int> above(4, 0), beside(4, 0);
+    auto listener = EventListenerPhysicsContact::create();
+    for (int i = 0; i < 4; ++i) {
+        Node* n = addBoxNode(scene, Vec2(cases[i].x, 200), Size(100, 10), cases[i].dynamic);
+        PhysicsBody::of(n)->setContactTestBitmask(0xFFFFFFFF);
+        for (bool up : {true, false}) {
+            RefPtr<PhysicsBody> probe = PhysicsBody::createBox(Size(6, 6));
+            probe->setDynamic(false);
+            probe->setCollisionBitmask(0);  // heard of, never pushing
+            probe->setPosition(up ? Vec2(cases[i].x, 240) : Vec2(cases[i].x + 40, 200));
+            probe->setTag(up ? i + 1 : -(i + 1));
+            world->addBody(probe);
+        }
+        boxes.push_back(n);
+    }
+    listener->onContactBegin = [&](PhysicsContact& c) {
+        for (PhysicsBody* b : {c.getBodyA(), c.getBodyB()}) {
+            if (b->getTag() > 0) ++above[b->getTag() - 1];
+            if (b->getTag() < 0) ++beside[-b->getTag() - 1];
+        }
+        return true;
+    };
+    world->addContactListener(listener);
+    frames(1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(above[i], 0) << "lying, box " << i;
+        EXPECT_EQ(beside[i], 1) << "lying, box " << i;
+    }
+    for (float turn : {30.0f, 60.0f, 90.0f})
+        for (Node* n : boxes) {
+            n->setRotation(turn);
+            frames(1);
+        }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(above[i], 1) << "upright, box " << i;
+        EXPECT_EQ(beside[i], 1) << "box " << i << " touched its side probe only while lying";
+    }
+}
