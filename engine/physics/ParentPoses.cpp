@@ -17,7 +17,10 @@ ParentPoses::Entry& ParentPoses::findEntry(const Node* parent) {
     if (entries_.size() == kKept) entries_.erase(entries_.begin());
     entries_.push_back({parent, parent->getNodeToWorldTransform(), AffineTransform(), false});
     for (const Node* n = parent; n; n = n->getParent())
-        if (std::find(lineage_.begin(), lineage_.end(), n) == lineage_.end()) lineage_.push_back(n);
+        if (std::find(lineage_.begin(), lineage_.end(), n) == lineage_.end()) {
+            lineage_.push_back(n);
+            lineageMarks_ |= markOf(n);
+        }
     last_ = entries_.size() - 1;
     return entries_.back();
 }

@@ -24,12 +24,14 @@ public:
     }
     // The node moved: what was kept for it, or for anything under it, is worked out again when asked.
     void moved(const Node* node) {
+        if (!(lineageMarks_ & markOf(node))) return;  // surely none of the lineage
         for (const Node* n : lineage_)
             if (n == node) return forgetUnder(node);
     }
     void clear() {
         entries_.clear();
         lineage_.clear();
+        lineageMarks_ = 0;
     }
 
     // Turns worked out from a node's rotation and x scale (the key holds both, bit for bit), kept from pass to
@@ -69,6 +71,11 @@ private:
     // Every node on the way up from each parent kept (and perhaps some kept no more): a node that is none of
     // them moves nothing kept.
     std::vector<const Node*> lineage_;
+    // One bit per node of the lineage, picked by its address: a node whose bit is clear is none of them.
+    uint64_t lineageMarks_ = 0;
+    static uint64_t markOf(const Node* node) {
+        return uint64_t{1} << ((reinterpret_cast<uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
     size_t last_ = 0;  // the entry asked for last
     struct TurnEntry {
         uint64_t key;
