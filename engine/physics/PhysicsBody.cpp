@@ -549,7 +549,7 @@ void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
     }
     Node* node = getNode();
     if (!hasWritten_ || node->getPosition() != writtenLocal_) cpBodySetPosition(body_, cpv(target.x, target.y));
-    if (!rotationEnabled_) changeAngle(body_, angle, parents);
+    if (!rotationEnabled_ && body_->a != angle) changeAngle(body_, angle, parents);
 }
 
 void PhysicsBody::afterStep(ParentPoses& parents) {
@@ -562,7 +562,7 @@ void PhysicsBody::afterStep(ParentPoses& parents) {
         if (!nodeWorldPose(target, rot, parents)) return;
         // Land exactly on the node: no drift from integrating the velocity.
         changePosition(body_, cpv(target.x, target.y));
-        changeAngle(body_, -degToRad(rot), parents);
+        if (const double angle = -degToRad(rot); body_->a != angle) changeAngle(body_, angle, parents);
         return;
     }
     // A node placed at infinity keeps what it has (a parent at infinity gives no finite place below).
