@@ -38,7 +38,7 @@ void collectBody(cpBody* body, void* out) { static_cast<std::vector<cpBody*>*>(o
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : NodeComponent(kComponentName), listeners_(new ListenerList()) {
+PhysicsWorld::PhysicsWorld() : NodeComponent(kComponentName, &kKind), listeners_(new ListenerList()) {
     space_ = newSpaceQuietly();
     cpSpaceSetUserData(space_, this);
     cpSpaceSetGravity(space_, cpv(kDefaultGravity.x, kDefaultGravity.y));
@@ -61,7 +61,8 @@ PhysicsWorld* PhysicsWorld::createForScene(Node* scene) {
 }
 
 PhysicsWorld* PhysicsWorld::of(const Node* scene) {
-    return scene ? dynamic_cast<PhysicsWorld*>(scene->getComponent(kComponentName)) : nullptr;
+    // Only a PhysicsWorld is of this kind.
+    return scene ? static_cast<PhysicsWorld*>(scene->getComponent(kComponentName, &kKind)) : nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::findFor(const Node* node) {

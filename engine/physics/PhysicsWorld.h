@@ -98,6 +98,7 @@ protected:
 private:
     friend class PhysicsBody;
     PhysicsWorld();
+    static constexpr char kKind = 0;  // its address marks the component kind
 
     struct ListenerEntry {
         RefPtr<EventListenerPhysicsContact> listener;
