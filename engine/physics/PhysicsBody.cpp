@@ -254,6 +254,7 @@ void PhysicsBody::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     hasWritten_ = false;
+    if (world_) world_->enabledChanged(this);
     requestSync();
 }
 
@@ -403,7 +404,7 @@ void PhysicsBody::joinSceneWorld(bool entering) {
 void PhysicsBody::onAdd() {
     nodeGone_ = false;
     joinSceneWorld(false);
-    if (world_ && !world_->isFollower(this)) world_->followersChanged();  // a member without node got one
+    if (world_ && enabled_ && !world_->isFollower(this)) world_->followersChanged();  // a member got a node
 }
 
 void PhysicsBody::onRemove() {

@@ -218,7 +218,7 @@ void PhysicsWorld::attachBody(PhysicsBody* body) {
     body->memberSlot_ = bodies_.size();
     bodies_.push_back(hold);
     body->followerSlot_ = std::numeric_limits<size_t>::max();
-    if (!followersDirty_ && body->getNode()) {
+    if (!followersDirty_ && body->enabled_ && body->getNode()) {
         if (followerHoles_ * 2 > followers_.size()) closeFollowerHoles();
         body->followerSlot_ = followers_.size();
         followers_.push_back(body);
@@ -246,6 +246,17 @@ void PhysicsWorld::forgetBody(PhysicsBody* body) {
     if (slot >= bodies_.size() || bodies_[slot] != body) return;
     RefPtr<PhysicsBody> last = std::move(bodies_[slot]);  // released after the list is consistent again
     ++bodyHoles_;
+}
+
+void PhysicsWorld::enabledChanged(PhysicsBody* body) {
+    if (body->enabled_) {
+        if (body->getNode()) followersDirty_ = true;  // its place among the followers is worked out again
+        return;
+    }
+    if (!isFollower(body)) return;
+    followers_[body->followerSlot_] = nullptr;
+    ++followerHoles_;
+    body->followerSlot_ = std::numeric_limits<size_t>::max();
 }
 
 void PhysicsWorld::closeBodyHoles() const {
@@ -277,7 +288,7 @@ const std::vector<PhysicsBody*>& PhysicsWorld::refreshFollowers() {
     followerHoles_ = 0;
     for (auto& b : getBodies()) {
         b->followerSlot_ = std::numeric_limits<size_t>::max();
-        if (!b->getNode()) continue;
+        if (!b->enabled_ || !b->getNode()) continue;
         b->followerSlot_ = followers_.size();
         followers_.push_back(b.get());
     }

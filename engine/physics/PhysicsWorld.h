@@ -142,6 +142,8 @@ private:
     void awaitSeparation(PhysicsBody* body);
     void closeSeparatedFilters();
     void followersChanged() { followersDirty_ = true; }
+    // A disabled body has nothing to do before or after a step: it leaves the followers until enabled again.
+    void enabledChanged(PhysicsBody* body);
     bool isFollower(const PhysicsBody* body) const {
         return !followersDirty_ && body->followerSlot_ < followers_.size() &&
                followers_[body->followerSlot_] == body;
@@ -179,7 +181,8 @@ private:
     cpSpace* space_ = nullptr;
     mutable std::vector<RefPtr<PhysicsBody>> bodies_;  // members; null: a place left empty
     mutable size_t bodyHoles_ = 0;
-    std::vector<PhysicsBody*> followers_;  // members with a node, in member order; null: a place left empty
+    // Enabled members with a node, in member order; null: a place left empty.
+    std::vector<PhysicsBody*> followers_;
     size_t followerHoles_ = 0;
     ParentPoses parentPoses_;  // parents kept through one pass over the followers, turns from pass to pass
     bool followersDirty_ = false;

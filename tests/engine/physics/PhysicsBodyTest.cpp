@@ -520,3 +520,26 @@ TEST_F(PhysicsBodyTest, BodiesTurnedAlikeEachReachWhereTheirTurnTakesThem) {
         EXPECT_EQ(beside[i], 1) << "box " << i << " touched its side probe only while lying";
     }
 }
+
+TEST_F(PhysicsBodyTest, ADisabledBodyLeavesItsNodeAloneUntilEnabledAgain) {
+    Node* shot = addBoxNode(scene, Vec2(100, 100), Size(10, 10), true);
+    Node* fish = addBoxNode(scene, Vec2(300, 100), Size(10, 10), false);
+    Node* other = addBoxNode(scene, Vec2(500, 100), Size(10, 10), true);
+    PhysicsBody::of(shot)->setVelocity(Vec2(60, 0));
+    PhysicsBody::of(other)->setVelocity(Vec2(0, 60));
+    frames(1);
+    PhysicsBody::of(shot)->setEnabled(false);
+    PhysicsBody::of(fish)->setEnabled(false);
+    frames(2);
+    expectNear(shot->getPosition(), Vec2(101, 100), 1e-3f);  // not moved while disabled
+    fish->setPosition(Vec2(320, 100));
+    frames(1);
+    expectNear(PhysicsBody::of(fish)->getPosition(), Vec2(300, 100), 1e-3f);  // not following either
+    EXPECT_NEAR(other->getPosition().y, 104, 1e-3f);                          // the others go on
+    PhysicsBody::of(shot)->setEnabled(true);
+    PhysicsBody::of(fish)->setEnabled(true);
+    frames(1);
+    EXPECT_NEAR(shot->getPosition().x, 102, 1e-3f);
+    expectNear(PhysicsBody::of(fish)->getPosition(), Vec2(320, 100), 1e-3f);
+    EXPECT_NEAR(other->getPosition().y, 105, 1e-3f);
+}
