@@ -544,7 +544,8 @@ void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
         cpVect p = positionOf(body_);
         changeVelocity(body_, cpvmult(cpvsub(cpv(target.x, target.y), p), 1.0 / dt));
         double turn = angle - body_->a;
-        if (turn != 0) turn = std::remainder(turn, kTwoPi);  // the remainder of a zero is that zero
+        // Within half a turn the remainder is the turn itself, exactly (the nearest whole number of turns is 0).
+        if (!(std::fabs(turn) <= kTwoPi / 2)) turn = std::remainder(turn, kTwoPi);
         changeAngularVelocity(body_, turn / dt);
         return;
     }

@@ -543,3 +543,19 @@ TEST_F(PhysicsBodyTest, ADisabledBodyLeavesItsNodeAloneUntilEnabledAgain) {
     expectNear(PhysicsBody::of(fish)->getPosition(), Vec2(320, 100), 1e-3f);
     EXPECT_NEAR(other->getPosition().y, 105, 1e-3f);
 }
+
+TEST_F(PhysicsBodyTest, KinematicBodyTurnsTheShortWayToItsNodesTurn) {
+    Node* fish = addBoxNode(scene, Vec2(200, 200), Size(40, 10), false);
+    PhysicsBody* body = PhysicsBody::of(fish);
+    struct Case {
+        float from, to, degreesPerSecond;
+    } cases[] = {{0, 90, 5400}, {10, 350, -1200}, {350, 10, 1200}, {-170, 170, -1200}, {30, 30, 0}, {0, 720, 0}};
+    for (const Case& c : cases) {
+        fish->setRotation(c.from);
+        frames(1);
+        fish->setRotation(c.to);
+        frames(1);
+        EXPECT_NEAR(body->getAngularVelocity(), c.degreesPerSecond, 0.5f) << c.from << " -> " << c.to;
+        EXPECT_NEAR(std::remainder(body->getRotation() - c.to, 360.0f), 0, 1e-3f) << c.from << " -> " << c.to;
+    }
+}
