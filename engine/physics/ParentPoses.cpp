@@ -6,9 +6,7 @@
 
 namespace eng {
 
-ParentPoses::Entry& ParentPoses::entryFor(const Node* parent) {
-    // Bodies of one parent mostly come one after another in a pass.
-    if (last_ < entries_.size() && entries_[last_].parent == parent) return entries_[last_];
+ParentPoses::Entry& ParentPoses::findEntry(const Node* parent) {
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].parent == parent) {
             last_ = i;
@@ -19,25 +17,20 @@ ParentPoses::Entry& ParentPoses::entryFor(const Node* parent) {
     if (entries_.size() == kKept) entries_.erase(entries_.begin());
     entries_.push_back({parent, parent->getNodeToWorldTransform(), AffineTransform(), false});
     for (const Node* n = parent; n; n = n->getParent())
-        if (std::find(lineage_.begin(), lineage_.end(), n) == lineage_.end()) lineage_.push_back(n);
+        if (std::find(lineage_.begin(), lineage_.end(), n) == lineage_.end()) {
+            lineage_.push_back(n);
+            lineageMarks_ |= markOf(n);
+        }
     last_ = entries_.size() - 1;
     return entries_.back();
 }
 
-const AffineTransform& ParentPoses::toWorld(const Node* parent) { return entryFor(parent).toWorld; }
-
-const AffineTransform& ParentPoses::toParent(const Node* parent) {
-    Entry& e = entryFor(parent);
-    if (!e.inverted) {
-        e.toParent = e.toWorld.inverse();
-        e.inverted = true;
-    }
-    return e.toParent;
+void ParentPoses::invert(Entry& e) {
+    e.toParent = e.toWorld.inverse();
+    e.inverted = true;
 }
 
-void ParentPoses::moved(const Node* node) {
-    if (node->getChildrenCount() == 0 || entries_.empty()) return;  // a leaf is nobody's parent
-    if (std::find(lineage_.begin(), lineage_.end(), node) == lineage_.end()) return;
+void ParentPoses::forgetUnder(const Node* node) {
     for (size_t i = 0; i < entries_.size();) {
         bool under = false;
         for (const Node* n = entries_[i].parent; n && !under; n = n->getParent()) under = n == node;

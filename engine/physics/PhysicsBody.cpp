@@ -26,16 +26,24 @@ void updateVelocityWithoutGravity(cpBody* body, cpVect, cpFloat damping, cpFloat
     body->t = 0.0f;
 }
 
-// Chipmunk's position update, without working out the sine and cosine again when the angle has not changed
-// (most bodies here never turn): the same numbers, bit for bit.
+// Chipmunk's position update, the same numbers bit for bit: without working out the sine and cosine again
+// when the angle has not changed (most bodies here never turn), and for a turn to finite values without the
+// debug build's checks of the whole body (a turn to a value that is not goes through Chipmunk's own update).
 void updatePositionKeepingTurn(cpBody* body, cpFloat dt) {
     const cpFloat angle = body->a + (body->w + body->w_bias) * dt;
+    const cpVect p = cpvadd(body->p, cpvmult(cpvadd(body->v, body->v_bias), dt));
+    cpFloat cos = body->transform.a, sin = body->transform.b;
     if (std::memcmp(&angle, &body->a, sizeof angle) != 0) {
-        cpBodyUpdatePosition(body, dt);
-        return;
+        if (!std::isfinite(angle) || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+            cpBodyUpdatePosition(body, dt);
+            return;
+        }
+        body->a = angle;
+        const cpVect rot = cpvforangle(angle);
+        cos = rot.x;
+        sin = rot.y;
     }
-    const cpVect p = body->p = cpvadd(body->p, cpvmult(cpvadd(body->v, body->v_bias), dt));
-    const cpFloat cos = body->transform.a, sin = body->transform.b;
+    body->p = p;
     const cpVect c = body->cog;
     body->transform =
         cpTransformNewTranspose(cos, -sin, p.x - (c.x * cos - c.y * sin), sin, cos, p.y - (c.x * sin + c.y * cos));
@@ -57,6 +65,9 @@ bool finite(float f, const char* what) {
 
 // Node rotation (degrees clockwise) of a transform's x axis.
 float rotationOf(const AffineTransform& t) { return -radToDeg(std::atan2(t.b, t.a)); }
+
+// cpBodyGetPosition without the call into the library: the same sums on the body's transform.
+cpVect positionOf(const cpBody* body) { return cpTransformPoint(body->transform, cpvzero); }
 
 // Equal to the bit (-0 and 0 are two, so is every NaN from the next).
 bool sameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
@@ -243,11 +254,12 @@ void PhysicsBody::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     hasWritten_ = false;
+    if (world_) world_->enabledChanged(this);
     requestSync();
 }
 
 Vec2 PhysicsBody::getPosition() const {
-    cpVect p = cpBodyGetPosition(body_);
+    cpVect p = positionOf(body_);
     return Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
@@ -290,9 +302,14 @@ void PhysicsBody::updateMass() {
     cpBodySetMoment(body_, moment);
 }
 
-cpSpace* PhysicsBody::currentSpace() const { return cpBodyGetSpace(body_); }
+cpSpace* PhysicsBody::currentSpace() const { return body_->space; }  // cpBodyGetSpace
 
 void PhysicsBody::requestSync() {
+    // A body in no world and no space (one being built) has only its mass to bring in line: that waits until
+    // it joins a space, as the mass counts only there.
+    if (!world_ && !spaceWorld_ && detachedShapes_.empty() && !currentSpace() &&
+        cpBodyGetType(body_) == (dynamic_ ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_KINEMATIC))
+        return;
     PhysicsWorld* locked = nullptr;
     if (spaceWorld_ && spaceWorld_->isLocked())
         locked = spaceWorld_;
@@ -325,10 +342,17 @@ void PhysicsBody::syncToSpace() {
     cpSpace* have = currentSpace();
     cpSpace* want = (world_ && enabled_) ? world_->space_ : nullptr;
     if (have && (have != want || cpBodyGetType(body_) != wantType)) {
-        std::vector<RefPtr<PhysicsShape>> shapes = shapes_;
-        for (auto& s : shapes)
+        // Removing a shape may call separate listeners, which may change the shapes: the walk holds its own.
+        auto removeFromSpace = [have](const RefPtr<PhysicsShape>& s) {
             for (cpShape* cs : s->cpShapes_)
                 if (cpShapeGetSpace(cs) == have) cpSpaceRemoveShape(have, cs);
+        };
+        if (shapes_.size() == 1) {
+            removeFromSpace(RefPtr<PhysicsShape>(shapes_.front()));
+        } else {
+            std::vector<RefPtr<PhysicsShape>> shapes = shapes_;
+            for (auto& s : shapes) removeFromSpace(s);
+        }
         if (cpBodyGetSpace(body_) == have) cpSpaceRemoveBody(have, body_);
         spaceWorld_ = nullptr;
         // Separate listeners may have changed the wanted state; a change they made is queued again.
@@ -358,8 +382,8 @@ void PhysicsBody::syncToSpace() {
     }
     if (filterOpen_ && !isTouching()) filterOpen_ = false;
     cpShapeFilter filter = world_->filterFor(this);
-    std::vector<RefPtr<PhysicsShape>> shapes = shapes_;
-    for (auto& s : shapes)
+    // Adding shapes calls no listener: the shapes stay as they are through the walk.
+    for (auto& s : shapes_)
         for (cpShape* cs : s->cpShapes_)
             if (!cpShapeGetSpace(cs)) {
                 cpShapeSetFilter(cs, filter);
@@ -380,7 +404,7 @@ void PhysicsBody::joinSceneWorld(bool entering) {
 void PhysicsBody::onAdd() {
     nodeGone_ = false;
     joinSceneWorld(false);
-    if (world_) world_->followersChanged();  // a member without node may have just got one
+    if (world_ && enabled_ && !world_->isFollower(this)) world_->followersChanged();  // a member got a node
 }
 
 void PhysicsBody::onRemove() {
@@ -422,7 +446,14 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation, ParentPoses& pa
             turnOfNode_ = true;
             turnKeyA_ = turn;
             turnKeyB_ = scale;
-            turn_ = rotationOf(node->getNodeToParentTransform());
+            uint32_t turnBits, scaleBits;
+            std::memcpy(&turnBits, &turn, sizeof turn);
+            std::memcpy(&scaleBits, &scale, sizeof scale);
+            const uint64_t key = uint64_t{turnBits} << 32 | scaleBits;
+            if (!parents.knownTurn(key, turn_)) {
+                turn_ = rotationOf(node->getNodeToParentTransform());
+                parents.keepTurn(key, turn_);
+            }
         }
     } else {
         const AffineTransform t = node->getNodeToWorldTransform();
@@ -457,16 +488,21 @@ void changeAngularVelocity(cpBody* body, double w) {
         cpBodySetAngularVelocity(body, w);
 }
 void changePosition(cpBody* body, cpVect p) {
-    if (!cpveql(cpBodyGetPosition(body), p)) cpBodySetPosition(body, p);
+    if (!cpveql(positionOf(body), p)) cpBodySetPosition(body, p);
 }
-void changeAngle(cpBody* body, double a) {
+void changeAngle(cpBody* body, double a, ParentPoses& kept) {
     if (body->a == a) return;
     if (!std::isfinite(a)) {
         cpBodySetAngle(body, a);
         return;
     }
     body->a = a;
-    const cpVect rot = cpvforangle(a), c = body->cog, p = body->p;
+    cpVect rot;
+    if (!kept.knownAxis(a, rot.x, rot.y)) {
+        rot = cpvforangle(a);
+        kept.keepAxis(a, rot.x, rot.y);
+    }
+    const cpVect c = body->cog, p = body->p;
     body->transform = cpTransformNewTranspose(rot.x, -rot.y, p.x - (c.x * rot.x - c.y * rot.y), rot.y, rot.x,
                                               p.y - (c.x * rot.y + c.y * rot.x));
 }
@@ -475,10 +511,25 @@ bool finite(const AffineTransform& t) {
     return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
            std::isfinite(t.tx) && std::isfinite(t.ty);
 }
+
+// Whether the node's transform to its parent is finite. Its turn part is a cosine and a sine (at most 1 each)
+// times the scales, its shift the position less that times the anchor: with finite parts too small for the
+// sums to overflow it is finite without working it out (nothing here reads it; it waits for whoever does).
+bool finiteToParent(const Node* node) {
+    constexpr float kSafe = 1e37f;  // far below the largest float, whatever the rounding of a few sums
+    const Vec2 p = node->getPosition(), ap = node->getAnchorPointInPoints();
+    const float turn = std::fabs(node->getRotation()), sx = std::fabs(node->getScaleX()),
+                sy = std::fabs(node->getScaleY());
+    const float reach = sx * std::fabs(ap.x) + sy * std::fabs(ap.y) + std::fabs(ap.x) + std::fabs(ap.y);
+    if (turn < kSafe && sx < kSafe && sy < kSafe && reach < kSafe && std::fabs(p.x) < kSafe &&
+        std::fabs(p.y) < kSafe)
+        return true;
+    return finite(node->getNodeToParentTransform());
+}
 }  // namespace
 
 void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
-    if (!isActive() || !currentSpace()) return;
+    if (!isActive() || !body_->space) return;  // in no space yet
     Vec2 target;
     float rot;
     if (!nodeWorldPose(target, rot, parents)) {
@@ -490,19 +541,21 @@ void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
     }
     double angle = -degToRad(rot);
     if (!dynamic_) {
-        cpVect p = cpBodyGetPosition(body_);
+        cpVect p = positionOf(body_);
         changeVelocity(body_, cpvmult(cpvsub(cpv(target.x, target.y), p), 1.0 / dt));
-        double turn = std::remainder(angle - cpBodyGetAngle(body_), kTwoPi);
+        double turn = angle - body_->a;
+        // Within half a turn the remainder is the turn itself, exactly (the nearest whole number of turns is 0).
+        if (!(std::fabs(turn) <= kTwoPi / 2)) turn = std::remainder(turn, kTwoPi);
         changeAngularVelocity(body_, turn / dt);
         return;
     }
     Node* node = getNode();
     if (!hasWritten_ || node->getPosition() != writtenLocal_) cpBodySetPosition(body_, cpv(target.x, target.y));
-    if (!rotationEnabled_) changeAngle(body_, angle);
+    if (!rotationEnabled_ && body_->a != angle) changeAngle(body_, angle, parents);
 }
 
 void PhysicsBody::afterStep(ParentPoses& parents) {
-    if (!isActive() || !currentSpace()) return;
+    if (!isActive() || !body_->space) return;
     Node* node = getNode();
     if (!node) return;
     if (!dynamic_) {
@@ -511,11 +564,11 @@ void PhysicsBody::afterStep(ParentPoses& parents) {
         if (!nodeWorldPose(target, rot, parents)) return;
         // Land exactly on the node: no drift from integrating the velocity.
         changePosition(body_, cpv(target.x, target.y));
-        changeAngle(body_, -degToRad(rot));
+        if (const double angle = -degToRad(rot); body_->a != angle) changeAngle(body_, angle, parents);
         return;
     }
     // A node placed at infinity keeps what it has (a parent at infinity gives no finite place below).
-    if (!finite(node->getNodeToParentTransform())) return;
+    if (!finiteToParent(node)) return;
     Node* parent = node->getParent();
     Vec2 world = getPosition();
     Vec2 local = parent ? parents.toParent(parent).apply(world) : world;

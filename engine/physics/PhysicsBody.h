@@ -155,6 +155,9 @@ private:
     bool enabled_ = true;
     bool massDirty_ = true;
     PhysicsWorld* queuedIn_ = nullptr;  // world whose after-step queue holds this body
+    // Its places in its world's member and follower lists.
+    size_t memberSlot_ = 0;
+    size_t followerSlot_ = std::numeric_limits<size_t>::max();
     uint32_t categoryMask_ = 0xFFFFFFFFu;
     uint32_t collisionMask_ = 0xFFFFFFFFu;
     uint32_t contactTestMask_ = 0;

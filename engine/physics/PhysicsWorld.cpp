@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <chipmunk/chipmunk.h>
+#include <chipmunk/chipmunk_structs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void collectBody(cpBody* body, void* out) { static_cast<std::vector<cpBody*>*>(o
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : NodeComponent(kComponentName), listeners_(new ListenerList()) {
+PhysicsWorld::PhysicsWorld() : NodeComponent(kComponentName, &kKind), listeners_(new ListenerList()) {
     space_ = newSpaceQuietly();
     cpSpaceSetUserData(space_, this);
     cpSpaceSetGravity(space_, cpv(kDefaultGravity.x, kDefaultGravity.y));
@@ -60,7 +61,8 @@ PhysicsWorld* PhysicsWorld::createForScene(Node* scene) {
 }
 
 PhysicsWorld* PhysicsWorld::of(const Node* scene) {
-    return scene ? dynamic_cast<PhysicsWorld*>(scene->getComponent(kComponentName)) : nullptr;
+    // Only a PhysicsWorld is of this kind.
+    return scene ? static_cast<PhysicsWorld*>(scene->getComponent(kComponentName, &kKind)) : nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::findFor(const Node* node) {
@@ -75,8 +77,11 @@ PhysicsWorld::~PhysicsWorld() {
     // Held until the space is empty: a body that only this world kept dies after it left the space.
     std::vector<RefPtr<PhysicsBody>> members = std::move(bodies_);
     bodies_.clear();
-    for (auto& b : members) b->world_ = nullptr;
+    bodyHoles_ = 0;
+    for (auto& b : members)
+        if (b) b->world_ = nullptr;
     followers_.clear();
+    followerHoles_ = 0;
     openFilters_.clear();
     for (PhysicsBody* b : pending_) b->queuedIn_ = nullptr;
     pending_.clear();
@@ -136,7 +141,7 @@ void PhysicsWorld::onRemove() {
     autoStepScheduler_.reset();
     // The scene may be in its destructor: its listeners hear nothing of the pairs that end here.
     silent_ = true;
-    std::vector<RefPtr<PhysicsBody>> members = bodies_;
+    std::vector<RefPtr<PhysicsBody>> members = getBodies();
     for (auto& b : members) detachBody(b);
     silent_ = false;
     flushPending();
@@ -209,8 +214,15 @@ void PhysicsWorld::attachBody(PhysicsBody* body) {
     if (!body || body->world_ == this) return;
     RefPtr<PhysicsBody> hold(body);  // its old world may have been its only owner
     if (body->world_) body->world_->forgetBody(body);
+    if (bodyHoles_ * 2 > bodies_.size()) closeBodyHoles();  // the empty places never outnumber the members
+    body->memberSlot_ = bodies_.size();
     bodies_.push_back(hold);
-    followersDirty_ = true;
+    body->followerSlot_ = std::numeric_limits<size_t>::max();
+    if (!followersDirty_ && body->enabled_ && body->getNode()) {
+        if (followerHoles_ * 2 > followers_.size()) closeFollowerHoles();
+        body->followerSlot_ = followers_.size();
+        followers_.push_back(body);
+    }
     body->world_ = this;
     body->requestSync();
 }
@@ -225,19 +237,61 @@ void PhysicsWorld::detachBody(PhysicsBody* body) {
 void PhysicsWorld::forgetBody(PhysicsBody* body) {
     body->world_ = nullptr;
     openFilters_.erase(std::remove(openFilters_.begin(), openFilters_.end(), body), openFilters_.end());
-    followersDirty_ = true;
-    auto it =
-        std::find_if(bodies_.begin(), bodies_.end(), [&](const RefPtr<PhysicsBody>& b) { return b == body; });
-    if (it == bodies_.end()) return;
-    RefPtr<PhysicsBody> last = std::move(*it);  // released after the list is consistent again
-    bodies_.erase(it);
+    if (isFollower(body)) {
+        followers_[body->followerSlot_] = nullptr;
+        ++followerHoles_;
+    }
+    body->followerSlot_ = std::numeric_limits<size_t>::max();
+    const size_t slot = body->memberSlot_;
+    if (slot >= bodies_.size() || bodies_[slot] != body) return;
+    RefPtr<PhysicsBody> last = std::move(bodies_[slot]);  // released after the list is consistent again
+    ++bodyHoles_;
+}
+
+void PhysicsWorld::enabledChanged(PhysicsBody* body) {
+    if (body->enabled_) {
+        if (body->getNode()) followersDirty_ = true;  // its place among the followers is worked out again
+        return;
+    }
+    if (!isFollower(body)) return;
+    followers_[body->followerSlot_] = nullptr;
+    ++followerHoles_;
+    body->followerSlot_ = std::numeric_limits<size_t>::max();
+}
+
+void PhysicsWorld::closeBodyHoles() const {
+    size_t kept = 0;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (!bodies_[i]) continue;
+        if (kept != i) bodies_[kept] = std::move(bodies_[i]);
+        bodies_[kept]->memberSlot_ = kept;
+        ++kept;
+    }
+    bodies_.resize(kept);
+    bodyHoles_ = 0;
+}
+
+void PhysicsWorld::closeFollowerHoles() {
+    size_t kept = 0;
+    for (PhysicsBody* b : followers_) {
+        if (!b) continue;
+        b->followerSlot_ = kept;
+        followers_[kept++] = b;
+    }
+    followers_.resize(kept);
+    followerHoles_ = 0;
 }
 
 const std::vector<PhysicsBody*>& PhysicsWorld::refreshFollowers() {
     followersDirty_ = false;
     followers_.clear();
-    for (auto& b : bodies_)
-        if (b->getNode()) followers_.push_back(b.get());
+    followerHoles_ = 0;
+    for (auto& b : getBodies()) {
+        b->followerSlot_ = std::numeric_limits<size_t>::max();
+        if (!b->enabled_ || !b->getNode()) continue;
+        b->followerSlot_ = followers_.size();
+        followers_.push_back(b.get());
+    }
     return followers_;
 }
 
@@ -245,7 +299,7 @@ void PhysicsWorld::addBody(PhysicsBody* body) { attachBody(body); }
 
 void PhysicsWorld::removeBody(PhysicsBody* body) { detachBody(body); }
 
-std::vector<RefPtr<PhysicsBody>> PhysicsWorld::getAllBodies() const { return bodies_; }
+std::vector<RefPtr<PhysicsBody>> PhysicsWorld::getAllBodies() const { return getBodies(); }
 
 cpShapeFilter PhysicsWorld::filterFor(const PhysicsBody* body) {
     constexpr uint32_t kOpen = 1u << kMaskClassMax;
@@ -275,7 +329,7 @@ cpShapeFilter PhysicsWorld::filterFor(const PhysicsBody* body) {
         // Shapes already in the space must let the new class through.
         if (widened)
             for (auto& b : bodies_)
-                if (b->spaceWorld_ == this && b.get() != body) b->applyFilter();
+                if (b && b->spaceWorld_ == this && b.get() != body) b->applyFilter();
     }
     return cpShapeFilterNew(CP_NO_GROUP, 1u << k, maskClasses_[k].meets | kOpen);
 }
@@ -286,7 +340,7 @@ void PhysicsWorld::keepApart(uint32_t categoriesA, uint32_t categoriesB) {
     // Every class is drawn again with the new rule.
     maskClasses_.clear();
     for (auto& b : bodies_)
-        if (b->spaceWorld_ == this) b->masksChanged();
+        if (b && b->spaceWorld_ == this) b->masksChanged();
 }
 
 bool PhysicsWorld::areKeptApart(uint32_t categoryA, uint32_t categoryB) const {
@@ -324,7 +378,9 @@ void PhysicsWorld::step(float dt) {
     flushPending();
     // Only bodies on nodes have anything to do before and after a step.
     parentPoses_.clear();
-    for (size_t i = 0; i < followers().size(); ++i) followers_[i]->beforeStep(t, parentPoses_);
+    // Disabled followers (a good part of them: bodies waiting for their node to go) have nothing to do.
+    for (size_t i = 0; i < followers().size(); ++i)
+        if (PhysicsBody* b = followers_[i]; b && b->isActive()) b->beforeStep(t, parentPoses_);
     stepping_ = true;
     cpSpaceStep(space_, t);
     stepping_ = false;
@@ -332,7 +388,8 @@ void PhysicsWorld::step(float dt) {
     flushPending();
     if (!openFilters_.empty()) closeSeparatedFilters();
     parentPoses_.clear();  // listeners may have moved anything
-    for (size_t i = 0; i < followers().size(); ++i) followers_[i]->afterStep(parentPoses_);
+    for (size_t i = 0; i < followers().size(); ++i)
+        if (PhysicsBody* b = followers_[i]; b && b->isActive()) b->afterStep(parentPoses_);
     parentPoses_.clear();
 }
 
@@ -374,27 +431,21 @@ bool PhysicsWorld::isListening(const ListenerList* walked, const EventListenerPh
                        [&](const ListenerEntry& e) { return e.listener.get() == listener; });
 }
 
-PhysicsWorld::Gathering PhysicsWorld::gather(const PhysicsContact& c) {
-    PhysicsBody* a = c.getBodyA();
-    PhysicsBody* b = c.getBodyB();
-    if (!(a->gatherCategories_ & b->categoryMask_) && !(b->gatherCategories_ & a->categoryMask_))
-        return Gathering::None;
-    Gathering outcome = Gathering::None;
-    for (PhysicsBody* own : {a, b}) {
-        PhysicsBody* other = own == a ? b : a;
-        if (!(own->gatherCategories_ & other->categoryMask_)) continue;
-        RefPtr<PhysicsBody> keepOwn(own), keepOther(other);       // the gatherer may let go of either
-        RefPtr<PhysicsBody::GatherHolder> holder = own->gather_;  // or change it while it runs
-        if (holder->gather(*own, *other)) return Gathering::Taken;
-        outcome = Gathering::Left;
+bool PhysicsWorld::gather(PhysicsBody* a, PhysicsBody* b) {
+    RefPtr<PhysicsBody> keepA(a), keepB(b);  // the gatherer may let go of either
+    if (a->gatherCategories_ & b->categoryMask_) {
+        RefPtr<PhysicsBody::GatherHolder> holder = a->gather_;  // or change it while it runs
+        if (holder->gather(*a, *b)) return true;
     }
-    return outcome;
+    if (b->gatherCategories_ & a->categoryMask_) {
+        RefPtr<PhysicsBody::GatherHolder> holder = b->gather_;
+        if (holder->gather(*b, *a)) return true;
+    }
+    return false;
 }
 
 bool PhysicsWorld::pairActive(const PhysicsWorld* world, const PhysicsContact& c) {
-    PhysicsBody* a = c.getBodyA();
-    PhysicsBody* b = c.getBodyB();
-    return a && b && a->world_ == world && b->world_ == world && a->enabled_ && b->enabled_;
+    return bothActive(world, c.getBodyA(), c.getBodyB());
 }
 
 PhysicsContact* PhysicsWorld::takeContact() {
@@ -468,28 +519,35 @@ cpBool PhysicsWorld::onBegin(cpArbiter* arb, cpSpace*, void* data) {
 }
 
 cpBool PhysicsWorld::onPreSolve(cpArbiter* arb, cpSpace*, void* data) {
+    // Every touching pair comes here at every step, most of them to be gathered: the way to that is kept short.
     auto* world = static_cast<PhysicsWorld*>(data);
-    auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arb));
+    auto* contact = static_cast<PhysicsContact*>(arb->data);  // cpArbiterGetUserData
     if (world->silent_) return cpFalse;
-    if (!contact) {
-        CP_ARBITER_GET_SHAPES(arb, sa, sb);
-        PhysicsShape* a = shapeOf(sa);
-        PhysicsShape* b = shapeOf(sb);
-        PhysicsBody* ba = a ? a->getBody() : nullptr;
-        PhysicsBody* bb = b ? b->getBody() : nullptr;
-        return (ba && bb && ba->isActive() && bb->isActive()) ? cpTrue : cpFalse;
-    }
-    if (!pairActive(world, *contact)) return cpFalse;
-    if (const Gathering g = gather(*contact); g != Gathering::None) {
-        if (g == Gathering::Taken || !pairActive(world, *contact)) return cpFalse;
-    }
+    if (!contact) return unreportedPairActive(arb) ? cpTrue : cpFalse;
+    PhysicsBody* a = contact->getBodyA();
+    PhysicsBody* b = contact->getBodyB();
+    if (!bothActive(world, a, b)) return cpFalse;
+    if (gathers(a, b) && (gather(a, b) || !pairActive(world, *contact))) return cpFalse;
+    return tellPreSolve(world, contact, arb);
+}
+
+bool PhysicsWorld::unreportedPairActive(cpArbiter* arb) {
+    CP_ARBITER_GET_SHAPES(arb, sa, sb);
+    PhysicsShape* a = shapeOf(sa);
+    PhysicsShape* b = shapeOf(sb);
+    PhysicsBody* ba = a ? a->getBody() : nullptr;
+    PhysicsBody* bb = b ? b->getBody() : nullptr;
+    return ba && bb && ba->isActive() && bb->isActive();
+}
+
+cpBool PhysicsWorld::tellPreSolve(PhysicsWorld* world, PhysicsContact* contact, cpArbiter* arb) {
     contact->eventCode_ = PhysicsContact::EventCode::PreSolve;
     contact->arbiter_ = arb;
     contact->dataRead_ = false;
     PhysicsContactPreSolve solve(arb);
     bool result = true;
     RefPtr<ListenerList> list = world->listeners_;
-    bool heard = false;  // the pair was found active just above: the first listener needs no new look
+    bool heard = false;  // the pair was found active just before: the first listener needs no new look
     for (const ListenerEntry& e : list->entries) {
         EventListenerPhysicsContact* l = e.listener.get();
         if (!l->onContactPreSolve || !l->isEnabled() || !world->isListening(list.get(), l)) continue;

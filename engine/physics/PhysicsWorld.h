@@ -67,8 +67,14 @@ public:
     std::vector<RefPtr<PhysicsBody>> getAllBodies() const;
     // The member list itself, in the order the bodies joined: for a walk that neither makes nor ends bodies
     // (one that may takes getAllBodies, or copies the rest of this list before the step that may).
-    const std::vector<RefPtr<PhysicsBody>>& getBodies() const { return bodies_; }
-    size_t getBodyCount() const { return bodies_.size(); }
+    const std::vector<RefPtr<PhysicsBody>>& getBodies() const {
+        if (bodyHoles_) closeBodyHoles();
+        return bodies_;
+    }
+    size_t getBodyCount() const { return bodies_.size() - bodyHoles_; }
+    // The member list as it stands, with a null place for each body that left since the list last closed up:
+    // the same walk for one that skips the empty places, without closing them up first.
+    const std::vector<RefPtr<PhysicsBody>>& getBodySlots() const { return bodies_; }
 
     // Lower priority values hear first; equal ones in the order added. Adding a listener twice moves it.
     void addContactListener(RefPtr<EventListenerPhysicsContact> listener, int priority = 0);
@@ -92,6 +98,7 @@ protected:
 private:
     friend class PhysicsBody;
     PhysicsWorld();
+    static constexpr char kKind = 0;  // its address marks the component kind
 
     struct ListenerEntry {
         RefPtr<EventListenerPhysicsContact> listener;
@@ -135,25 +142,49 @@ private:
     void awaitSeparation(PhysicsBody* body);
     void closeSeparatedFilters();
     void followersChanged() { followersDirty_ = true; }
+    // A disabled body has nothing to do before or after a step: it leaves the followers until enabled again.
+    void enabledChanged(PhysicsBody* body);
+    bool isFollower(const PhysicsBody* body) const {
+        return !followersDirty_ && body->followerSlot_ < followers_.size() &&
+               followers_[body->followerSlot_] == body;
+    }
+    // With a null place for each follower that left since the list last closed up.
     const std::vector<PhysicsBody*>& followers() { return followersDirty_ ? refreshFollowers() : followers_; }
     const std::vector<PhysicsBody*>& refreshFollowers();
+    // A body leaving empties its place in the lists (no shift of the rest); the places close up when they
+    // would outnumber the members, or before the members are handed out without them.
+    void closeBodyHoles() const;
+    void closeFollowerHoles();
 
     static unsigned char onBegin(cpArbiter* arb, cpSpace* space, void* data);
     static unsigned char onPreSolve(cpArbiter* arb, cpSpace* space, void* data);
+    // The rest of a pre-solve, kept out of the way of the gathered pairs.
+    [[gnu::noinline]] static unsigned char tellPreSolve(PhysicsWorld* world, PhysicsContact* contact,
+                                                        cpArbiter* arb);
+    [[gnu::noinline]] static bool unreportedPairActive(cpArbiter* arb);
     static void onPostSolve(cpArbiter* arb, cpSpace* space, void* data);
     static void onSeparate(cpArbiter* arb, cpSpace* space, void* data);
     static bool pairActive(const PhysicsWorld* world, const PhysicsContact& contact);
-    // Hands the pair to a gathering body of the pair: none gathers, one took it, or they left it.
-    enum class Gathering { None, Taken, Left };
-    static Gathering gather(const PhysicsContact& contact);
+    static bool bothActive(const PhysicsWorld* world, const PhysicsBody* a, const PhysicsBody* b) {
+        return a && b && a->world_ == world && b->world_ == world && a->enabled_ && b->enabled_;
+    }
+    // Whether either body of the pair gathers the other.
+    static bool gathers(const PhysicsBody* a, const PhysicsBody* b) {
+        return (a->gatherCategories_ & b->categoryMask_) || (b->gatherCategories_ & a->categoryMask_);
+    }
+    // Hands a pair that gathers() to its gathering bodies: true when one took it, false when they left it.
+    static bool gather(PhysicsBody* a, PhysicsBody* b);
     bool isListening(const ListenerList* walked, const EventListenerPhysicsContact* listener) const;
     PhysicsContact* takeContact();
     void releaseContact(PhysicsContact* contact);
 
     cpSpace* space_ = nullptr;
-    std::vector<RefPtr<PhysicsBody>> bodies_;  // members
-    std::vector<PhysicsBody*> followers_;      // members with a node, in member order
-    ParentPoses parentPoses_;                  // kept through one pass over the followers
+    mutable std::vector<RefPtr<PhysicsBody>> bodies_;  // members; null: a place left empty
+    mutable size_t bodyHoles_ = 0;
+    // Enabled members with a node, in member order; null: a place left empty.
+    std::vector<PhysicsBody*> followers_;
+    size_t followerHoles_ = 0;
+    ParentPoses parentPoses_;  // parents kept through one pass over the followers, turns from pass to pass
     bool followersDirty_ = false;
     std::vector<PhysicsBody*> pending_;  // bodies to sync after the step
     std::vector<Orphan> orphans_;

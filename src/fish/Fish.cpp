@@ -317,10 +317,10 @@ void Fish::RemoveFromFishList() {
 
 bool Fish::IsInWindow() { return SeaWindow::Shows(this); }
 
-bool Fish::WorkOutInWindow(const void* world, uint64_t step) {
+bool Fish::WorkOutInWindow(const void* world, uint64_t step, const eng::PhysicsBody* body) {
     inWindowWorld_ = world;
     inWindowStep_ = step;
-    inWindow_ = SeaWindow::Shows(this);
+    inWindow_ = SeaWindow::Shows(this, body);
     return inWindow_;
 }
 

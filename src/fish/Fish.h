@@ -12,6 +12,7 @@
 
 namespace eng {
 class Animation;
+class PhysicsBody;
 class Sprite;
 struct BezierConfig;
 }  // namespace eng
@@ -94,8 +95,9 @@ public:
     bool IsInWindow();
     // IsInWindow asked while the physics steps: nothing in a step moves, shows or hides a fish (a fish caught in
     // a step leaves its pairs at once), so the answer holds for the whole of step `step` of its world.
-    bool IsInWindowDuringStep(const void* world, uint64_t step) {
-        return inWindowWorld_ == world && inWindowStep_ == step ? inWindow_ : WorkOutInWindow(world, step);
+    // `body` is the fish's own body, at hand where the step meets the fish.
+    bool IsInWindowDuringStep(const void* world, uint64_t step, const eng::PhysicsBody* body) {
+        return inWindowWorld_ == world && inWindowStep_ == step ? inWindow_ : WorkOutInWindow(world, step, body);
     }
     void DestoryCallback();
 
@@ -132,7 +134,7 @@ protected:
                   int extraOdds);
 
 private:
-    bool WorkOutInWindow(const void* world, uint64_t step);
+    bool WorkOutInWindow(const void* world, uint64_t step, const eng::PhysicsBody* body);
 
     const void* inWindowWorld_ = nullptr;  // the physics world and step the answer below is of
     uint64_t inWindowStep_ = 0;

@@ -3,6 +3,9 @@
 #include "engine/base/Types.h"
 
 class Fish;
+namespace eng {
+class PhysicsBody;
+}
 
 namespace SeaWindow {
 
@@ -10,5 +13,7 @@ namespace SeaWindow {
 bool Contains(const eng::Vec2& point, float width, float height);
 // False unless the fish, its picture and its body are on and it runs; then the test above.
 bool Shows(Fish* fish);
+// The same, for a caller that has the fish's body at hand (PhysicsBody::of(fish)).
+bool Shows(Fish* fish, const eng::PhysicsBody* body);
 
 }  // namespace SeaWindow

@@ -31,7 +31,7 @@ void FishNetBullet::GatherFishWith(eng::PhysicsBody* body, FishingNet* net) {
         if (!fish) return false;
         const eng::PhysicsWorld* world = own.getWorld();
         const uint64_t step = world->getStepCount();
-        if (fish->IsInWindowDuringStep(world, step)) {
+        if (fish->IsInWindowDuringStep(world, step, &other)) {  // the fish's node is other's
             fish->onHitDuringStep(world, step);
             net->AddFishToAttack(fish);
         }

@@ -1,6 +1,7 @@
 #include "weapons/PhysicsMgr.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "data/DataDefine.h"
 #include "engine/physics/PhysicsBody.h"
@@ -148,6 +149,22 @@ bool PhysicsMgr::Get2DRotationAngle(const eng::Vec2& from, const eng::Vec2& to, 
     return true;
 }
 
+float PhysicsMgr::ShotTurns::angleFor(const eng::Vec2& from, const eng::Vec2& to) {
+    // The angle depends on the move alone.
+    const eng::Vec2 d = to - from;
+    uint32_t x, y;
+    std::memcpy(&x, &d.x, sizeof x);
+    std::memcpy(&y, &d.y, sizeof y);
+    const uint64_t move = uint64_t{x} << 32 | y;
+    Entry& e = entries_[(move * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+    if (!e.used || e.move != move) {
+        float angle = 0;
+        Get2DRotationAngle(from, to, angle);
+        e = {move, angle, true};
+    }
+    return e.angle;
+}
+
 namespace {
 FishUserData* recordOf(const eng::PhysicsBody* body) {
     eng::Node* node = body->getNode();
@@ -161,23 +178,20 @@ void turnNet(eng::Node* node, const FishUserData::Turned& turned) {
 }
 
 // A spinning shot turns by its angle; any other faces the way it moved since the last frame.
-void turnShot(eng::Node* node, const FishUserData::Turned& turned) {
+void turnShot(eng::Node* node, const FishUserData::Turned& turned, PhysicsMgr::ShotTurns& turns) {
     Bullet* bullet = turned.shot;
     if (!bullet || !turned.data || !bullet->getPicture()) return;
     if (turned.data->getAniRotAngle() > 0) {
         node->setRotation(node->getRotation() + turned.data->getAniRotAngle() - 360);
     } else {
-        float angle = 0;
-        if (bullet->getLastPosition() != node->getPosition()) {
-            PhysicsMgr::Get2DRotationAngle(bullet->getLastPosition(), node->getPosition(), angle);
-            node->setRotation(angle);
-        }
+        if (bullet->getLastPosition() != node->getPosition())
+            node->setRotation(turns.angleFor(bullet->getLastPosition(), node->getPosition()));
     }
     bullet->setLastPosition(node->getPosition());
 }
 
 // One body's share of the pass, a record's own per-frame work (beams, chains) included.
-void visit(eng::PhysicsBody* body, float dt) {
+void visit(eng::PhysicsBody* body, float dt, PhysicsMgr::ShotTurns& turns) {
     FishUserData* record = recordOf(body);
     if (!record) return;
     eng::Node* node = body->getNode();
@@ -191,7 +205,7 @@ void visit(eng::PhysicsBody* body, float dt) {
         // The work may have ended the shot and its record with it.
         if (body->getNode() != node || recordOf(body) != record) return;
     }
-    if (category == FishUserData::kCategoryShot) turnShot(node, record->getTurned());
+    if (category == FishUserData::kCategoryShot) turnShot(node, record->getTurned(), turns);
 }
 }  // namespace
 
@@ -199,10 +213,11 @@ void PhysicsMgr::internalUpdate(eng::PhysicsWorld* world, float dt) {
     if (!world) return;
     // Turning makes and ends no bodies: the walk goes over the world's own list until a record with work of
     // its own, which may fire, catch or end.
-    const std::vector<eng::RefPtr<eng::PhysicsBody>>& bodies = world->getBodies();
+    const std::vector<eng::RefPtr<eng::PhysicsBody>>& bodies = world->getBodySlots();
     size_t i = 0;
     for (; i < bodies.size(); ++i) {
         eng::PhysicsBody* body = bodies[i].get();
+        if (!body) continue;  // the place of a body that left
         FishUserData* record = recordOf(body);
         if (!record) continue;
         const uint32_t category = body->getCategoryBitmask();
@@ -211,7 +226,7 @@ void PhysicsMgr::internalUpdate(eng::PhysicsWorld* world, float dt) {
         else if (record->enableSchedualeLoop())
             break;
         else if (category == FishUserData::kCategoryShot)
-            turnShot(body->getNode(), record->getTurned());
+            turnShot(body->getNode(), record->getTurned(), shotTurns_);
     }
     if (i == bodies.size()) return;
     // From there on the bodies of the walk are those of now, each held until the walk ends; bodies made on
@@ -219,7 +234,8 @@ void PhysicsMgr::internalUpdate(eng::PhysicsWorld* world, float dt) {
     std::vector<eng::RefPtr<eng::PhysicsBody>> rest;
     rest.swap(restOfWalk_);
     rest.assign(bodies.begin() + static_cast<std::ptrdiff_t>(i), bodies.end());
-    for (const eng::RefPtr<eng::PhysicsBody>& body : rest) visit(body.get(), dt);
+    for (const eng::RefPtr<eng::PhysicsBody>& body : rest)
+        if (body) visit(body.get(), dt, shotTurns_);
     rest.clear();
     restOfWalk_.swap(rest);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // One per fishing scene: builds the physics body and collision record of fish, bullets and nets, destroys
 // them, and runs the per-frame pass over the world's bodies.
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -33,6 +35,22 @@ public:
     // Records alive now (made by Create and not yet destroyed), for tests and diagnostics.
     static int GetLiveRecordCount();
 
+    // The angles shots took for the way they moved, by that move (bit for bit): shots fired the same way
+    // come back to the same few moves from frame to frame.
+    class ShotTurns {
+    public:
+        float angleFor(const eng::Vec2& from, const eng::Vec2& to);
+
+    private:
+        struct Entry {
+            uint64_t move;
+            float angle;
+            bool used;
+        };
+        static constexpr int kSlotBits = 10;
+        std::array<Entry, size_t{1} << kSlotBits> entries_{};
+    };
+
 private:
     eng::PhysicsBody* CreateFishBody(eng::Node* node, int fishType);
     eng::PhysicsBody* CreateBulletBody(eng::Node* node, int bulletType, int bulletId);
@@ -40,4 +58,6 @@ private:
 
     // Kept between frames so that a walk past a record's own work allocates nothing.
     std::vector<eng::RefPtr<eng::PhysicsBody>> restOfWalk_;
+
+    ShotTurns shotTurns_;
 };

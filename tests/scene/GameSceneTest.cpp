@@ -159,6 +159,27 @@ TEST_F(GameSceneTest, AFishIsInTheWindowOnlyWhileShownWithItsBodyOn) {
     EXPECT_FALSE(GameScene::CheckFishInWindow(nullptr));
 }
 
+TEST_F(GameSceneTest, AFishIsInTheWindowWhereverItsLayerPutsIt) {
+    RunGame();
+    Fish* fish = ActiveFish(6, {-500, 320});
+    eng::Node* layer = fish->getParent();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(GameScene::CheckFishInWindow(fish));
+    layer->setPosition(700, 0);  // a layer moved brings it in
+    EXPECT_TRUE(GameScene::CheckFishInWindow(fish));
+    layer->setPosition(0, 0);
+    fish->setPosition(2000, 320);
+    EXPECT_FALSE(GameScene::CheckFishInWindow(fish));
+    layer->setScale(0.5f);  // a layer scaled down too
+    EXPECT_TRUE(GameScene::CheckFishInWindow(fish));
+    layer->setScale(1);
+    layer->setRotation(180);  // and a layer turned half round takes it out again
+    fish->setPosition(568, 320);
+    EXPECT_FALSE(GameScene::CheckFishInWindow(fish));
+    layer->setRotation(0);
+    EXPECT_TRUE(GameScene::CheckFishInWindow(fish));
+}
+
 TEST_F(GameSceneTest, GlobalPauseHoldsTheFishUnlessThePauseSkillDoes) {
     GameScene* game = RunGame();
     game->GlobalPause();

@@ -1,7 +1,10 @@
 // Bodies and collision records of the fish, and the rotation helper of the shots.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Sprite.h"
@@ -88,6 +91,24 @@ TEST_F(PhysicsMgrTest, RotationTowardsAPoint) {
         EXPECT_TRUE(PhysicsMgr::Get2DRotationAngle({0, 0}, c.to, angle));
         EXPECT_NEAR(angle, c.angle, 1e-3) << c.to.x << "," << c.to.y;
     }
+}
+
+TEST_F(PhysicsMgrTest, ShotTurnsKeptByTheirMoveAreTheTurnsWorkedOut) {
+    // The same move from elsewhere, the move back, -0 against 0, and many moves sharing the few places kept.
+    std::vector<std::pair<eng::Vec2, eng::Vec2>> moves{
+        {{0, 0}, {3, 4}}, {{100, 50}, {103, 54}}, {{3, 4}, {0, 0}}, {{0, 0}, {-0.0f, 1}},
+        {{0, 0}, {0, 1}}, {{0, 0}, {0, -1}},      {{5, 5}, {5, 5}}};
+    for (int i = 0; i < 3000; ++i)
+        moves.push_back({{0, 0}, {static_cast<float>(i % 97) - 48, static_cast<float>(i / 97) - 15.5f}});
+    PhysicsMgr::ShotTurns turns;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& [from, to] : moves) {
+            float expected = 0;
+            PhysicsMgr::Get2DRotationAngle(from, to, expected);
+            const float kept = turns.angleFor(from, to);
+            EXPECT_EQ(std::memcmp(&kept, &expected, sizeof kept), 0)
+                << from.x << "," << from.y << " -> " << to.x << "," << to.y << " pass " << pass;
+        }
 }
 
 TEST_F(PhysicsMgrTest, ANetInheritsItsBulletsStake) {

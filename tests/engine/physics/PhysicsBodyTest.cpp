@@ -353,3 +353,209 @@ TEST_F(PhysicsBodyTest, NestedBodiesEachLandOnTheirOwnBody) {
     expectNear(riders[2]->getPosition() - riders[0]->getPosition(), Vec2(20, 60), 0.05f);
     expectNear(passengerBody->getPosition(), worldPosition(passenger), 2.0f);
 }
+
+TEST_F(PhysicsBodyTest, BodiesLeavingFromTheMiddleLeaveTheOthersInOrderAndFollowing) {
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 6; ++i) {
+        Node* n = addBoxNode(scene, Vec2(100.0f * i, 100), Size(10, 10), i % 2 == 0);
+        if (i % 2 == 0) PhysicsBody::of(n)->setVelocity(Vec2(0, 60));
+        nodes.push_back(n);
+    }
+    // A member without node takes a place among them and gets a node later.
+    RefPtr<PhysicsBody> late = PhysicsBody::createBox(Size(10, 10));
+    late->setGravityEnable(false);
+    world->addBody(late);
+    frames(1);
+    nodes[1]->removeFromParent();
+    nodes[2]->removeFromParent();
+    frames(1);
+    nodes[4]->removeFromParent();
+    RefPtr<Node> host = Node::create();
+    host->setPosition(Vec2(700, 100));
+    host->addComponent(late);
+    scene->addChild(host);
+    Node* added = addBoxNode(scene, Vec2(800, 100), Size(10, 10), false);
+
+    const std::vector<PhysicsBody*> expected{PhysicsBody::of(nodes[0]), PhysicsBody::of(nodes[3]),
+                                             PhysicsBody::of(nodes[5]), late.get(), PhysicsBody::of(added)};
+    ASSERT_EQ(world->getBodyCount(), expected.size());
+    std::vector<PhysicsBody*> members;
+    for (const RefPtr<PhysicsBody>& b : world->getBodies()) members.push_back(b.get());
+    EXPECT_EQ(members, expected);
+    EXPECT_EQ(world->getAllBodies().size(), expected.size());
+
+    // Every member left still follows its node: dynamic ones move it, kinematic ones are moved with it.
+    const float before = nodes[0]->getPosition().y;
+    nodes[3]->setPosition(Vec2(300, 150));
+    added->setPosition(Vec2(800, 150));
+    frames(1);
+    EXPECT_NEAR(nodes[0]->getPosition().y - before, 1.0f, 1e-3f);
+    expectNear(PhysicsBody::of(nodes[3])->getPosition(), Vec2(300, 150), 1e-3f);
+    expectNear(PhysicsBody::of(added)->getPosition(), Vec2(800, 150), 1e-3f);
+    host->setPosition(Vec2(700, 130));
+    frames(1);
+    expectNear(late->getPosition(), Vec2(700, 130), 1e-3f);
+}
+
+TEST_F(PhysicsBodyTest, ManyDeparturesThenArrivalsKeepTheMembersRight) {
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 10; ++i) nodes.push_back(addBoxNode(scene, Vec2(50.0f * i, 100), Size(10, 10), true));
+    for (int i = 1; i < 9; ++i) nodes[i]->removeFromParent();  // more empty places than members
+    Node* first = addBoxNode(scene, Vec2(600, 100), Size(10, 10), true);
+    nodes[0]->removeFromParent();  // a member whose place moved when the places closed up
+    Node* second = addBoxNode(scene, Vec2(650, 100), Size(10, 10), true);
+    PhysicsBody::of(second)->setVelocity(Vec2(60, 0));
+
+    const std::vector<PhysicsBody*> expected{PhysicsBody::of(nodes[9]), PhysicsBody::of(first),
+                                             PhysicsBody::of(second)};
+    std::vector<PhysicsBody*> members;
+    for (const RefPtr<PhysicsBody>& b : world->getBodies()) members.push_back(b.get());
+    EXPECT_EQ(members, expected);
+    EXPECT_EQ(world->getBodyCount(), 3u);
+    frames(1);
+    EXPECT_NEAR(second->getPosition().x, 651, 1e-3f);  // still moved by its body
+}
+
+TEST_F(PhysicsBodyTest, BodiesMeetingTurnsOthersHadTakeTheirOwnNodesTurn) {
+    // Turns worked out for one body are kept for others of the same rotation and scale: each body still
+    // takes exactly its own node's turn, mirrored or not, in whatever order the turns come.
+    Node* first = addBoxNode(scene, Vec2(200, 200), Size(100, 10), false);
+    Node* second = addBoxNode(scene, Vec2(400, 200), Size(100, 10), false);
+    struct Case {
+        float rotation, scaleX;
+    } cases[] = {{30, 1}, {30, -1}, {-45, 2}, {-45, -2}, {0, -1}, {0, 1}, {170, 0.5f}};
+    const int n = static_cast<int>(std::size(cases));
+    for (int i = 0; i < n; ++i) {
+        const Case& a = cases[i];
+        const Case& b = cases[n - 1 - i];
+        first->setRotation(a.rotation);
+        first->setScaleX(a.scaleX);
+        second->setRotation(b.rotation);
+        second->setScaleX(b.scaleX);
+        frames(1);
+        for (Node* node : {first, second}) {
+            const AffineTransform t = node->getNodeToWorldTransform();
+            const float expected = -radToDeg(std::atan2(t.b, t.a));
+            EXPECT_NEAR(std::remainder(PhysicsBody::of(node)->getRotation() - expected, 360.0f), 0, 1e-3f)
+                << "case " << i << (node == first ? " first" : " second");
+        }
+    }
+}
+
+TEST_F(PhysicsBodyTest, DynamicBodyMovesItsNodeOnlyWhileTheNodesPlaceIsFinite) {
+    // A node whose transform to its parent is not finite (placed at infinity, turned by NaN, or scaled so far
+    // that its anchor's reach overflows) keeps what it has; a huge but finite one is moved as any other.
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float rotation, scale;
+        bool moved;
+    } cases[] = {
+        {"plain", {100, 100}, 0, 1, true},
+        {"turned and scaled far", {100, 100}, 1e6f, 1e30f, true},
+        {"at infinity", {INFINITY, 100}, 0, 1, false},
+        {"turned by NaN", {100, 100}, NAN, 1, false},
+        {"reach overflows", {3e38f, 100}, 0, 1e38f, false},
+    };
+    for (const Case& c : cases) {
+        Node* node = addBoxNode(scene, Vec2(100, 100), Size(10, 10), true);
+        PhysicsBody* body = PhysicsBody::of(node);
+        body->setVelocity(Vec2(60, 0));
+        frames(1);
+        node->setPosition(c.position);
+        node->setRotation(c.rotation);
+        node->setScale(c.scale);
+        const Vec2 before = node->getPosition();
+        frames(1);
+        const bool moved =
+            !(node->getPosition().x == before.x || (std::isnan(before.x) && std::isnan(node->getPosition().x)));
+        EXPECT_EQ(moved, c.moved) << c.name;
+        node->removeFromParent();
+    }
+}
+
+TEST_F(PhysicsBodyTest, BodiesTurnedAlikeEachReachWhereTheirTurnTakesThem) {
+    // Long thin boxes turned upright, one after the other to the same angles (kinematic and dynamic): each
+    // one's shape stands as its own node's turn says, reaching a probe above it and not one beside it.
+    struct Case {
+        bool dynamic;
+        float x;
+    } cases[] = {{false, 100}, {false, 300}, {true, 500}, {true, 700}};
+    std::vector<Node*> boxes;
+    std::vector<int> above(4, 0), beside(4, 0);
+    auto listener = EventListenerPhysicsContact::create();
+    for (int i = 0; i < 4; ++i) {
+        Node* n = addBoxNode(scene, Vec2(cases[i].x, 200), Size(100, 10), cases[i].dynamic);
+        PhysicsBody::of(n)->setContactTestBitmask(0xFFFFFFFF);
+        for (bool up : {true, false}) {
+            RefPtr<PhysicsBody> probe = PhysicsBody::createBox(Size(6, 6));
+            probe->setDynamic(false);
+            probe->setCollisionBitmask(0);  // heard of, never pushing
+            probe->setPosition(up ? Vec2(cases[i].x, 240) : Vec2(cases[i].x + 40, 200));
+            probe->setTag(up ? i + 1 : -(i + 1));
+            world->addBody(probe);
+        }
+        boxes.push_back(n);
+    }
+    listener->onContactBegin = [&](PhysicsContact& c) {
+        for (PhysicsBody* b : {c.getBodyA(), c.getBodyB()}) {
+            if (b->getTag() > 0) ++above[b->getTag() - 1];
+            if (b->getTag() < 0) ++beside[-b->getTag() - 1];
+        }
+        return true;
+    };
+    world->addContactListener(listener);
+    frames(1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(above[i], 0) << "lying, box " << i;
+        EXPECT_EQ(beside[i], 1) << "lying, box " << i;
+    }
+    for (float turn : {30.0f, 60.0f, 90.0f})
+        for (Node* n : boxes) {
+            n->setRotation(turn);
+            frames(1);
+        }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(above[i], 1) << "upright, box " << i;
+        EXPECT_EQ(beside[i], 1) << "box " << i << " touched its side probe only while lying";
+    }
+}
+
+TEST_F(PhysicsBodyTest, ADisabledBodyLeavesItsNodeAloneUntilEnabledAgain) {
+    Node* shot = addBoxNode(scene, Vec2(100, 100), Size(10, 10), true);
+    Node* fish = addBoxNode(scene, Vec2(300, 100), Size(10, 10), false);
+    Node* other = addBoxNode(scene, Vec2(500, 100), Size(10, 10), true);
+    PhysicsBody::of(shot)->setVelocity(Vec2(60, 0));
+    PhysicsBody::of(other)->setVelocity(Vec2(0, 60));
+    frames(1);
+    PhysicsBody::of(shot)->setEnabled(false);
+    PhysicsBody::of(fish)->setEnabled(false);
+    frames(2);
+    expectNear(shot->getPosition(), Vec2(101, 100), 1e-3f);  // not moved while disabled
+    fish->setPosition(Vec2(320, 100));
+    frames(1);
+    expectNear(PhysicsBody::of(fish)->getPosition(), Vec2(300, 100), 1e-3f);  // not following either
+    EXPECT_NEAR(other->getPosition().y, 104, 1e-3f);                          // the others go on
+    PhysicsBody::of(shot)->setEnabled(true);
+    PhysicsBody::of(fish)->setEnabled(true);
+    frames(1);
+    EXPECT_NEAR(shot->getPosition().x, 102, 1e-3f);
+    expectNear(PhysicsBody::of(fish)->getPosition(), Vec2(320, 100), 1e-3f);
+    EXPECT_NEAR(other->getPosition().y, 105, 1e-3f);
+}
+
+TEST_F(PhysicsBodyTest, KinematicBodyTurnsTheShortWayToItsNodesTurn) {
+    Node* fish = addBoxNode(scene, Vec2(200, 200), Size(40, 10), false);
+    PhysicsBody* body = PhysicsBody::of(fish);
+    struct Case {
+        float from, to, degreesPerSecond;
+    } cases[] = {{0, 90, 5400}, {10, 350, -1200}, {350, 10, 1200}, {-170, 170, -1200}, {30, 30, 0}, {0, 720, 0}};
+    for (const Case& c : cases) {
+        fish->setRotation(c.from);
+        frames(1);
+        fish->setRotation(c.to);
+        frames(1);
+        EXPECT_NEAR(body->getAngularVelocity(), c.degreesPerSecond, 0.5f) << c.from << " -> " << c.to;
+        EXPECT_NEAR(std::remainder(body->getRotation() - c.to, 360.0f), 0, 1e-3f) << c.from << " -> " << c.to;
+    }
+}

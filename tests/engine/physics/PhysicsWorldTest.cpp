@@ -756,6 +756,8 @@ TEST(PhysicsWorldTest, BodiesMoveExactlyAsChipmunkMovesThem) {
             const cpVect raw = cpBodyGetPosition(p.raw);
             ASSERT_EQ(p.engine->getPosition().x, static_cast<float>(raw.x)) << "step " << step;
             ASSERT_EQ(p.engine->getPosition().y, static_cast<float>(raw.y)) << "step " << step;
+            ASSERT_EQ(p.engine->getRotation(), -radToDeg(static_cast<float>(cpBodyGetAngle(p.raw))))
+                << "step " << step;
         }
     }
     for (cpShape* s : shapes) {
@@ -767,4 +769,34 @@ TEST(PhysicsWorldTest, BodiesMoveExactlyAsChipmunkMovesThem) {
         cpBodyFree(b);
     }
     cpSpaceFree(space);
+}
+
+TEST(PhysicsWorldTest, MassAndTurnSetWhileBuildingHoldOnceTheBodyJoins) {
+    RefPtr<PhysicsWorld> world = PhysicsWorld::create();
+    // Built in no world: the box, then its shape's density changes with a second shape, and its turn is
+    // switched off and on again; the world sees only the result.
+    auto build = [](float density, bool turns) {
+        RefPtr<PhysicsBody> body = PhysicsBody::create();
+        body->addShape(PhysicsShape::createBox(Size(10, 10), PhysicsMaterial(1, 1, 0)));
+        body->removeAllShapes();
+        body->addShape(PhysicsShape::createBox(Size(10, 10), PhysicsMaterial(density, 1, 0)));
+        body->setGravityEnable(false);
+        body->setRotationEnable(false);
+        body->setRotationEnable(turns);
+        return body;
+    };
+    RefPtr<PhysicsBody> heavy = build(3, false), light = build(1, true);
+    heavy->setPosition(Vec2(0, 0));
+    light->setPosition(Vec2(30, 4));  // met off its middle: a body free to turn starts turning
+    heavy->setVelocity(Vec2(120, 0));
+    world->addBody(heavy);
+    world->addBody(light);
+    for (int i = 0; i < 30; ++i) world->step(kDt);
+    // Elastic, three to one: the heavy one goes on at about half its speed, momentum kept.
+    const Vec2 vh = heavy->getVelocity(), vl = light->getVelocity();
+    EXPECT_NEAR(3 * vh.x + vl.x, 3 * 120, 1);
+    EXPECT_GT(vh.x, 0);
+    EXPECT_LT(vh.x, 100);
+    EXPECT_EQ(heavy->getAngularVelocity(), 0);
+    EXPECT_NE(light->getAngularVelocity(), 0);
 }
