@@ -84,6 +84,7 @@ void ActionManager::removeSlot(Element& e, size_t index) {
         e.holes = true;
         needsCompact_ = true;
         if (dying) dying->stop();
+        if (dying && dying.get() == stepping_) steppedAndRemoved_ = std::move(dying);
         return;
     }
     e.actions.erase(e.actions.begin() + static_cast<long>(index));
@@ -178,6 +179,12 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     // Stopped while the element still holds the target: stop() may touch it.
     for (size_t i = 0; i < count && i < kInPlace; ++i) few[i]->stop();
     for (auto& a : more) a->stop();
+    if (stepping_) {
+        for (size_t i = 0; i < count && i < kInPlace; ++i)
+            if (few[i].get() == stepping_) steppedAndRemoved_ = std::move(few[i]);
+        for (auto& a : more)
+            if (a.get() == stepping_) steppedAndRemoved_ = std::move(a);
+    }
     if (Element* still = find(target)) removeElement(*still);
 }
 
@@ -240,16 +247,18 @@ void ActionManager::update(float dt) {
         if (e.removed || e.paused) continue;
         for (size_t j = 0; j < e.actions.size(); ++j) {
             if (!e.actions[j].action || e.actions[j].addedInWalk == walkSerial_) continue;
-            RefPtr<Action> a = e.actions[j].action;
+            Action* a = e.actions[j].action.get();
+            stepping_ = a;
             a->step(dt);
-            if (e.removed) break;
-            if (a->isDone() && j < e.actions.size() && e.actions[j].action == a) {
+            if (!e.removed && a->isDone() && j < e.actions.size() && e.actions[j].action.get() == a) {
                 a->stop();
                 e.actions[j].action.reset();
                 --e.live;
                 e.holes = true;
                 needsCompact_ = true;
             }
+            stepping_ = nullptr;
+            steppedAndRemoved_.reset();
             if (e.removed || e.paused) break;
         }
         if (e.live == 0) needsCompact_ = true;

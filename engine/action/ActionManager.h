@@ -76,6 +76,10 @@ private:
     uint64_t walkSerial_ = 0;
     int walking_ = 0;
     bool needsCompact_ = false;
+    // The action being stepped is held by its slot alone; one removed during its own step is kept here
+    // until the step returns.
+    Action* stepping_ = nullptr;
+    RefPtr<Action> steppedAndRemoved_;
     RefPtr<Scheduler> scheduler_;
 };
 

@@ -81,7 +81,7 @@ Node::~Node() {
     components_.clear();
     for (auto& child : children_) child->parent_ = nullptr;
     if (scheduler_) scheduler_->forgetTarget(this);
-    if (actionManager_) actionManager_->removeAllActionsFromTarget(this);
+    if (actionManager_ && actionsGiven_) actionManager_->removeAllActionsFromTarget(this);
     if (eventDispatcher_) eventDispatcher_->removeEventListenersForTarget(this);
 }
 
@@ -484,14 +484,14 @@ void Node::pause() {
     // A node with nothing scheduled stays unknown to the scheduler: what it schedules later starts paused
     // anyway (schedule passes the node's state), and a node leaving the scene leaves no entry behind.
     if (scheduler_->hasTarget(this)) scheduler_->pauseTarget(this);
-    actionManager_->pauseTarget(this);
+    if (actionsGiven_) actionManager_->pauseTarget(this);
     eventDispatcher_->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     paused_ = false;
     scheduler_->resumeTarget(this);
-    actionManager_->resumeTarget(this);
+    if (actionsGiven_) actionManager_->resumeTarget(this);
     eventDispatcher_->resumeEventListenersForTarget(this);
 }
 
@@ -549,6 +549,7 @@ Action* Node::runAction(Action* action) {
         log("Node::runAction: action is null");
         return nullptr;
     }
+    actionsGiven_ = true;
     actionManager_->addAction(action, this, !running_ || paused_);
     return action;
 }
@@ -560,21 +561,26 @@ void Node::stopAction(Action* action) {
     actionManager_->removeAction(action);
 }
 void Node::stopAllActions() {
+    if (!actionsGiven_) return;
     KeepAlive keep(this);
     actionManager_->removeAllActionsFromTarget(this);
 }
 void Node::stopActionByTag(int tag) {
+    if (!actionsGiven_) return;
     KeepAlive keep(this);
     actionManager_->removeActionByTag(tag, this);
 }
 void Node::stopAllActionsByTag(int tag) {
+    if (!actionsGiven_) return;
     KeepAlive keep(this);
     actionManager_->removeAllActionsByTag(tag, this);
 }
 Action* Node::getActionByTag(int tag) const {
+    if (!actionsGiven_) return nullptr;
     return actionManager_->getActionByTag(tag, const_cast<Node*>(this));
 }
 size_t Node::getNumberOfRunningActions() const {
+    if (!actionsGiven_) return 0;
     return actionManager_->getNumberOfRunningActionsInTarget(const_cast<Node*>(this));
 }
 
@@ -598,8 +604,10 @@ void Node::setActionRunner(ActionRunner* runner) {
         return;
     }
     if (runner == actionManager_.get()) return;
-    KeepAlive keep(this);
-    actionManager_->removeAllActionsFromTarget(this);
+    if (actionsGiven_) {
+        KeepAlive keep(this);
+        actionManager_->removeAllActionsFromTarget(this);
+    }
     actionManager_ = runner;
 }
 

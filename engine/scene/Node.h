@@ -265,6 +265,9 @@ private:
     bool running_ = false;
     bool transitionFinished_ = false;
     bool paused_ = false;
+    // Set once any action was handed to the runner for this node: a node that never ran one has nothing
+    // there to pause, resume, find or stop, and leaves the runner unasked.
+    bool actionsGiven_ = false;
 
     RefPtr<Scheduler> scheduler_;
     RefPtr<ActionRunner> actionManager_;

@@ -177,6 +177,39 @@ TEST_F(ActionManagerTest, ActionRemovingItsOwnTargetIsSafe) {
     EXPECT_EQ(after, 2 + 1 + 1);  // the other node's action goes on
 }
 
+// An action held by the manager alone that stops itself in its own step lives until that step returns.
+TEST_F(ActionManagerTest, ActionStoppingItselfLivesUntilItsStepReturns) {
+    struct Mortal : Probe {
+        explicit Mortal(int* deaths) : deaths_(deaths) { initWithDuration(1); }
+        ~Mortal() override { ++*deaths_; }
+        int* deaths_;
+    };
+    enum class How { StopAction, StopAllActions, StopByTag };
+    for (How how : {How::StopAction, How::StopAllActions, How::StopByTag}) {
+        int deaths = 0;
+        int deathsInStep = -1;
+        auto n = child();
+        {
+            RefPtr<Mortal> m(new Mortal(&deaths));
+            m->setTag(7);
+            Mortal* raw = m.get();
+            m->hook = [&, raw, node = n.get()](float t) {
+                if (t <= 0) return;
+                if (how == How::StopAction) node->stopAction(raw);
+                if (how == How::StopAllActions) node->stopAllActions();
+                if (how == How::StopByTag) node->stopActionByTag(7);
+                deathsInStep = deaths;
+            };
+            n->runAction(m);
+        }
+        frames(3);
+        EXPECT_EQ(deathsInStep, 0) << static_cast<int>(how);
+        EXPECT_EQ(deaths, 1) << static_cast<int>(how);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+        n->removeFromParent();
+    }
+}
+
 TEST_F(ActionManagerTest, StoppingOtherActionsAndTargetsInsideAnAction) {
     auto a = child();
     auto b = child();
