@@ -77,26 +77,6 @@ bool ChanceMgr::init() {
     return true;
 }
 
-float ChanceMgr::PoolShare(int playerLevel) {
-    return playerLevel >= 21 ? 0.15f : playerLevel >= 11 ? 0.2f : 0.25f;
-}
-
-float ChanceMgr::ReturnFactor(int playerLevel) { return playerLevel >= 21 ? 0.77f : 0.72f; }
-
-bool ChanceMgr::CheckFishDead(int playerLevel, float share, int bet, int fishOdds) {
-    const float poolShare = PoolShare(playerLevel), returnFactor = ReturnFactor(playerLevel);
-    itemCycle_.Buffer += static_cast<double>(share * poolShare);
-    long r = lrand48();
-    float p = share / static_cast<float>(bet) * returnFactor / static_cast<float>(fishOdds);
-    double scaled = static_cast<double>(p) * 2147483648.0;
-    uint32_t threshold = 0;
-    if (scaled >= 4294967295.0)
-        threshold = UINT32_MAX;
-    else if (scaled > 0)  // false for NaN as well
-        threshold = static_cast<uint32_t>(scaled);
-    return threshold >= static_cast<uint32_t>(r);
-}
-
 void ChanceMgr::AddItemBufferCounter(int) { ++itemCycle_.Counter; }
 
 bool ChanceMgr::CheckItemBuffer(int bet) { return itemCycle_.CheckCounter_CheckCycle(bet); }

@@ -3,6 +3,8 @@
 // and the tally of coins handed out beside the plain odds. Its state lives in the file "_1".
 #include <rapidjson/document.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "base/Notifier.h"
@@ -39,9 +41,13 @@ public:
 
     // The rates of a player level: the share of each attempt put into the item pool, and the return factor of
     // the draws (a fish of odds n is caught with chance share / bet x factor / n).
-    static float PoolShare(int playerLevel);
-    static float ReturnFactor(int playerLevel);
-    // `share` is this attempt's part of the shot's cost; fish odds of 0 always catch.
+    // Written here so that the draw of every fish under a net reads them without a call.
+    static float PoolShare(int playerLevel) {
+        return playerLevel >= 21 ? 0.15f : playerLevel >= 11 ? 0.2f : 0.25f;
+    }
+    static float ReturnFactor(int playerLevel) { return playerLevel >= 21 ? 0.77f : 0.72f; }
+    // `share` is this attempt's part of the shot's cost; fish odds of 0 always catch. Inline: a net's
+    // settlement draws once for every step each fish spent under it.
     bool CheckFishDead(int playerLevel, float share, int bet, int fishOdds);
     void AddItemBufferCounter(int bet);
     bool CheckItemBuffer(int bet);
@@ -75,3 +81,17 @@ private:
     int DedicateBuffer = 0;
     int NextLevel = 0;
 };
+
+inline bool ChanceMgr::CheckFishDead(int playerLevel, float share, int bet, int fishOdds) {
+    const float poolShare = PoolShare(playerLevel), returnFactor = ReturnFactor(playerLevel);
+    itemCycle_.Buffer += static_cast<double>(share * poolShare);
+    long r = lrand48();
+    float p = share / static_cast<float>(bet) * returnFactor / static_cast<float>(fishOdds);
+    double scaled = static_cast<double>(p) * 2147483648.0;
+    uint32_t threshold = 0;
+    if (scaled >= 4294967295.0)
+        threshold = UINT32_MAX;
+    else if (scaled > 0)  // false for NaN as well
+        threshold = static_cast<uint32_t>(scaled);
+    return threshold >= static_cast<uint32_t>(r);
+}
