@@ -529,7 +529,7 @@ bool finiteToParent(const Node* node) {
 }  // namespace
 
 void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
-    if (!isActive() || !body_->space) return;  // in no space yet
+    if (!body_->space) return;  // in no space yet
     Vec2 target;
     float rot;
     if (!nodeWorldPose(target, rot, parents)) {
@@ -555,7 +555,7 @@ void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
 }
 
 void PhysicsBody::afterStep(ParentPoses& parents) {
-    if (!isActive() || !body_->space) return;
+    if (!body_->space) return;
     Node* node = getNode();
     if (!node) return;
     if (!dynamic_) {
