@@ -15,7 +15,9 @@ ParentPoses::Entry& ParentPoses::findEntry(const Node* parent) {
     // A handful of parents in any scene; the oldest goes when there are many.
     constexpr size_t kKept = 8;
     if (entries_.size() == kKept) entries_.erase(entries_.begin());
-    entries_.push_back({parent, parent->getNodeToWorldTransform(), AffineTransform(), false});
+    const AffineTransform toWorld = parent->getNodeToWorldTransform();
+    const bool onlyMoves = toWorld.a == 1 && toWorld.b == 0 && toWorld.c == 0 && toWorld.d == 1;
+    entries_.push_back({parent, toWorld, AffineTransform(), false, onlyMoves});
     for (const Node* n = parent; n; n = n->getParent())
         if (std::find(lineage_.begin(), lineage_.end(), n) == lineage_.end()) {
             lineage_.push_back(n);

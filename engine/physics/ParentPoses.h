@@ -16,6 +16,12 @@ class ParentPoses {
 public:
     // Parent to world, exactly as the parent's getNodeToWorldTransform() gives it.
     const AffineTransform& toWorld(const Node* parent) { return entryFor(parent).toWorld; }
+    // The same, and whether it only moves things (no turn, no scale), worked out once per parent.
+    const AffineTransform& toWorld(const Node* parent, bool& onlyMoves) {
+        const Entry& e = entryFor(parent);
+        onlyMoves = e.onlyMoves;
+        return e.toWorld;
+    }
     // World to parent, exactly as the parent's getWorldToNodeTransform() gives it.
     const AffineTransform& toParent(const Node* parent) {
         Entry& e = entryFor(parent);
@@ -58,6 +64,7 @@ private:
         const Node* parent;
         AffineTransform toWorld, toParent;
         bool inverted;
+        bool onlyMoves;
     };
     // Bodies of one parent mostly come one after another in a pass: the parent asked for last answers first.
     Entry& entryFor(const Node* parent) {

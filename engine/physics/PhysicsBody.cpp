@@ -434,10 +434,10 @@ bool PhysicsBody::nodeWorldPose(Vec2& position, float& rotation, ParentPoses& pa
     if (!node) return false;
     Node* parent = node->getParent();
     if (!parent) return nodeWorldPose(position, rotation);
-    const AffineTransform& toWorld = parents.toWorld(parent);
-    position = toWorld.apply(node->getPosition());
     // Parents that only move things (no turn, no scale) leave the node's own turn as its world turn.
-    const bool parentsOnlyMove = toWorld.a == 1 && toWorld.b == 0 && toWorld.c == 0 && toWorld.d == 1;
+    bool parentsOnlyMove;
+    const AffineTransform& toWorld = parents.toWorld(parent, parentsOnlyMove);
+    position = toWorld.apply(node->getPosition());
     // Most bodies keep their turn from step to step: the same axis gives the same angle without working it out.
     if (parentsOnlyMove) {
         // The node's own axis comes from its rotation and x scale alone: the same two give the same axis.
@@ -529,7 +529,7 @@ bool finiteToParent(const Node* node) {
 }  // namespace
 
 void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
-    if (!isActive() || !body_->space) return;  // in no space yet
+    if (!body_->space) return;  // in no space yet
     Vec2 target;
     float rot;
     if (!nodeWorldPose(target, rot, parents)) {
@@ -555,7 +555,7 @@ void PhysicsBody::beforeStep(double dt, ParentPoses& parents) {
 }
 
 void PhysicsBody::afterStep(ParentPoses& parents) {
-    if (!isActive() || !body_->space) return;
+    if (!body_->space) return;
     Node* node = getNode();
     if (!node) return;
     if (!dynamic_) {

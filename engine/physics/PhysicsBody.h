@@ -132,6 +132,7 @@ private:
     cpSpace* currentSpace() const;
     void updateMass();
     void joinSceneWorld(bool entering);
+    // Both for active bodies only (the step's passes ask just before).
     // Kinematic: velocity towards the node's pose; dynamic: picks up positions set on the node.
     void beforeStep(double dt, ParentPoses& parents);
     // Dynamic: moves the node to the body.
