@@ -45,13 +45,8 @@ add_library(game STATIC ${web_game_sources})
 target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(game PUBLIC eng)
 
-set(REEFSHOT_VERSION_HEADER ${CMAKE_BINARY_DIR}/generated/GameVersion.h)
-add_custom_target(game_version
-  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR} -DOUT=${REEFSHOT_VERSION_HEADER} -DBASE=${PROJECT_VERSION}
-    -P ${CMAKE_SOURCE_DIR}/cmake/GameVersion.cmake
-  BYPRODUCTS ${REEFSHOT_VERSION_HEADER})
-add_dependencies(game game_version)
-target_include_directories(game PUBLIC ${CMAKE_BINARY_DIR}/generated)
+include(cmake/GameVersionTarget.cmake)
+reefshot_game_version(game)
 
 add_executable(reefshot web/WebMain.cpp)
 set_target_properties(reefshot PROPERTIES SUFFIX ".js")

@@ -121,13 +121,7 @@ void DesktopPlatform::syncViewport() {
     view_->syncFrameSize();
     // What the Director lays out (design units) is what the renderer shows: the whole drawable, or with
     // the show-all policy the same centred rectangle the mouse maps through, in drawable pixels.
-    AspectFit fit =
-        AspectFit::compute(Size(static_cast<float>(pw), static_cast<float>(ph)), view_->getVisibleSize());
-    if (view_->getResolutionPolicy() != ResolutionPolicy::SHOW_ALL) {
-        fit.x = fit.y = 0;
-        fit.width = pw;
-        fit.height = ph;
-    }
+    const AspectFit fit = view_->drawnIn(pw, ph);
     window_->renderer()->setViewport(pw, ph, fit.x, fit.y, fit.width, fit.height, view_->getVisibleSize(),
                                      view_->getBarColor());
 }

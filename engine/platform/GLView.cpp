@@ -50,6 +50,16 @@ void GLView::update() {
     }
 }
 
+AspectFit GLView::drawnIn(int pixelWidth, int pixelHeight) const {
+    const Size pixels(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
+    if (policy_ == ResolutionPolicy::SHOW_ALL) return AspectFit::compute(pixels, visibleSize_);
+    AspectFit whole = AspectFit::compute(pixels, visibleSize_);
+    whole.x = whole.y = 0;
+    whole.width = pixelWidth;
+    whole.height = pixelHeight;
+    return whole;
+}
+
 Vec2 GLView::convertFramePointToDesign(float px, float py) const {
     if (policy_ == ResolutionPolicy::SHOW_ALL) return fit_.frameToDesign(px, py);
     return Vec2(px / scaleX_, (frameSize_.height - py) / scaleY_);

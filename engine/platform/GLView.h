@@ -35,6 +35,9 @@ public:
     Vec2 convertFramePointToDesign(float px, float py) const;
     // Where the picture lies in the frame (pixels) and how frame points map into it.
     const AspectFit& getFit() const { return fit_; }
+    // Where the picture is drawn in a drawable of that many pixels (a window's may have more pixels than
+    // its frame): centred at its aspect with the show-all policy, over the whole drawable otherwise.
+    AspectFit drawnIn(int pixelWidth, int pixelHeight) const;
     // What the bars around a show-all picture are filled with.
     void setBarColor(const Color4F& color) { barColor_ = color; }
     const Color4F& getBarColor() const { return barColor_; }

@@ -101,17 +101,24 @@ std::unique_ptr<WebPlatform> WebPlatform::create(const std::string& selector) {
     return p;
 }
 
+namespace {
+// The canvas's pointer and the page's visibility events, all to one receiver (none: all taken off).
+void setCallbacks(const char* canvas, void* receiver, em_mouse_callback_func mouse, em_touch_callback_func touch,
+                  em_visibilitychange_callback_func visibility) {
+    emscripten_set_mousedown_callback(canvas, receiver, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(canvas, receiver, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(canvas, receiver, EM_TRUE, mouse);
+    emscripten_set_touchstart_callback(canvas, receiver, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(canvas, receiver, EM_TRUE, touch);
+    emscripten_set_touchend_callback(canvas, receiver, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(canvas, receiver, EM_TRUE, touch);
+    emscripten_set_visibilitychange_callback(receiver, EM_TRUE, visibility);
+}
+}  // namespace
+
 WebPlatform::~WebPlatform() {
     if (gPlatform == this) gPlatform = nullptr;
-    const char* s = selector_.c_str();
-    emscripten_set_mousedown_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    setCallbacks(selector_.c_str(), nullptr, nullptr, nullptr, nullptr);
     Director* director = Director::getInstance();
     if (director->getOpenGLView() == view_.get()) {
         RefPtr<GLView> plain = GLView::create();
@@ -125,15 +132,7 @@ WebPlatform::~WebPlatform() {
 void WebPlatform::installCallbacks() {
     // SDL's emscripten backend places a press at the last move it saw; the canvas's own events place it
     // where it is. SDL's mouse and finger events are drained unread.
-    const char* s = selector_.c_str();
-    emscripten_set_mousedown_callback(s, this, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(s, this, EM_TRUE, onMouse);
-    emscripten_set_mousemove_callback(s, this, EM_TRUE, onMouse);
-    emscripten_set_touchstart_callback(s, this, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(s, this, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(s, this, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(s, this, EM_TRUE, onTouch);
-    emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+    setCallbacks(selector_.c_str(), this, onMouse, onTouch, onVisibility);
 }
 
 Vec2 WebPlatform::designPoint(double cssX, double cssY) const {
@@ -244,12 +243,7 @@ void WebPlatform::prepareFrame() {
     // As in the desktop window: with the show-all policy the picture keeps its aspect, centred in the
     // canvas's device pixels, and the rest is the view's bar colour. Set every frame, since the game picks
     // its policy after the canvas is made.
-    AspectFit fit = view_->getFit();
-    if (view_->getResolutionPolicy() != ResolutionPolicy::SHOW_ALL) {
-        fit.x = fit.y = 0;
-        fit.width = pw;
-        fit.height = ph;
-    }
+    const AspectFit fit = view_->drawnIn(pw, ph);
     window_->renderer()->setViewport(pw, ph, fit.x, fit.y, fit.width, fit.height, view_->getVisibleSize(),
                                      view_->getBarColor());
 }
