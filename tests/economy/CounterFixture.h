@@ -30,10 +30,7 @@ protected:
     }
     static void ResetEngine() {
         ShowWinValueMgr::DestroyInstance();
-        eng::Director::destroyInstance();
-        eng::ArmatureDataManager::destroyInstance();
-        eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
+        GameTestEnv::ResetEngine();
     }
     GoldCounterLayer* AddLayer() {
         eng::RefPtr<GoldCounterLayer> layer = GoldCounterLayer::create(0);

@@ -31,12 +31,6 @@ protected:
         ResetEngine();
         GameTestEnv::TearDown();
     }
-    static void ResetEngine() {
-        eng::Director::destroyInstance();
-        eng::ArmatureDataManager::destroyInstance();
-        eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
-    }
     // A running fishing scene with its spawner stopped, so a test makes its own fish.
     GameScene* RunGame(int location = 1, bool spawning = false) {
         game_ = GameScene::createForLocation(location);

@@ -38,10 +38,7 @@ protected:
         GameTestEnv::TearDown();
     }
     static void ResetEngine() {
-        eng::Director::destroyInstance();
-        eng::ArmatureDataManager::destroyInstance();
-        eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
+        GameTestEnv::ResetEngine();
         eng::TextureCache::destroyInstance();
     }
     void UseChannel(const std::string& channel, int sim = 4) {

@@ -53,12 +53,6 @@ protected:
         ResetEngine();
         GameTestEnv::TearDown();
     }
-    static void ResetEngine() {
-        eng::Director::destroyInstance();
-        eng::ArmatureDataManager::destroyInstance();
-        eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
-    }
     static void Step(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60))); }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);

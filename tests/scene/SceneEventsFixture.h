@@ -49,12 +49,6 @@ protected:
         AndroidEventMgr::SetBridge(nullptr);
         eng::AudioEngine::setInstance(nullptr);
     }
-    static void ResetEngine() {
-        eng::Director::destroyInstance();
-        eng::ArmatureDataManager::destroyInstance();
-        eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
-    }
     // The player at `level` in location `location`, fishing, with no fish made by the spawner.
     GameScene* RunGame(int level = 1, int location = 1) {
         UserDataMgr::GetInstance()->setLevel(level);

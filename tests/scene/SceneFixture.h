@@ -30,10 +30,7 @@ protected:
     }
     static void ResetEngine() {
         ShowWinValueMgr::DestroyInstance();
-        eng::Director::destroyInstance();
-        eng::ArmatureDataManager::destroyInstance();
-        eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
+        GameTestEnv::ResetEngine();
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) eng::Director::getInstance()->mainLoop(1.0f / 60);

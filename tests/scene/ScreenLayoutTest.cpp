@@ -103,12 +103,6 @@ protected:
         AndroidEventMgr::SetBridge(nullptr);
         eng::AudioEngine::setInstance(nullptr);
     }
-    static void ResetEngine() {
-        eng::Director::destroyInstance();
-        eng::ArmatureDataManager::destroyInstance();
-        eng::AnimationCache::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
-    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             if (platform_)

@@ -16,8 +16,12 @@
 #include "economy/DataEncode.h"
 #include "economy/ShowWinValueMgr.h"
 #include "economy/UserDataMgr.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/cache/AnimationCache.h"
+#include "engine/cache/SpriteFrameCache.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Director.h"
 #include "items/ItemMgr.h"
 #include "shop/PaymentMgr.h"
 
@@ -54,6 +58,14 @@ protected:
     static void DestroyManagers() {
         for (const AppDelegate::ManagerStep& step : AppDelegate::ManagerDestroyOrder())
             if (step.run) step.run();
+    }
+
+    // The engine's director and caches gone, so that the next test starts from an empty engine.
+    static void ResetEngine() {
+        eng::Director::destroyInstance();
+        eng::ArmatureDataManager::destroyInstance();
+        eng::AnimationCache::destroyInstance();
+        eng::SpriteFrameCache::destroyInstance();
     }
 
     std::string SavePath(const char* name) const { return dir_ + "/" + name; }
